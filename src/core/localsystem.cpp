@@ -1,0 +1,72 @@
+#include "core/localsystem.h"
+
+#include "core/messageboxes.h"
+#include "core/messages.h"
+#include "core/systemlog.h"
+#include "platform/host.h"
+
+#include <cerrno>
+
+namespace qm {
+
+namespace {
+
+// The address of this machine for a host name; empty (with the resolver's message) when the
+// name does not resolve.
+QString AddressOf(const QString &hostName, QString *errorText)
+{
+    QStringList resolved;
+    QString error;
+    if (!ResolveIPv4Addresses(hostName, resolved, error)) {
+        if (errorText)
+            *errorText = error;
+        return QString();
+    }
+    return PickServerAddress(resolved, InterfaceIPv4Addresses());
+}
+
+void Warn(const QString &text)
+{
+    ShowWarningBox(text);
+    WriteSystemLog(text, LogLevelWarning);
+}
+
+} // namespace
+
+bool GetLocalHostNameAndIp(QString &hostName, QString &address)
+{
+    address.clear();
+    int errorNumber = 0;
+    QString name;
+    if (!SystemHostName(name, errorNumber))
+        return false;
+    hostName = name;
+    address = AddressOf(name, nullptr);
+    return true;
+}
+
+void ReadLocalHostInfo()
+{
+    ServerIPAddress.clear();
+    int errorNumber = 0;
+    QString name;
+    if (!SystemHostName(name, errorNumber)) {
+        if (errorNumber == EINPROGRESS)
+            Warn(QString::fromUtf8(ERR00304));
+        else if (errorNumber == ENETDOWN)
+            Warn(QString::fromUtf8(ERR00303));
+        return;
+    }
+    ServerHostName = name;
+    QString error;
+    ServerIPAddress = AddressOf(name, &error);
+    if (ServerIPAddress.isEmpty())
+        Warn(WithFailure(ERR00305, error));
+}
+
+void GetCurrentWindowsUserName(QString &name)
+{
+    name = CurrentUserName();
+}
+
+} // namespace qm

@@ -1,0 +1,68 @@
+#include "core/paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <mysql.h>
+
+namespace qm {
+
+namespace {
+
+bool CheckFolder(const char *suffix, QString *global)
+{
+    const QString path = AppPath + QLatin1String(suffix);
+    if (QFileInfo(path).isDir()) {
+        *global = path;
+        return true;
+    }
+    return QDir().mkdir(path);
+}
+
+} // namespace
+
+bool CheckLogDirectory()
+{
+    return CheckFolder(LogFolder, &LogDirectory);
+}
+
+bool CheckConfigDirectory()
+{
+    QString folder;
+    if (!CheckFolder(ConfFolder, &folder))
+        return false;
+    if (!folder.isEmpty())
+        IniFilePath = folder + QLatin1String(IniFileName);
+    return true;
+}
+
+bool CheckReportDirectory()
+{
+    return CheckFolder(ReportFolder, &ReportDirectory);
+}
+
+bool CheckReportTemplateDirectory()
+{
+    return CheckFolder(ReportFolder, &ReportTemplateDirectory);
+}
+
+bool LocateHelpFile()
+{
+    const QString path = AppPath + QLatin1String(HelpFolder) + QLatin1String(HelpFileName);
+    if (!QFileInfo(path).isFile())
+        return false;
+    HelpFilePath = path;
+    return true;
+}
+
+bool DbExpressDriverExists()
+{
+    return mysql_get_client_version() > 0;
+}
+
+QString DriverLibraryPath()
+{
+    return AppPath + QLatin1String(DllFolder) + QLatin1String(DriverLibraryName);
+}
+
+} // namespace qm

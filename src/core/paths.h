@@ -1,0 +1,45 @@
+#pragma once
+
+// The program folder and the folders and files beneath it, with the start-up checks that
+// find (and where they can, create) them. AppPath carries no trailing separator; every
+// suffix begins with one.
+
+#include <QColor>
+#include <QString>
+
+namespace qm {
+
+inline QString AppPath;
+inline QString IniFilePath;
+inline QString LogDirectory;
+inline QString ReportDirectory;
+inline QString ReportTemplateDirectory;
+inline QString HelpFilePath;
+inline QColor AlternateRowColor;
+
+inline constexpr char ConfFolder[] = "/conf/";
+inline constexpr char LogFolder[] = "/log/";
+inline constexpr char DllFolder[] = "/dll/";
+inline constexpr char HelpFolder[] = "/help/";
+inline constexpr char ReportFolder[] = "/report/";
+inline constexpr char BinFolder[] = "/bin/";
+inline constexpr char IniFileName[] = "SysInit.ini";
+inline constexpr char HelpFileName[] = "QuillmarkServer.chm";
+inline constexpr char DriverLibraryName[] = "dbexpmda.dll";
+
+// Each check: when the folder exists, sets its global and returns true; otherwise creates
+// that one folder and returns whether that worked, leaving the global unchanged.
+bool CheckLogDirectory();
+bool CheckConfigDirectory();
+bool CheckReportDirectory();
+bool CheckReportTemplateDirectory();
+// Whether the file help/QuillmarkServer.chm exists; sets HelpFilePath when it does.
+bool LocateHelpFile();
+// Whether the linked database client library answers.
+bool DbExpressDriverExists();
+
+// The path the work items are told their driver library lies at (kept for their signature;
+// nothing is loaded from it).
+QString DriverLibraryPath();
+
+} // namespace qm

@@ -1,0 +1,170 @@
+#include "core/settings.h"
+
+#include "core/categories.h"
+#include "core/localsystem.h"
+#include "core/mainwindowhooks.h"
+#include "core/messageboxes.h"
+#include "core/messages.h"
+#include "core/paths.h"
+#include "core/systemlog.h"
+#include "platform/inifile.h"
+
+#include <QFileInfo>
+
+#include <stdexcept>
+
+namespace qm {
+
+namespace {
+
+const QString kSystem = QStringLiteral("System");
+const QString kConnection = QStringLiteral("Connection");
+const QString kWmi = QStringLiteral("WMI");
+const QString kDatabase = QStringLiteral("Database");
+const QString kSystemLog = QStringLiteral("System Log");
+const QString kBackup = QStringLiteral("Quillmark Backup File");
+const QString kShow = QStringLiteral("Show");
+
+void ReportSettingsFailure(const QString &failure)
+{
+    const QString text = WithFailure(ERR00203, failure);
+    ShowWarningBox(text);
+    WriteSystemLog(text, LogLevelWarning);
+}
+
+QString TrimControls(const QString &text)
+{
+    // Surrounding blanks and control characters (codes 0 to 32).
+    int start = 0;
+    int end = text.size();
+    while (start < end && text.at(start).unicode() <= 32)
+        ++start;
+    while (end > start && text.at(end - 1).unicode() <= 32)
+        --end;
+    return text.mid(start, end - start);
+}
+
+} // namespace
+
+void LoadSettings()
+{
+    try {
+        if (!QFileInfo::exists(IniFilePath) || IniFilePath.isEmpty())
+            IsFirstStart = true;
+        ProfileIniFile ini;
+        if (!IniFilePath.isEmpty() && !ini.load(IniFilePath))
+            throw std::runtime_error("cannot read " + IniFilePath.toStdString());
+
+        isDebug = ini.readBool(kSystem, QStringLiteral("isDebug"), false);
+        InitStart = ini.readBool(kSystem, QStringLiteral("InitStart"), true);
+        WindowWidth = ini.readInteger(kSystem, QStringLiteral("WindowWidth"), 1024);
+        WindowHeight = ini.readInteger(kSystem, QStringLiteral("WindowHeight"), 768);
+        ShowFunctionBar = ini.readBool(kSystem, QStringLiteral("ShowFunctionBar"), true);
+        RunAsService = ini.readBool(kSystem, QStringLiteral("RunAsService"), false);
+        AutoUpdatePC = ini.readBool(kSystem, QStringLiteral("AutoUpdatePC"), true);
+        AutoSaveConfig = ini.readBool(kSystem, QStringLiteral("AutoSaveConfig"), false);
+
+        TCPPort = ini.readInteger(kConnection, QStringLiteral("TCPPort"), 8099);
+        TCPReadTimeout = ini.readInteger(kConnection, QStringLiteral("TCPReadTimeout"), 5000);
+        TCPConnectionTimeout = ini.readInteger(kConnection, QStringLiteral("TCPConnectionTimeout"), 5000);
+
+        WMIUsername = ini.readString(kWmi, QStringLiteral("Username"), QString());
+        WMIPassword = ini.readString(kWmi, QStringLiteral("Password"), QString());
+        WMINamespace = ini.readString(kWmi, QStringLiteral("Namespace"), QStringLiteral("root\\CIMV2"));
+
+        DBHost = ini.readString(kDatabase, QStringLiteral("Host"), QStringLiteral("localhost"));
+        DBPort = ini.readString(kDatabase, QStringLiteral("Port"), QStringLiteral("3306"));
+        DBUsername = ini.readString(kDatabase, QStringLiteral("DBUsername"), QStringLiteral("root"));
+        DBPassword = ini.readString(kDatabase, QStringLiteral("DBPassword"), QString());
+
+        LogFilePrefix = ini.readString(kSystemLog, QStringLiteral("Filename"), QString::fromLatin1(DefaultLogFilePrefix));
+        HouseKeepDay = ini.readInteger(kSystemLog, QStringLiteral("HouseKeepDay"), 7);
+
+        BackupFilePath = ini.readString(kBackup, QStringLiteral("FilenamePath"), ReportDirectory);
+        BackupFilePrefix = ini.readString(kBackup, QStringLiteral("Filename"), QStringLiteral("QuillMk_"));
+
+        for (int i = 0; i < InventoryCategoryCount; ++i) {
+            const InventoryCategoryInfo &info = InventoryCategoryInfos[i];
+            InventoryCategories[i].DisplayName = QString::fromUtf8(info.DisplayName);
+            InventoryCategories[i].Key = QString::fromUtf8(info.Key);
+            InventoryCategories[i].Show = ini.readBool(InventoryCategories[i].DisplayName, kShow, info.ShowDefault);
+        }
+
+        if (WindowWidth < 0)
+            WindowWidth = 1024;
+        if (WindowHeight < 0)
+            WindowHeight = 768;
+        if (TCPPort <= 0)
+            TCPPort = 8099;
+        if (TCPReadTimeout <= 0)
+            TCPReadTimeout = 5000;
+        if (TCPConnectionTimeout <= 0)
+            TCPConnectionTimeout = 5000;
+        if (HouseKeepDay <= 0)
+            HouseKeepDay = 7;
+
+        ReadLocalHostInfo();
+        QString hostName;
+        QString address;
+        GetLocalHostNameAndIp(hostName, address);
+        LocalHostName = TrimControls(hostName);
+        LocalIPAddress = TrimControls(address);
+        QString userName;
+        GetCurrentWindowsUserName(userName);
+        LocalUserName = TrimControls(userName);
+    } catch (const std::exception &e) {
+        ReportSettingsFailure(QString::fromStdString(e.what()));
+    }
+}
+
+void SaveSettings()
+{
+    ProfileIniFile ini;
+    if (!ini.load(IniFilePath)) {
+        ReportSettingsFailure(QStringLiteral("cannot read ") + IniFilePath);
+        return;
+    }
+    QSize size(WindowWidth, WindowHeight);
+    if (MainWindowHooks *hooks = GetMainWindowHooks())
+        size = hooks->windowSize();
+
+    ini.writeBool(kSystem, QStringLiteral("InitStart"), InitStart);
+    ini.writeInteger(kSystem, QStringLiteral("WindowWidth"), size.width());
+    ini.writeInteger(kSystem, QStringLiteral("WindowHeight"), size.height());
+    ini.writeBool(kSystem, QStringLiteral("ShowFunctionBar"), ShowFunctionBar);
+    ini.writeBool(kSystem, QStringLiteral("RunAsService"), RunAsService);
+    ini.writeBool(kSystem, QStringLiteral("AutoUpdatePC"), AutoUpdatePC);
+    ini.writeBool(kSystem, QStringLiteral("AutoSaveConfig"), AutoSaveConfig);
+
+    ini.writeInteger(kConnection, QStringLiteral("TCPPort"), TCPPort);
+    ini.writeInteger(kConnection, QStringLiteral("TCPReadTimeout"), TCPReadTimeout);
+    ini.writeInteger(kConnection, QStringLiteral("TCPConnectionTimeout"), TCPConnectionTimeout);
+
+    ini.writeString(kWmi, QStringLiteral("Username"), WMIUsername);
+    ini.writeString(kWmi, QStringLiteral("Password"), WMIPassword);
+    ini.writeString(kWmi, QStringLiteral("Namespace"), WMINamespace);
+
+    ini.writeString(kDatabase, QStringLiteral("Host"), DBHost);
+    ini.writeString(kDatabase, QStringLiteral("Port"), DBPort);
+    ini.writeString(kDatabase, QStringLiteral("DBUsername"), DBUsername);
+    ini.writeString(kDatabase, QStringLiteral("DBPassword"), DBPassword);
+
+    ini.writeInteger(kSystemLog, QStringLiteral("HouseKeepDay"), HouseKeepDay);
+    ini.writeString(kSystemLog, QStringLiteral("Filename"), LogFilePrefix);
+
+    ini.writeString(kBackup, QStringLiteral("FilenamePath"), BackupFilePath);
+    ini.writeString(kBackup, QStringLiteral("Filename"), BackupFilePrefix);
+
+    for (int i = 0; i < InventoryCategoryCount; ++i) {
+        const QString section = InventoryCategories[i].DisplayName.isEmpty()
+                                    ? QString::fromUtf8(InventoryCategoryInfos[i].DisplayName)
+                                    : InventoryCategories[i].DisplayName;
+        ini.writeBool(section, kShow, InventoryCategories[i].Show);
+    }
+
+    QString failure;
+    if (!ini.save(&failure))
+        ReportSettingsFailure(failure);
+}
+
+} // namespace qm

@@ -1,0 +1,174 @@
+#include "core/categories.h"
+#include "core/paths.h"
+#include "core/settings.h"
+#include "support/testsupport.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace qm;
+
+namespace {
+
+class SettingsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder.prepare();
+        IsFirstStart = false;
+    }
+    QString iniPath() const { return folder.sub("conf/SysInit.ini"); }
+
+    qmtest::TempProgramFolder folder;
+    qmtest::RecordingBoxes boxes;
+};
+
+} // namespace
+
+TEST_F(SettingsTest, MissingFileGivesDefaultsAndFirstStart)
+{
+    // Leave non-default values behind from an earlier "run".
+    TCPPort = 1;
+    WMINamespace = "x";
+    LoadSettings();
+    EXPECT_TRUE(IsFirstStart);
+    EXPECT_FALSE(isDebug);
+    EXPECT_TRUE(InitStart);
+    EXPECT_EQ(WindowWidth, 1024);
+    EXPECT_EQ(WindowHeight, 768);
+    EXPECT_TRUE(ShowFunctionBar);
+    EXPECT_FALSE(RunAsService);
+    EXPECT_TRUE(AutoUpdatePC);
+    EXPECT_FALSE(AutoSaveConfig);
+    EXPECT_EQ(TCPPort, 8099);
+    EXPECT_EQ(TCPReadTimeout, 5000);
+    EXPECT_EQ(TCPConnectionTimeout, 5000);
+    EXPECT_EQ(WMIUsername, "");
+    EXPECT_EQ(WMIPassword, "");
+    EXPECT_EQ(WMINamespace, "root\\CIMV2");
+    EXPECT_EQ(DBHost, "localhost");
+    EXPECT_EQ(DBPort, "3306");
+    EXPECT_EQ(DBUsername, "root");
+    EXPECT_EQ(DBPassword, "");
+    EXPECT_EQ(LogFilePrefix, "system_");
+    EXPECT_EQ(HouseKeepDay, 7);
+    EXPECT_EQ(BackupFilePath, ReportDirectory);
+    EXPECT_EQ(BackupFilePrefix, "QuillMk_");
+    EXPECT_EQ(InventoryCategories[0].DisplayName, "Window OS");
+    EXPECT_EQ(InventoryCategories[11].Key, "DVDCD_Rom");
+    EXPECT_TRUE(InventoryCategories[0].Show);
+    EXPECT_FALSE(InventoryCategories[10].Show);   // Logical Disk
+}
+
+TEST_F(SettingsTest, SaveWritesEveryKeyButIsDebugInOrderWithOwnerOnlyMode)
+{
+    LoadSettings();
+    SaveSettings();
+    const QString text = qmtest::ReadTextFile(iniPath());
+    const QString expectedHead =
+        "[System]\nInitStart=1\nWindowWidth=1024\nWindowHeight=768\nShowFunctionBar=1\nRunAsService=0\n"
+        "AutoUpdatePC=1\nAutoSaveConfig=0\n"
+        "[Connection]\nTCPPort=8099\nTCPReadTimeout=5000\nTCPConnectionTimeout=5000\n"
+        "[WMI]\nUsername=\nPassword=\nNamespace=root\\CIMV2\n"
+        "[Database]\nHost=localhost\nPort=3306\nDBUsername=root\nDBPassword=\n"
+        "[System Log]\nHouseKeepDay=7\nFilename=system_\n"
+        "[Quillmark Backup File]\nFilenamePath=" + ReportDirectory + "\nFilename=QuillMk_\n"
+        "[Window OS]\nShow=1\n[Installed Software]\nShow=1\n";
+    EXPECT_TRUE(text.startsWith(expectedHead)) << text.toStdString();
+    EXPECT_TRUE(text.contains("[DVD/CD-Rom]\nShow=1\n"));
+    EXPECT_TRUE(text.endsWith("[Battery]\nShow=0\n"));
+    EXPECT_FALSE(text.contains("isDebug"));
+    EXPECT_EQ(qmtest::FileMode(iniPath()), 0600);
+}
+
+TEST_F(SettingsTest, RoundTripKeepsBackslashesSectionsForeignKeysAndComments)
+{
+    qmtest::WriteTextFile(iniPath(),
+        "; maintained by the administrators\r\n"
+        "[System]\r\nisDebug=1\r\nForeignKey=keep me\r\n"
+        "[WMI]\r\nUsername=DOMAIN\\admin\r\nPassword=p\"a\\ss;=word\r\nNamespace=root\\CIMV2\r\n"
+        "[System Log]\r\nFilename=srv_\r\nHouseKeepDay=3\r\n"
+        "[DVD/CD-Rom]\r\nShow=0\r\n"
+        "[Logical Disk]\r\nShow=1\r\n");
+    LoadSettings();
+    EXPECT_FALSE(IsFirstStart);
+    EXPECT_TRUE(isDebug);
+    EXPECT_EQ(WMIUsername, "DOMAIN\\admin");
+    EXPECT_EQ(WMIPassword, "p\"a\\ss;=word");
+    EXPECT_EQ(WMINamespace, "root\\CIMV2");
+    EXPECT_EQ(LogFilePrefix, "srv_");
+    EXPECT_EQ(HouseKeepDay, 3);
+    EXPECT_FALSE(InventoryCategories[11].Show);   // DVD/CD-Rom
+    EXPECT_TRUE(InventoryCategories[10].Show);    // Logical Disk
+    SaveSettings();
+
+    const QString text = qmtest::ReadTextFile(iniPath());
+    EXPECT_TRUE(text.startsWith("; maintained by the administrators\n[System]\nisDebug=1\nForeignKey=keep me\n"));
+    EXPECT_TRUE(text.contains("Namespace=root\\CIMV2\n"));
+    EXPECT_TRUE(text.contains("[DVD/CD-Rom]\nShow=0\n"));
+    EXPECT_EQ(text.count("[System Log]"), 1);
+    EXPECT_EQ(qmtest::FileMode(iniPath()), 0600);
+
+    LoadSettings();
+    EXPECT_EQ(WMIUsername, "DOMAIN\\admin");
+    EXPECT_EQ(WMIPassword, "p\"a\\ss;=word");
+    EXPECT_EQ(WMINamespace, "root\\CIMV2");
+    EXPECT_TRUE(InventoryCategories[10].Show);
+}
+
+TEST_F(SettingsTest, ClampsAndIntegerReading)
+{
+    struct Case
+    {
+        const char *section;
+        const char *key;
+        const char *text;
+        int *global;
+        int expected;
+    };
+    const Case cases[] = {
+        {"Connection", "TCPPort", "0", &TCPPort, 8099},
+        {"Connection", "TCPPort", "-5", &TCPPort, 8099},
+        {"Connection", "TCPPort", "abc", &TCPPort, 8099},
+        {"Connection", "TCPPort", "$1F", &TCPPort, 31},
+        {"Connection", "TCPPort", " 7", &TCPPort, 7},
+        {"Connection", "TCPReadTimeout", "0", &TCPReadTimeout, 5000},
+        {"Connection", "TCPConnectionTimeout", "-1", &TCPConnectionTimeout, 5000},
+        {"System", "WindowWidth", "-1", &WindowWidth, 1024},
+        {"System", "WindowWidth", "0", &WindowWidth, 0},
+        {"System", "WindowHeight", "-3", &WindowHeight, 768},
+        {"System Log", "HouseKeepDay", "0", &HouseKeepDay, 7},
+    };
+    for (const Case &c : cases) {
+        qmtest::WriteTextFile(iniPath(), QStringLiteral("[%1]\n%2=%3\n").arg(c.section, c.key, c.text));
+        LoadSettings();
+        EXPECT_EQ(*c.global, c.expected) << c.key << "=" << c.text;
+    }
+}
+
+TEST_F(SettingsTest, BooleansReadAsIntegersAndWriteAsOneOrZero)
+{
+    qmtest::WriteTextFile(iniPath(), "[System]\nRunAsService=2\nInitStart=true\n[Monitor]\nShow=2\n[CPU]\n");
+    LoadSettings();
+    EXPECT_TRUE(RunAsService);
+    EXPECT_TRUE(InitStart);                      // "true" is no integer: the default
+    EXPECT_TRUE(InventoryCategories[15].Show);   // Monitor
+    EXPECT_TRUE(InventoryCategories[6].Show);    // CPU: section without Show gives the default
+    SaveSettings();
+    const QString text = qmtest::ReadTextFile(iniPath());
+    EXPECT_TRUE(text.contains("RunAsService=1\n"));
+    EXPECT_TRUE(text.contains("[Monitor]\nShow=1\n"));
+}
+
+TEST_F(SettingsTest, EmptyBackupPathIsKeptOnceSaved)
+{
+    ReportDirectory.clear();   // the run that had to create the report folder
+    LoadSettings();
+    EXPECT_EQ(BackupFilePath, "");
+    SaveSettings();
+    CheckReportDirectory();
+    ASSERT_FALSE(ReportDirectory.isEmpty());
+    LoadSettings();
+    EXPECT_EQ(BackupFilePath, "");
+}
