@@ -3,15 +3,12 @@
 // The 33 inventory categories, in the fixed order of the inventory tables, of the settings
 // sections and of the Options dialog's check list.
 
-#include <QList>
+#include "platform/wmi.h"
+
 #include <QString>
-#include <QStringList>
 #include <array>
 
 namespace qm {
-
-// A two-dimensional array of texts [row][column]: the shape of a WMI query result.
-using T2DimStrArray = QList<QStringList>;
 
 struct TInventoryCategory
 {

@@ -1,0 +1,67 @@
+#pragma once
+
+// WMI-style inventory queries. GetWmiInfo reads every instance of one class of a computer and
+// returns it as a table of texts. A provider answers the queries for a computer: this machine
+// is answered by the Linux provider (platform/wmi/), another computer by a provider registered
+// for it; any other computer cannot be reached and the query fails with -1.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+namespace qm {
+
+// A two-dimensional array of texts [row][column]: row 0 holds "Instance" and the property
+// names, row i holds i and the values of instance i.
+using T2DimStrArray = QList<QStringList>;
+
+// One class as a provider answers it: the property names, in the order they are reported,
+// and one value map per instance. A property missing from a map, or a null QVariant, is a
+// null value ("NULL").
+struct WmiClassData
+{
+    QStringList properties;
+    QList<QVariantHash> instances;
+};
+
+// Renders a property value as text: "NULL" for a null or invalid value, "True"/"False" for a
+// boolean, numbers in decimal, a list as its elements joined by "|", texts as they are.
+QString WmiPropertyToText(const QVariant &value);
+
+// Fills the result table from class data; returns the property count, 0 when the class has
+// no instance.
+int WmiClassDataToTable(const WmiClassData &data, T2DimStrArray &table);
+
+class WmiProvider
+{
+public:
+    virtual ~WmiProvider() = default;
+    // Reads every instance of one class; false with an error text when the query fails.
+    virtual bool query(const QString &nameSpace, const QString &user, const QString &password,
+                       const QString &className, WmiClassData &data, QString &errorText) = 0;
+};
+
+// Registers the provider that answers for a computer name (compared without regard to case);
+// an empty pointer removes it. Safe to call from any thread.
+void RegisterWmiProvider(const QString &computer, std::shared_ptr<WmiProvider> provider);
+// Replaces the provider of this machine (tests point it at a fixture tree); an empty pointer
+// restores the Linux provider over the real system.
+void SetLocalWmiProvider(std::shared_ptr<WmiProvider> provider);
+// Whether a computer name means this machine: empty, ".", "localhost", the host name or one
+// of this machine's addresses.
+bool IsLocalComputerName(const QString &computer);
+
+// Reads all instances of one class of a computer. Returns the property count (> 0 with
+// instances, 0 without any, -1 on failure); instanceCount receives the number of instances
+// (0 on failure). Never throws.
+int GetWmiInfo(const QString &computer, const QString &nameSpace, const QString &user,
+               const QString &password, const QString &className, T2DimStrArray &result,
+               int *instanceCount = nullptr, QString *errorText = nullptr);
+
+// The Linux provider over a root folder ("" for the real system): /proc, /sys, /etc and the
+// dpkg database are read below it.
+std::shared_ptr<WmiProvider> CreateLinuxWmiProvider(const QString &root = QString());
+
+} // namespace qm
