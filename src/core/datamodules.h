@@ -4,6 +4,10 @@
 // connection and its work queries; DataModuleQuillmark holds an XML document component.
 // Both are created by the entry before the main window and live until the program ends.
 
+#include "core/db/dbconnection.h"
+#include "core/db/dbquery.h"
+#include "core/db/schedulingtable.h"
+
 #include <QDomDocument>
 #include <QObject>
 
@@ -15,6 +19,17 @@ class TDUZuvaduRezodez : public QObject
 public:
     explicit TDUZuvaduRezodez(QObject *parent = nullptr);
     ~TDUZuvaduRezodez() override;
+
+    // The main thread's one connection; ConnectDatabase sets its parameters before every connect.
+    DbConnection SQLConnection;
+    // Every SELECT, "show" and "desc" of the core functions.
+    DbQuery SQLQuery_select_tmp{&SQLConnection};
+    // A second read query for nested reads.
+    DbQuery SQLQuery_select_tmp2{&SQLConnection};
+    // Every INSERT, UPDATE, DELETE and schema statement of the core functions.
+    DbQuery SQLQuery_update_tmp{&SQLConnection};
+    // The weekly schedule.
+    SchedulingTable SQLTable_scheduling{&SQLConnection};
 };
 
 class TDataModuleQuillmark : public QObject

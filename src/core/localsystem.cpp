@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "core/systemlog.h"
 #include "platform/host.h"
+#include "platform/services.h"
 
 #include <cerrno>
 
@@ -67,6 +68,21 @@ void ReadLocalHostInfo()
 void GetCurrentWindowsUserName(QString &name)
 {
     name = CurrentUserName();
+}
+
+bool ListWindowsServices(const QString &machineName, int serviceType, int serviceState,
+                         QStringList &serviceNames, QStringList &displayNames)
+{
+    Q_UNUSED(serviceType);
+    Q_UNUSED(serviceState);
+    if (!machineName.isEmpty())
+        return false;
+    QStringList drivers;
+    if (!ListKernelDrivers(QStringLiteral("/"), KernelRelease(), drivers))
+        return false;
+    serviceNames.append(drivers);
+    displayNames.append(drivers);
+    return true;
 }
 
 } // namespace qm

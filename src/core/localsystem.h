@@ -3,6 +3,7 @@
 // What the server knows of the machine it runs on.
 
 #include <QString>
+#include <QStringList>
 
 namespace qm {
 
@@ -18,5 +19,13 @@ bool GetLocalHostNameAndIp(QString &hostName, QString &address);
 // Fills ServerHostName and ServerIPAddress; reports its failures as warnings.
 void ReadLocalHostInfo();
 void GetCurrentWindowsUserName(QString &name);
+
+// The drivers of this machine (its kernel modules), appended to both lists: the service name
+// and the display name of each (both the module's name). An empty machine name means this
+// machine, the only one that can be asked; the service type and state are accepted for the
+// callers' sake (every kernel module is a driver, loaded or built in). False, with the lists
+// unchanged, when no driver list can be read.
+bool ListWindowsServices(const QString &machineName, int serviceType, int serviceState,
+                         QStringList &serviceNames, QStringList &displayNames);
 
 } // namespace qm

@@ -8,6 +8,7 @@
 #include "core/paths.h"
 #include "core/systemlog.h"
 #include "platform/inifile.h"
+#include "platform/textutil.h"
 
 #include <QFileInfo>
 
@@ -30,18 +31,6 @@ void ReportSettingsFailure(const QString &failure)
     const QString text = WithFailure(ERR00203, failure);
     ShowWarningBox(text);
     WriteSystemLog(text, LogLevelWarning);
-}
-
-QString TrimControls(const QString &text)
-{
-    // Surrounding blanks and control characters (codes 0 to 32).
-    int start = 0;
-    int end = text.size();
-    while (start < end && text.at(start).unicode() <= 32)
-        ++start;
-    while (end > start && text.at(end - 1).unicode() <= 32)
-        --end;
-    return text.mid(start, end - start);
 }
 
 } // namespace
@@ -107,11 +96,11 @@ void LoadSettings()
         QString hostName;
         QString address;
         GetLocalHostNameAndIp(hostName, address);
-        LocalHostName = TrimControls(hostName);
-        LocalIPAddress = TrimControls(address);
+        LocalHostName = TrimBlanks(hostName);
+        LocalIPAddress = TrimBlanks(address);
         QString userName;
         GetCurrentWindowsUserName(userName);
-        LocalUserName = TrimControls(userName);
+        LocalUserName = TrimBlanks(userName);
     } catch (const std::exception &e) {
         ReportSettingsFailure(QString::fromStdString(e.what()));
     }

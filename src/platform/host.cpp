@@ -90,7 +90,10 @@ QString PickServerAddress(const QStringList &resolved, const QStringList &interf
     return resolved.isEmpty() ? QString() : resolved.first();
 }
 
-QString CurrentUserName()
+namespace {
+
+// The password-database entry of the effective user: its name and its home folder.
+bool CurrentPasswdEntry(QString *name, QString *home)
 {
     long size = sysconf(_SC_GETPW_R_SIZE_MAX);
     if (size <= 0)
@@ -99,8 +102,29 @@ QString CurrentUserName()
     passwd pwd{};
     passwd *found = nullptr;
     if (getpwuid_r(geteuid(), &pwd, buffer.data(), buffer.size(), &found) != 0 || !found)
-        return QString();
-    return QString::fromLocal8Bit(found->pw_name);
+        return false;
+    if (name)
+        *name = QString::fromLocal8Bit(found->pw_name);
+    if (home)
+        *home = QString::fromLocal8Bit(found->pw_dir);
+    return true;
+}
+
+} // namespace
+
+QString CurrentUserName()
+{
+    QString name;
+    CurrentPasswdEntry(&name, nullptr);
+    return name;
+}
+
+QString CurrentUserHomeFolder()
+{
+    QString home = qEnvironmentVariable("HOME");
+    if (home.isEmpty())
+        CurrentPasswdEntry(nullptr, &home);
+    return home;
 }
 
 } // namespace qm

@@ -21,5 +21,7 @@ QString PickServerAddress(const QStringList &resolved, const QStringList &interf
 bool IsLoopbackIPv4(const QString &address);
 // The name of the user the program runs as (effective user id), empty when unknown.
 QString CurrentUserName();
+// The home folder of the user the program runs as ($HOME, else the password database).
+QString CurrentUserHomeFolder();
 
 } // namespace qm

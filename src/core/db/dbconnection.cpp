@@ -1,0 +1,231 @@
+#include "core/db/dbconnection.h"
+
+#include "platform/delphiint.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <mutex>
+#include <mysql.h>
+
+namespace qm {
+
+namespace {
+
+// The session every connection works in (see the header).
+constexpr char SessionInitCommand[] = "SET SESSION sql_mode='NO_ENGINE_SUBSTITUTION'";
+constexpr char SessionCharacterSet[] = "utf8mb4";
+
+thread_local bool t_threadRegistered = false;
+
+bool OnMainThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+void RegisterThread()
+{
+    if (t_threadRegistered || OnMainThread())
+        return;
+    mysql_thread_init();
+    t_threadRegistered = true;
+}
+
+// Null for an empty setting, so that the client library leaves it out.
+const char *OrNull(const QByteArray &text)
+{
+    return text.isEmpty() ? nullptr : text.constData();
+}
+
+} // namespace
+
+void InitDatabaseLibrary()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { mysql_library_init(0, nullptr, nullptr); });
+}
+
+void EndDatabaseThread()
+{
+    if (!t_threadRegistered)
+        return;
+    mysql_thread_end();
+    t_threadRegistered = false;
+}
+
+QString SqlEscape(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case 0:
+            escaped += QLatin1String("\\0");
+            break;
+        case '\n':
+            escaped += QLatin1String("\\n");
+            break;
+        case '\r':
+            escaped += QLatin1String("\\r");
+            break;
+        case 0x1a:
+            escaped += QLatin1String("\\Z");
+            break;
+        case '\\':
+        case '\'':
+        case '"':
+            escaped += QLatin1Char('\\');
+            escaped += c;
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+QString SqlQuote(const QString &text)
+{
+    return QLatin1Char('"') + SqlEscape(text) + QLatin1Char('"');
+}
+
+DbConnection::DbConnection()
+{
+    InitDatabaseLibrary();
+}
+
+DbConnection::~DbConnection()
+{
+    close();
+}
+
+void DbConnection::setSettings(const DbSettings &settings)
+{
+    m_settings = settings;
+}
+
+void DbConnection::open(const DbSettings &settings)
+{
+    setSettings(settings);
+    open();
+}
+
+void DbConnection::open()
+{
+    close();
+    InitDatabaseLibrary();
+    RegisterThread();
+
+    int port = 0;
+    if (!m_settings.port.isEmpty()
+        && (!TryParseInteger(m_settings.port, port) || port < 0 || port > 65535))
+        throw DbError(QStringLiteral("Invalid port number: '%1'").arg(m_settings.port));
+
+    MYSQL *mysql = mysql_init(nullptr);
+    if (!mysql)
+        throw DbError(QStringLiteral("Out of memory: cannot create a database connection"));
+
+    const unsigned int connectTimeout = m_settings.connectTimeoutSeconds;
+    const unsigned int readTimeout = m_settings.readTimeoutSeconds;
+    const unsigned int writeTimeout = m_settings.writeTimeoutSeconds;
+    const unsigned int protocol = MYSQL_PROTOCOL_TCP;
+    const unsigned int localInfile = 0;
+    const my_bool reconnect = 0;
+    mysql_options(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout);
+    mysql_options(mysql, MYSQL_OPT_READ_TIMEOUT, &readTimeout);
+    mysql_options(mysql, MYSQL_OPT_WRITE_TIMEOUT, &writeTimeout);
+    mysql_options(mysql, MYSQL_OPT_PROTOCOL, &protocol);
+    mysql_options(mysql, MYSQL_OPT_RECONNECT, &reconnect);
+    mysql_options(mysql, MYSQL_OPT_LOCAL_INFILE, &localInfile);
+    mysql_options(mysql, MYSQL_SET_CHARSET_NAME, SessionCharacterSet);
+    mysql_options(mysql, MYSQL_INIT_COMMAND, SessionInitCommand);
+
+    const QByteArray host = m_settings.host.toUtf8();
+    const QByteArray user = m_settings.user.toUtf8();
+    const QByteArray password = m_settings.password.toUtf8();
+    const QByteArray database = m_settings.database.toUtf8();
+    if (!mysql_real_connect(mysql, OrNull(host), OrNull(user), OrNull(password), OrNull(database),
+                            static_cast<unsigned int>(port), nullptr, 0)) {
+        const DbError error(QString::fromUtf8(mysql_error(mysql)), mysql_errno(mysql));
+        mysql_close(mysql);
+        throw error;
+    }
+    m_mysql = mysql;
+}
+
+void DbConnection::close() noexcept
+{
+    if (m_mysql) {
+        mysql_close(m_mysql);
+        m_mysql = nullptr;
+    }
+}
+
+MYSQL *DbConnection::requireOpen() const
+{
+    if (!m_mysql)
+        throw DbError(QStringLiteral("The database connection is not open"));
+    return m_mysql;
+}
+
+void DbConnection::throwLastError(MYSQL *mysql) const
+{
+    throw DbError(QString::fromUtf8(mysql_error(mysql)), mysql_errno(mysql));
+}
+
+quint64 DbConnection::execute(const QString &sql)
+{
+    MYSQL *mysql = requireOpen();
+    const QByteArray text = sql.toUtf8();
+    if (mysql_real_query(mysql, text.constData(), static_cast<unsigned long>(text.size())) != 0)
+        throwLastError(mysql);
+    if (MYSQL_RES *rows = mysql_store_result(mysql)) {
+        // A statement that returns rows anyway: its rows are not wanted.
+        mysql_free_result(rows);
+        return 0;
+    }
+    if (mysql_field_count(mysql) != 0)
+        throwLastError(mysql);
+    return mysql_affected_rows(mysql);
+}
+
+DbResult DbConnection::query(const QString &sql)
+{
+    MYSQL *mysql = requireOpen();
+    const QByteArray text = sql.toUtf8();
+    if (mysql_real_query(mysql, text.constData(), static_cast<unsigned long>(text.size())) != 0)
+        throwLastError(mysql);
+    MYSQL_RES *rows = mysql_store_result(mysql);
+    if (!rows) {
+        if (mysql_field_count(mysql) != 0)
+            throwLastError(mysql);
+        return DbResult();
+    }
+    DbResult result = DbResult::fromStored(rows);
+    mysql_free_result(rows);
+    return result;
+}
+
+quint64 DbConnection::lastInsertId() const
+{
+    return m_mysql ? mysql_insert_id(m_mysql) : 0;
+}
+
+QString DbConnection::escape(const QString &text) const
+{
+    if (!m_mysql)
+        return SqlEscape(text);
+    const QByteArray from = text.toUtf8();
+    QByteArray to(from.size() * 2 + 1, Qt::Uninitialized);
+    const unsigned long length =
+        mysql_real_escape_string(m_mysql, to.data(), from.constData(), static_cast<unsigned long>(from.size()));
+    return QString::fromUtf8(to.constData(), qsizetype(length));
+}
+
+QString DbConnection::quote(const QString &text) const
+{
+    return QLatin1Char('"') + escape(text) + QLatin1Char('"');
+}
+
+} // namespace qm

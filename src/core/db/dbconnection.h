@@ -1,0 +1,96 @@
+#pragma once
+
+// A connection to the MySQL/MariaDB server over the client library (Connector/C).
+//
+// Every connection pins its session when it connects: sql_mode 'NO_ENGINE_SUBSTITUTION' (not
+// strict, so that the server clamps an over-long text or an out-of-range number and keeps
+// the row, and without ANSI_QUOTES or NO_BACKSLASH_ESCAPES, which would change the meaning of
+// the double-quoted, backslash-escaped values of our statements), the character set utf8mb4,
+// and the TCP protocol, so that host and port mean what the settings say. It never reconnects
+// by itself and runs one statement at a time (no multi-statements).
+//
+// Threads: a connection object may be created on one thread and used on another, but by one
+// thread at a time. Opening a connection on a thread other than the main thread registers that
+// thread with the client library (mysql_thread_init); such a thread should call
+// EndDatabaseThread() when it is done with the database for good (the pool's business).
+
+#include "core/db/dberror.h"
+#include "core/db/dbresult.h"
+
+#include <QString>
+
+struct st_mysql;
+
+namespace qm {
+
+// Initialises the client library once per process (safe to call from any thread, any number
+// of times). The entry calls it before any thread starts; every connection calls it too.
+void InitDatabaseLibrary();
+// Releases the client library's data of the calling thread (see above).
+void EndDatabaseThread();
+
+// The parameters of a connection, as the settings hold them. An empty host, user, password
+// or database is left out (the client library's default applies); an empty port is the
+// default port.
+struct DbSettings
+{
+    QString host;
+    QString port;       // the text of the settings; read as TryParseInteger reads it
+    QString user;
+    QString password;
+    QString database;
+    unsigned int connectTimeoutSeconds = 10;
+    unsigned int readTimeoutSeconds = 300;
+    unsigned int writeTimeoutSeconds = 300;
+};
+
+// The escaping of the client library for a utf8mb4 session that is not in
+// NO_BACKSLASH_ESCAPES mode: NUL, LF, CR, "\", "'", '"' and Ctrl-Z are preceded by a backslash
+// (NUL, LF, CR and Ctrl-Z written as \0, \n, \r, \Z).
+QString SqlEscape(const QString &text);
+// A text value for a statement: a double quote, the escaped text, a double quote.
+QString SqlQuote(const QString &text);
+
+class DbConnection
+{
+public:
+    DbConnection();
+    ~DbConnection();
+    DbConnection(const DbConnection &) = delete;
+    DbConnection &operator=(const DbConnection &) = delete;
+
+    // The parameters that open() uses (a work item is set up on the main thread and opens
+    // its connection later, on its pool thread).
+    void setSettings(const DbSettings &settings);
+    const DbSettings &settings() const { return m_settings; }
+
+    // Closes the connection if it is open, then connects with the given (or the stored)
+    // parameters. Throws DbError with the server's or the client library's message; the
+    // connection is then closed.
+    void open(const DbSettings &settings);
+    void open();
+    void close() noexcept;
+    bool isOpen() const { return m_mysql != nullptr; }
+
+    // Runs one statement that returns no rows; returns the number of affected rows. Throws
+    // DbError (also when the connection is not open: nothing ever reconnects by itself).
+    quint64 execute(const QString &sql);
+    // Runs one statement and fetches its whole result (empty for a statement without rows).
+    // Throws DbError.
+    DbResult query(const QString &sql);
+    // The AUTO_INCREMENT value of the last INSERT of this connection (0 when none).
+    quint64 lastInsertId() const;
+
+    // The text escaped and quoted by the rules of this connection: SqlQuote when it is closed.
+    QString quote(const QString &text) const;
+    QString escape(const QString &text) const;
+
+private:
+    st_mysql *requireOpen() const;
+    [[noreturn]] void throwLastError(st_mysql *mysql) const;
+
+    st_mysql *m_mysql = nullptr;
+    DbSettings m_settings;
+};
+
+} // namespace qm

@@ -1,0 +1,139 @@
+#include "core/entry.h"
+
+#include "core/appcontrol.h"
+#include "core/datamodules.h"
+#include "core/db/dbconnection.h"
+#include "core/messageboxes.h"
+#include "core/messages.h"
+#include "core/paths.h"
+#include "core/splash.h"
+#include "core/systemlog.h"
+#include "platform/instancelock.h"
+#include "platform/registry.h"
+#include "platform/signals.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+namespace qm {
+
+namespace {
+
+std::vector<QPointer<QWidget>> g_applicationWindows;
+
+// A failed start-up check: its box, and the same text in the log at the given level.
+void ReportCheck(void (*showBox)(const QString &), const char *message, int level)
+{
+    const QString text = QString::fromUtf8(message);
+    showBox(text);
+    WriteSystemLog(text, level);
+}
+
+void DestroyApplicationWindows()
+{
+    while (!g_applicationWindows.empty()) {
+        QPointer<QWidget> window = g_applicationWindows.back();
+        g_applicationWindows.pop_back();
+        delete window.data();
+    }
+}
+
+} // namespace
+
+QString ReadAppPathFromRegistry(const QString &userRootFolder, const QString &machineRootFolder)
+{
+    const QString key = QString::fromLatin1(AppPathRegistryKey);
+    const QString name = QString::fromLatin1(AppPathRegistryValue);
+    QString value;
+    if (!ReadRegistryString(userRootFolder, key, name, value))
+        return QString();
+    if (value.isEmpty() && !ReadRegistryString(machineRootFolder, key, name, value))
+        return QString();
+    return value.isEmpty() ? QString::fromLatin1(DefaultAppPath) : value;
+}
+
+QString ReadAppPathFromRegistry()
+{
+    return ReadAppPathFromRegistry(RegistryRootFolder(RegistryRoot::CurrentUser),
+                                   RegistryRootFolder(RegistryRoot::LocalMachine));
+}
+
+void AdoptByApplication(QWidget *window)
+{
+    if (window)
+        g_applicationWindows.emplace_back(window);
+}
+
+int RunQuillmarkServer(const EntryOptions &options)
+{
+    InitDatabaseLibrary();
+
+    // From here on the three signals end the program like the "Close" action.
+    TerminationSignals terminationSignals;
+    QObject::connect(&terminationSignals, &TerminationSignals::terminationRequested,
+                     [](int) { RequestTerminate(); });
+
+    AppPath = ReadAppPathFromRegistry();
+    AlternateRowColor = RowColor;
+
+    if (!CheckLogDirectory()) {
+        ShowErrorBox(QString::fromUtf8(ERR00205));   // no log folder: nothing to log into
+        return 0;
+    }
+    if (!CheckConfigDirectory()) {
+        ReportCheck(ShowErrorBox, ERR00204, LogLevelError);
+        return 0;
+    }
+    const bool driverFound = options.driverLibraryCheck ? options.driverLibraryCheck() : DbExpressDriverExists();
+    if (!driverFound) {
+        ReportCheck(ShowErrorBox, ERR00103, LogLevelError);
+        return 0;
+    }
+    if (!CheckReportDirectory()) {
+        ReportCheck(ShowErrorBox, ERR00207, LogLevelError);
+        return 0;
+    }
+    if (!CheckReportTemplateDirectory())
+        ReportCheck(ShowErrorBox, ERR00208, LogLevelWarning);
+    if (!LocateHelpFile())
+        ReportCheck(ShowWarningBox, ERR00003, LogLevelWarning);
+
+    SingleInstanceLock instanceLock(QString::fromLatin1(InstanceLockName));
+    if (!instanceLock.acquire()) {
+        ShowInformationBox(QString::fromUtf8(ERR00001));
+        return 0;
+    }
+
+    QApplication::setApplicationDisplayName(QString::fromLatin1(ApplicationTitle));
+
+    DUZuvaduRezodez = new TDUZuvaduRezodez;
+    DataModuleQuillmark = new TDataModuleQuillmark;
+    std::unique_ptr<QWidget> mainWindow(options.createMainWindow ? options.createMainWindow() : nullptr);
+    {
+        TSplash98Form splash;
+        splash.showFor(options.splashMilliseconds, [] { return TerminationSignals::received(); });
+    }
+
+    int exitCode = 0;
+    if (!TerminateRequested() && !TerminationSignals::received()) {
+        if (mainWindow)
+            mainWindow->show();
+        exitCode = QApplication::exec();
+    }
+    instanceLock.release();
+
+    // Shut-down, the latest created first.
+    DestroyApplicationWindows();
+    mainWindow.reset();
+    delete DataModuleQuillmark;
+    DataModuleQuillmark = nullptr;
+    delete DUZuvaduRezodez;
+    DUZuvaduRezodez = nullptr;
+    return exitCode;
+}
+
+} // namespace qm

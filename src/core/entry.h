@@ -1,0 +1,51 @@
+#pragma once
+
+// The program's entry: finds the program folder, checks (and where it can, creates) the
+// folders and files the server needs, keeps to one instance per user session, creates the
+// two data modules, the main window and the splash window, runs the message loop and shuts
+// down. The program's main creates the application object and calls RunQuillmarkServer.
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace qm {
+
+inline constexpr char ApplicationTitle[] = "Quillmark Server";
+inline constexpr char InstanceLockName[] = "Quillmark Server";
+// The registry key and value that hold the program folder.
+inline constexpr char AppPathRegistryKey[] = "Software\\zelvar\\QuillmarkServer\\Settings";
+inline constexpr char AppPathRegistryValue[] = "AppPath";
+inline constexpr char DefaultAppPath[] = "..";
+
+// The program folder from the registry: the current user's value, else the machine's, else
+// ".."; empty when a value cannot be read.
+QString ReadAppPathFromRegistry();
+// The same over two given root folders (the current user's and the machine's).
+QString ReadAppPathFromRegistry(const QString &userRootFolder, const QString &machineRootFolder);
+
+struct EntryOptions
+{
+    // Creates the main window (its creation loads the settings and prepares the window); the
+    // entry shows it when the message loop starts and destroys it at shut-down.
+    std::function<QWidget *()> createMainWindow;
+    // How long the splash window stays.
+    int splashMilliseconds = 5000;
+    // Whether the database client library answers (DbExpressDriverExists unless replaced).
+    std::function<bool()> driverLibraryCheck;
+};
+
+// Runs the program to its end and returns the process's exit code (0 also when a start-up
+// check or the single-instance lock ends it early). A termination asked for before the loop
+// runs (RequestTerminate, SIGTERM, SIGINT, SIGHUP) is honoured: the loop is not entered and
+// the program shuts down as after the loop.
+int RunQuillmarkServer(const EntryOptions &options);
+
+// A window that belongs to the application rather than to another window ("created with the
+// application as owner"): the entry destroys such windows at shut-down, the latest first,
+// before the main window. Keep other pointers to them in a QPointer.
+void AdoptByApplication(QWidget *window);
+
+} // namespace qm
