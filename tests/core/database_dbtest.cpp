@@ -88,7 +88,7 @@ TEST_F(DatabaseConnectTest, CreateDatabaseEndsOpenOnTheNewDatabase)
     EXPECT_EQ(currentDatabase(), "zelvar_db");
     EXPECT_EQ(db->value("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA='zelvar_db'"), "38");
     EXPECT_EQ(db->value("SELECT DEFAULT_CHARACTER_SET_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME='zelvar_db'"),
-              "utf8mb3");
+              "utf8mb4");
     EXPECT_TRUE(boxes->boxes.isEmpty());
     EXPECT_FALSE(TerminateRequested());
     EXPECT_TRUE(errorLines().isEmpty());

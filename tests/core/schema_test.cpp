@@ -54,16 +54,16 @@ TEST(Schema, StatementsReadAsTheDatabaseHasAlwaysBeenCreated)
     } cases[] = {
         {schema::FindTable("ci_driver")->createStatement(),
          "create table zelvar_db.ci_driver (__id INTEGER NOT NULL AUTO_INCREMENT,PRIMARY KEY (__id),"
-         "_computer_id INTEGER NOT NULL,_name TEXT,_mostupdate INTEGER NOT NULL DEFAULT 1) CHARACTER SET UTF8;"},
+         "_computer_id INTEGER NOT NULL,_name TEXT,_mostupdate INTEGER NOT NULL DEFAULT 1) CHARACTER SET utf8mb4;"},
         {schema::FindTable("computer_group")->createStatement(),
          "create table zelvar_db.computer_group (__id INTEGER NOT NULL AUTO_INCREMENT,PRIMARY KEY (__id),"
-         "_name VARCHAR(50),_details VARCHAR(250),_status INTEGER NOT NULL DEFAULT 0) CHARACTER SET UTF8;"},
+         "_name VARCHAR(50),_details VARCHAR(250),_status INTEGER NOT NULL DEFAULT 0) CHARACTER SET utf8mb4;"},
         {schema::FindTable("scheduling")->createStatement(),
          "create table zelvar_db.scheduling (schedule_time integer NOT NULL DEFAULT 0,"
          "mon varchar(3) NOT NULL DEFAULT 'yes',tue varchar(3) NOT NULL DEFAULT 'yes',"
          "wed varchar(3) NOT NULL DEFAULT 'yes',thu varchar(3) NOT NULL DEFAULT 'yes',"
          "fri varchar(3) NOT NULL DEFAULT 'yes',sat varchar(3) NOT NULL DEFAULT 'yes',"
-         "sun varchar(3) NOT NULL DEFAULT 'yes') CHARACTER SET UTF8;"},
+         "sun varchar(3) NOT NULL DEFAULT 'yes') CHARACTER SET utf8mb4;"},
         {schema::FindTable("ci_bus")->indexes[0].statement(), "CREATE INDEX idx_ci_bus_computer_id ON ci_bus(_computer_id);"},
         {schema::FindTable("ci_bus")->indexes[1].statement(), "CREATE INDEX idx_ci_bus_caption ON ci_bus(_caption(256));"},
         {schema::FindTable("ci_bios")->indexes[1].statement(), "CREATE INDEX idx_ci_bios_caption ON ci_bios(_Caption(256));"},

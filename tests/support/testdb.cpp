@@ -33,7 +33,7 @@ void TestDb::dropInventoryDatabase()
 
 void TestDb::createInventoryDatabase()
 {
-    exec(QStringLiteral("CREATE DATABASE zelvar_db CHARACTER SET UTF8"));
+    exec(QStringLiteral("CREATE DATABASE zelvar_db CHARACTER SET utf8mb4"));
 }
 
 quint64 TestDb::exec(const QString &sql)

@@ -37,7 +37,7 @@ public:
 
     // DROP DATABASE IF EXISTS zelvar_db.
     void dropInventoryDatabase();
-    // CREATE DATABASE zelvar_db CHARACTER SET UTF8 (empty, without tables).
+    // CREATE DATABASE zelvar_db CHARACTER SET utf8mb4 (empty, without tables).
     void createInventoryDatabase();
 
     // Runs one statement; returns the affected rows.

@@ -110,8 +110,10 @@ QString Table::createStatement() const
         if (!primaryKey.isEmpty() && column.name == primaryKey)
             definitions.append(QLatin1String("PRIMARY KEY (") + primaryKey + QLatin1Char(')'));
     }
+    // utf8mb4, not the server's three-byte "utf8": names and texts that the scans bring in may
+    // hold any character, and a three-byte table would store the others as "?".
     return QLatin1String("create table zelvar_db.") + name + QLatin1String(" (") + definitions.join(QLatin1Char(','))
-           + QLatin1String(") CHARACTER SET UTF8;");
+           + QLatin1String(") CHARACTER SET utf8mb4;");
 }
 
 const Column *Table::findColumn(const QString &column) const

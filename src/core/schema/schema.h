@@ -49,7 +49,7 @@ struct Table
     QString primaryKey;       // the key column ("__id"), empty for scheduling
     QList<Index> indexes;     // in creation order
 
-    // "create table zelvar_db.<name> (<definitions>) CHARACTER SET UTF8;"; the key clause
+    // "create table zelvar_db.<name> (<definitions>) CHARACTER SET utf8mb4;"; the key clause
     // "PRIMARY KEY (__id)" stands right after the key column.
     QString createStatement() const;
     // The column of that name, compared without regard to case; nullptr when there is none.
@@ -81,7 +81,7 @@ const QStringList &SchedulingDayColumns();
 // 1 to 23 "no".
 QStringList DefaultScheduleStatements();
 
-inline constexpr char CreateDatabaseStatement[] = "CREATE DATABASE IF NOT EXISTS zelvar_db CHARACTER SET UTF8;";
+inline constexpr char CreateDatabaseStatement[] = "CREATE DATABASE IF NOT EXISTS zelvar_db CHARACTER SET utf8mb4;";
 // The two upgrades of older databases.
 inline constexpr char ProcessCommandLineUpgradeStatement[] = "ALTER TABLE zelvar_db.ci_process MODIFY _CommandLine TEXT;";
 inline constexpr char ComputerGroupUpgradeStatement[] = "ALTER TABLE zelvar_db.computer ADD _computer_group_id INTEGER NOT NULL DEFAULT 0;";
