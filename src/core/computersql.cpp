@@ -1,0 +1,234 @@
+#include "core/computersql.h"
+
+#include "core/datamodules.h"
+#include "core/messages.h"
+#include "core/schema/schema.h"
+#include "core/secretstore.h"
+#include "core/softwaresql.h"
+#include "core/systemlog.h"
+
+#include <exception>
+#include <functional>
+
+namespace qm {
+
+namespace {
+
+TDUZuvaduRezodez &MainModule()
+{
+    if (!DUZuvaduRezodez)
+        throw DbError(QStringLiteral("The database connection is not available"));
+    return *DUZuvaduRezodez;
+}
+
+void LogCoreFailure(const QString &message)
+{
+    WriteSystemLog(QLatin1String(CoreSqlErrorPrefix) + message, LogLevelError);
+}
+
+// Table and column names come from code; one that the schema does not know is refused here.
+void RequireColumn(const QString &table, const QString &field)
+{
+    if (!schema::FindTable(table))
+        throw DbError(QStringLiteral("Unknown table '%1'").arg(table));
+    if (!schema::HasColumn(table, field))
+        throw DbError(QStringLiteral("Unknown column '%1' in table '%2'").arg(field, table));
+}
+
+// " where <field>=<value>" after a checked table and field.
+QString FieldEquals(const QString &table, const char *where, const QString &field, const QString &value)
+{
+    RequireColumn(table, field);
+    return table + QLatin1String(where) + field + QLatin1Char('=') + SqlText(value);
+}
+
+QString Number(qint64 value)
+{
+    return QString::number(value);
+}
+
+// Runs an INSERT built by `statement` (which may itself fail, e.g. when the password cannot be
+// encrypted) and returns the new row's __id from the main connection; 0 after a failure, which
+// is logged.
+int InsertReturningId(const std::function<QString()> &statement)
+{
+    try {
+        TDUZuvaduRezodez &module = MainModule();
+        module.SQLQuery_update_tmp.execSql(statement());
+        return int(module.SQLConnection.lastInsertId());
+    } catch (const std::exception &e) {
+        LogCoreFailure(FailureMessage(e));
+        return 0;
+    }
+}
+
+} // namespace
+
+QString SqlText(const QString &value)
+{
+    return DUZuvaduRezodez ? DUZuvaduRezodez->SQLConnection.quote(value) : SqlQuote(value);
+}
+
+CoreSelect::CoreSelect(const QString &statement)
+    : m_query(MainModule().SQLQuery_select_tmp)
+{
+    m_query.open(statement);
+}
+
+CoreSelect::~CoreSelect()
+{
+    m_query.close();
+}
+
+QString CoreSelect::text(const QString &column) const
+{
+    return hasRow() ? m_query.fieldByName(column) : QString();
+}
+
+qint64 CoreSelect::integer(const QString &column) const
+{
+    return hasRow() ? m_query.integerByName(column) : 0;
+}
+
+bool ExecuteCoreWrite(const QString &statement)
+{
+    try {
+        MainModule().SQLQuery_update_tmp.execSql(statement);
+        return true;
+    } catch (const std::exception &e) {
+        LogCoreFailure(FailureMessage(e));
+        return false;
+    }
+}
+
+int GetComputerCredentials(const QString &table, const QString &field, const QString &value,
+                           QString &computerName, QString &nameSpace, QString &userName, QString &password)
+{
+    const CoreSelect row(QStringLiteral("Select __id,_computer_name,_namespace,_username,_password from ")
+                         + FieldEquals(table, " where ", field, value));
+    computerName = row.text(QStringLiteral("_computer_name"));
+    nameSpace = row.text(QStringLiteral("_namespace"));
+    userName = row.text(QStringLiteral("_username"));
+    password = DecryptStoredPassword(row.text(QStringLiteral("_password")));
+    return int(row.integer(QStringLiteral("__id")));
+}
+
+bool IsValueUnique(const QString &table, const QString &field, const QString &value)
+{
+    const CoreSelect row(QStringLiteral("SELECT count(*) AS numOfRecord FROM ")
+                         + FieldEquals(table, " WHERE ", field, value));
+    return row.integer(QStringLiteral("numOfRecord")) <= 0;
+}
+
+int GetIdByField(const QString &table, const QString &field, const QString &value)
+{
+    const CoreSelect row(QStringLiteral("Select __id from ") + FieldEquals(table, " where ", field, value));
+    return int(row.integer(QStringLiteral("__id")));
+}
+
+int FindIdByField(const QString &table, const QString &field, const QString &value)
+{
+    try {
+        const CoreSelect row(QStringLiteral("SELECT __id FROM ") + FieldEquals(table, " WHERE ", field, value));
+        return int(row.integer(QStringLiteral("__id")));
+    } catch (const std::exception &) {
+        return 0;
+    }
+}
+
+int GetMaxId(const QString &table)
+{
+    RequireColumn(table, QStringLiteral("__id"));
+    const CoreSelect row(QStringLiteral("Select MAX(__id) as __id from ") + table);
+    return int(row.integer(QStringLiteral("__id")));
+}
+
+int GetComputerIdByIp(const QString &address)
+{
+    const CoreSelect row(QStringLiteral("SELECT __id FROM computer WHERE _ip=") + SqlText(address));
+    return int(row.integer(QStringLiteral("__id")));
+}
+
+bool ComputerIpExists(const QString &address)
+{
+    const CoreSelect row(QStringLiteral("Select count(*) as numOfRecord from computer where _ip=") + SqlText(address));
+    return row.integer(QStringLiteral("numOfRecord")) > 0;
+}
+
+int InsertComputer(const QString &address, int groupId, const QString &currentUserName,
+                   const QString &computerName, const QString &comp, const QString &nameSpace,
+                   const QString &userName, const QString &password, const QString &method, int status)
+{
+    return InsertReturningId([&] {
+        return QStringLiteral("insert into computer (_ip,_computer_group_id,_current_username,_computer_name,_comp,"
+                              "_namespace,_username,_password,_method,_status) values (")
+               + SqlText(address) + QLatin1Char(',') + Number(groupId) + QLatin1Char(',') + SqlText(currentUserName)
+               + QLatin1Char(',') + SqlText(computerName) + QLatin1Char(',') + SqlText(comp) + QLatin1Char(',')
+               + SqlText(nameSpace) + QLatin1Char(',') + SqlText(userName) + QLatin1Char(',')
+               + SqlText(EncryptStoredPassword(password)) + QLatin1Char(',') + SqlText(method) + QLatin1Char(',')
+               + Number(status) + QLatin1Char(')');
+    });
+}
+
+int InsertComputerWithSummary(const QString &address, const QString &currentUserName, const QString &computerName,
+                              const QString &comp, const QString &nameSpace, const QString &userName,
+                              const QString &password, const QString &method, int status, qint64 cpuNumber,
+                              qint64 physicalTotalMemory, qint64 physicalUsedSlot, qint64 physicalSlot,
+                              qint64 hdNumber, qint64 hdSpace, qint64 hdFreeSpace)
+{
+    return InsertReturningId([&] {
+        QString sql = QStringLiteral("insert into computer (_ip,_current_username,_computer_name,_comp,_namespace,"
+                                     "_username,_password,_method,_status,_cpu_number,_physical_total_memory,"
+                                     "_physical_used_slot,_physical_slot,_hd_number,_hd_space,_hd_freespace) values (")
+                      + SqlText(address) + QLatin1Char(',') + SqlText(currentUserName) + QLatin1Char(',')
+                      + SqlText(computerName) + QLatin1Char(',') + SqlText(comp) + QLatin1Char(',')
+                      + SqlText(nameSpace) + QLatin1Char(',') + SqlText(userName) + QLatin1Char(',')
+                      + SqlText(EncryptStoredPassword(password)) + QLatin1Char(',') + SqlText(method)
+                      + QLatin1Char(',') + Number(status);
+        for (const qint64 value : {cpuNumber, physicalTotalMemory, physicalUsedSlot, physicalSlot, hdNumber, hdSpace,
+                                   hdFreeSpace})
+            sql += QLatin1Char(',') + Number(value);
+        return sql + QLatin1Char(')');
+    });
+}
+
+void DeleteCategoryRows(const QString &table, int computerId, int generation)
+{
+    const schema::Table *known = schema::FindTable(table);
+    if (!known || !known->inventory) {
+        LogCoreFailure(QStringLiteral("Unknown inventory table '%1'").arg(table));
+        return;
+    }
+    ExecuteCoreWrite(QStringLiteral("delete from ") + table + QStringLiteral(" where _computer_id=") + Number(computerId)
+                     + QStringLiteral(" and _mostupdate=") + Number(generation));
+}
+
+void DeleteComputerScanData(int computerId, int generation)
+{
+    try {
+        for (const schema::Table *table : schema::InventoryTables())
+            DeleteCategoryRows(table->name, computerId, generation);
+        DeleteComputerSoftwareMappings(computerId, generation);
+    } catch (const std::exception &e) {
+        LogCoreFailure(FailureMessage(e));
+    }
+}
+
+bool DeleteComputer(int computerId)
+{
+    return ExecuteCoreWrite(QStringLiteral("delete from computer where __id=") + Number(computerId));
+}
+
+bool SetComputerStatus(int computerId, int status)
+{
+    return ExecuteCoreWrite(QStringLiteral("UPDATE computer SET _status=") + Number(status)
+                            + QStringLiteral(" WHERE __id=") + Number(computerId));
+}
+
+QString DoubleBackslashes(const QString &text)
+{
+    QString doubled = text;
+    return doubled.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+}
+
+} // namespace qm
