@@ -1,0 +1,91 @@
+#pragma once
+
+// The inventory row statement: one INSERT per inventory instance,
+//   insert into <table> (_computer_id,<value columns>) values (<id>,<values>)
+// built from the schema description, so that the statement and CREATE TABLE can never
+// disagree. The remote scan, the local scan and the document writer build the same
+// statement for a table.
+//
+// Every value is written so that no value can end its text and change the statement: a text
+// value is quoted by the quoting function given (the connection's quote()); a value that
+// stands bare stands bare only when it is a number, and is quoted otherwise (the server, in
+// its non-strict session mode, then stores what it can read of it and keeps the row). The
+// output of CleanSqlText is the one exception: it holds no quote and has its backslashes
+// doubled already, so it stands between double quotes as it is.
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace qm {
+
+namespace schema {
+struct Table;
+}
+
+// How a column's value text becomes the value of the statement.
+enum class InventoryValueRule
+{
+    Text,          // quoted as read
+    Number,        // NormalizeFlag, bare
+    Raw,           // bare as read, without NormalizeFlag
+    CleanedText,   // CleanSqlText, between double quotes as it is
+    FlagText,      // NormalizeFlag, quoted
+    LimitedText,   // LimitText256, quoted
+};
+
+// Quotes a text value for a statement (a double quote, the escaped text, a double quote).
+using SqlQuoter = std::function<QString(const QString &)>;
+
+struct InventoryStatementColumn
+{
+    QString column;     // as the statement names it: "_Caption", "_Primary", "_Binary_"
+    QString property;   // the WMI property (document child) that fills it: "Caption", "Primary", "Binary"
+    InventoryValueRule rule = InventoryValueRule::Text;
+};
+
+// Whether a text stands bare in a statement: an optional sign, decimal digits and at most one
+// "." followed by digits.
+bool IsBareNumber(const QString &text);
+
+// The value as the statement writes it for a rule.
+QString InventoryStatementValue(InventoryValueRule rule, const QString &value, const SqlQuoter &quote);
+
+class InventoryRowStatement
+{
+public:
+    // The statement of an inventory table; nullptr for a name that is not one of the 33.
+    static const InventoryRowStatement *ForTable(const QString &table);
+
+    const QString &table() const { return m_table; }
+    // "insert into <table> (<column list>) values (": the same for every row of the table.
+    const QString &prefix() const { return m_prefix; }
+    // The value columns (without _computer_id), in statement order.
+    const QList<InventoryStatementColumn> &columns() const { return m_columns; }
+
+    // The column that a property fills (exact comparison, case included); -1 when none does.
+    int propertyIndex(const QString &property) const;
+    // The column of that name, compared without regard to case as the server compares
+    // column names ("_PRIMARY" and "_Primary" are one column); -1 when unknown.
+    int columnIndex(const QString &column) const;
+
+    // The statement for one row: `values` holds the value text of each column by index; a
+    // missing or empty entry is the empty text (0 in a numeric column, "" in a text column).
+    QString build(int computerId, const QStringList &values, const SqlQuoter &quote) const;
+    // The same from value texts by column name; names that are no column are ignored.
+    QString build(int computerId, const QHash<QString, QString> &valuesByColumn, const SqlQuoter &quote) const;
+
+private:
+    explicit InventoryRowStatement(const schema::Table &table);
+
+    QString m_table;
+    QString m_prefix;
+    QList<InventoryStatementColumn> m_columns;
+    QHash<QString, int> m_byProperty;
+    QHash<QString, int> m_byLowerColumn;
+};
+
+} // namespace qm

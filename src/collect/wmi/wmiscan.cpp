@@ -1,0 +1,193 @@
+#include "collect/wmi/wmiscan.h"
+
+#include "collect/wmi/inventorydocument.h"
+#include "collect/wmi/inventorygenerations.h"
+#include "platform/textutil.h"
+#include "platform/wmi.h"
+
+#include <QList>
+
+namespace qm {
+
+namespace {
+
+WmiQueryResult QueryClass(const WmiScanWorkItem &item, const QString &className)
+{
+    WmiQueryResult result;
+    result.propertyCount = GetWmiInfo(item.FWmiHost, item.FWmiNamespace, item.FWmiUser, item.FWmiPassword,
+                                      className, result.table, &result.instanceCount);
+    return result;
+}
+
+} // namespace
+
+WmiScanWorkItem::WmiScanWorkItem(int computerId, const QString &ip, const QString &wmiHost,
+                                 const QString &wmiNamespace, const QString &wmiUser, const QString &wmiPassword,
+                                 const QString &dbHost, const QString &dbPort, const QString &dbName,
+                                 const QString &dbUser, const QString &dbPassword,
+                                 [[maybe_unused]] const QString &driverLibrary, const QString &backupFolder,
+                                 const QString &backupPrefix)
+    : FDBQuery(&FDBConnection)
+    , FComputerId(computerId)
+    , FIP(ip)
+    , FWmiHost(wmiHost.isEmpty() ? DefaultWmiHost : wmiHost)
+    , FWmiNamespace(wmiNamespace.isEmpty() ? DefaultWmiNamespace : wmiNamespace)
+    , FWmiUser(wmiUser)
+    , FWmiPassword(wmiPassword)
+    , FBackupFolder(backupFolder)
+    , FBackupPrefix(backupPrefix)
+{
+    DbSettings settings;
+    settings.host = dbHost;
+    settings.port = dbPort;
+    settings.database = dbName;
+    settings.user = dbUser;
+    settings.password = dbPassword;
+    FDBConnection.setSettings(settings);
+}
+
+void WmiScanWorkItem::Fail(const QString &message)
+{
+    FSuccess = false;
+    FErrorText = QLatin1Char('[') + FIP + QLatin1String(" WMI Connection Error:") + TrimBlanks(message)
+                 + QLatin1Char(']');
+}
+
+void WmiScanWorkItem::ExecuteGuarded(const QString &sql)
+{
+    try {
+        FDBQuery.execSql(sql);
+    } catch (...) {
+        // The statement's row is lost; the scan goes on.
+    }
+}
+
+SqlQuoter WmiScanWorkItem::Quoter() const
+{
+    return [this](const QString &text) { return FDBConnection.quote(text); };
+}
+
+QString WmiScanWorkItem::ComputerUpdateStatement(const ComputerSummary &summary) const
+{
+    return QLatin1String("update computer set _computer_name=") + FDBConnection.quote(summary.computerName)
+           + QLatin1String(",_current_username=") + FDBConnection.quote(summary.currentUser)
+           + QLatin1String(",_cpu_number=") + QString::number(summary.cpuNumber)
+           + QLatin1String(",_physical_total_memory=") + QString::number(summary.physicalTotalMemory)
+           + QLatin1String(",_physical_used_slot=") + QString::number(summary.physicalUsedSlot)
+           + QLatin1String(",_physical_slot=") + QString::number(summary.physicalSlot)
+           + QLatin1String(",_hd_number=") + QString::number(summary.hdNumber)
+           + QLatin1String(",_hd_space=") + QString::number(summary.hdSpace)
+           + QLatin1String(",_hd_freespace=") + QString::number(summary.hdFreespace)
+           + QLatin1String(" where __id=") + QString::number(FComputerId);
+}
+
+void WmiScanWorkItem::RunPass(bool localSections)
+{
+    try {
+        const QList<InventorySection> &sections = InventorySections();
+        QList<WmiQueryResult> results(sections.size());
+        const auto resultOf = [&](const QString &className) -> const WmiQueryResult & {
+            for (qsizetype i = 0; i < sections.size(); ++i) {
+                if (sections[i].wmiClass == className)
+                    return results[i];
+            }
+            static const WmiQueryResult none;
+            return none;
+        };
+
+        // The first class decides whether the computer answers at all.
+        bool first = true;
+        for (qsizetype i = 0; i < sections.size(); ++i) {
+            if (!sections[i].isWmiClass())
+                continue;
+            results[i] = QueryClass(*this, sections[i].wmiClass);
+            if (first && results[i].propertyCount == -1) {
+                Fail(QStringLiteral("cannot connect to this PC"));
+                break;
+            }
+            first = false;
+        }
+
+        if (FSuccess) {
+            const ComputerSummary summary = ComputeComputerSummary(
+                resultOf(QStringLiteral("Win32_OperatingSystem")), resultOf(QStringLiteral("Win32_Processor")),
+                resultOf(QStringLiteral("Win32_PhysicalMemory")), resultOf(QStringLiteral("Win32_DiskDrive")),
+                resultOf(QStringLiteral("Win32_LogicalDisk")));
+
+            // Opened here, after the computer has answered, so that a computer that cannot be
+            // reached changes nothing; a database that cannot be reached is a failed scan.
+            FDBConnection.open();
+
+            RotateInventoryGenerations(FComputerId, InventoryTableList(localSections), FDBQuery);
+            ExecuteGuarded(ComputerUpdateStatement(summary));
+
+            InventoryDocument document;
+            document.addComputer(summary, FIP);
+            for (qsizetype i = 0; i < sections.size(); ++i) {
+                if (sections[i].isWmiClass())
+                    WriteWmiSection(document, sections[i], results[i]);
+                else if (localSections)
+                    WriteLocalSection(document, sections[i]);
+            }
+            document.save(BackupFileName(FBackupFolder, FBackupPrefix, FIP));
+        }
+    } catch (const std::exception &e) {
+        Fail(FailureMessage(e));
+    } catch (...) {
+        Fail(QStringLiteral("Unknown failure"));
+    }
+
+    try {
+        FDBQuery.close();
+        FDBConnection.close();
+        EndDatabaseThread();
+    } catch (...) {
+        // The clean-up's own failures are ignored.
+    }
+}
+
+void WmiScanWorkItem::WriteWmiSection(InventoryDocument &document, const InventorySection &section,
+                                      const WmiQueryResult &result)
+{
+    const InventoryRowStatement *statement = InventoryRowStatement::ForTable(section.table);
+    if (!statement)
+        return;
+    const int propertyCount = result.propertyCount > 0 && !result.table.isEmpty()
+                                  ? int(qMin<qsizetype>(result.propertyCount, result.table.first().size() - 1))
+                                  : 0;
+    QStringList names;
+    QList<int> targets;
+    for (int j = 1; j <= propertyCount; ++j) {
+        names.append(result.table.first()[j]);
+        targets.append(statement->propertyIndex(names.last()));
+    }
+    const SqlQuoter quote = Quoter();
+
+    for (int i = 1; i <= result.instanceCount; ++i) {
+        QDomElement record = document.addRecord(section.recordName, i);
+        QStringList values(statement->columns().size());
+        const QStringList row = i < result.table.size() ? result.table[i] : QStringList();
+        for (int j = 0; j < propertyCount; ++j) {
+            try {
+                const QString value = j + 1 < row.size() ? row[j + 1] : QString();
+                document.addChild(record, names[j], value);
+                if (targets[j] >= 0)
+                    values[targets[j]] = value;
+            } catch (...) {
+                // This property is skipped; the row is still written.
+            }
+        }
+        ExecuteGuarded(statement->build(FComputerId, values, quote));
+    }
+}
+
+void WmiScanWorkItem::WriteLocalSection(InventoryDocument &, const InventorySection &)
+{
+}
+
+void ThreadWMIReceiver::Execute()
+{
+    RunPass(false);
+}
+
+} // namespace qm

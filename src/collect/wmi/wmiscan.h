@@ -1,0 +1,92 @@
+#pragma once
+
+// The WMI scan work items. ThreadWMIReceiver scans a computer of the network,
+// ThreadWMILocalReceiver the machine the server runs on; both run the same pass on a pool
+// thread:
+//   1. query the 30 WMI classes (a failing first query, Win32_OperatingSystem, ends the scan
+//      with "cannot connect to this PC" before anything is written);
+//   2. work out the computer's summary;
+//   3. open the item's own database connection (a connection that cannot be opened ends the
+//      scan as a failure, with nothing written);
+//   4. turn over the computer's inventory generations (30 tables, the local scan 33);
+//   5. update the computer's row (name, current user, summary columns);
+//   6. one record of the inventory document and one row statement per instance, section by
+//      section in category order (the local scan adds installed software, installed packs and
+//      drivers);
+//   7. save the document as the computer's backup file.
+// A failing row statement loses only its own row; a failure of the document or of the backup
+// file ends the scan, and what was written stays. The outcome is left in FSuccess and
+// FErrorText, which the main thread reads in the pool's done event.
+
+#include "collect/wmi/computersummary.h"
+#include "collect/wmi/inventoryrowstatement.h"
+#include "collect/wmi/inventorysections.h"
+#include "core/db/dbconnection.h"
+#include "core/db/dbquery.h"
+#include "platform/threadpool.h"
+
+#include <QString>
+
+namespace qm {
+
+class InventoryDocument;
+
+// The fields, the constructor and the pass that both WMI scans share.
+class WmiScanWorkItem : public TGpTPWorkItem
+{
+public:
+    // Built on the main thread. The database values become the settings of the item's own
+    // connection, which Execute opens on its pool thread (an empty value is left out); the
+    // driver library path is accepted for the callers' sake and not used. An empty WMI host
+    // is "." (this machine), an empty namespace "root\CIMV2"; a text of blanks stays.
+    WmiScanWorkItem(int computerId, const QString &ip, const QString &wmiHost, const QString &wmiNamespace,
+                    const QString &wmiUser, const QString &wmiPassword, const QString &dbHost,
+                    const QString &dbPort, const QString &dbName, const QString &dbUser,
+                    const QString &dbPassword, const QString &driverLibrary, const QString &backupFolder,
+                    const QString &backupPrefix);
+
+    DbConnection FDBConnection;
+    DbQuery FDBQuery;
+    int FComputerId = 0;
+    QString FIP;
+    QString FWmiHost;
+    QString FWmiNamespace;
+    QString FWmiUser;
+    QString FWmiPassword;
+    QString FBackupFolder;
+    QString FBackupPrefix;
+    bool FSuccess = true;
+    QString FErrorText;
+
+    static inline const QString DefaultWmiHost = QStringLiteral(".");
+    static inline const QString DefaultWmiNamespace = QStringLiteral("root\\CIMV2");
+    static inline const QString BackupFileExtension = QStringLiteral(".xml");
+
+protected:
+    // The pass; never throws.
+    void RunPass(bool localSections);
+    // Writes a section that no WMI class answers (the local scan's installed software,
+    // installed packs and drivers).
+    virtual void WriteLocalSection(InventoryDocument &document, const InventorySection &section);
+    // Runs one statement in a guard of its own: a failure is dropped.
+    void ExecuteGuarded(const QString &sql);
+    // Quotes a text value by the rules of the item's connection (for the row statements).
+    SqlQuoter Quoter() const;
+    // Sets the outcome of a failed scan.
+    void Fail(const QString &message);
+
+private:
+    void WriteWmiSection(InventoryDocument &document, const InventorySection &section,
+                         const WmiQueryResult &result);
+    QString ComputerUpdateStatement(const ComputerSummary &summary) const;
+};
+
+// The remote WMI scan of one computer of the network (30 classes, 30 tables).
+class ThreadWMIReceiver : public WmiScanWorkItem
+{
+public:
+    using WmiScanWorkItem::WmiScanWorkItem;
+    void Execute() override;
+};
+
+} // namespace qm
