@@ -152,8 +152,18 @@ TEST_F(ServerProcessTest, FirstStartInABareFolderEndsOnSigterm)
 TEST_F(ServerProcessTest, SecondStartEndsAndLeavesTheFirstRunning)
 {
     qmtest::WriteTextFile(programPath(QStringLiteral("help/QuillmarkServer.chm")), QStringLiteral("help"));
+    // A database port where nothing answers: the first instance logs that it cannot connect
+    // and then waits for a login, so its log is quiet from that line on.
+    qmtest::WriteTextFile(programPath(QStringLiteral("conf/SysInit.ini")),
+                          QStringLiteral("[Database]\nHost=127.0.0.1\nPort=1\n"));
     QProcess *first = start();
     ASSERT_TRUE(waitUntilRunning(first)) << first->readAllStandardError().toStdString();
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const QMap<QString, QString> logs = logFiles();
+            return !logs.isEmpty() && logs.last().contains(QLatin1String(qm::ERR00101));
+        },
+        kStartBoundMs));
     const QMap<QString, QString> logsBefore = logFiles();
 
     QProcess *second = start();

@@ -1,79 +1,85 @@
 #include "ui/main/formmenu.h"
 
 #include "core/appcontrol.h"
-#include "core/categories.h"
 #include "core/messages.h"
-#include "core/paths.h"
-#include "core/settings.h"
-#include "core/systemlog.h"
-#include "core/windowhelpers.h"
+#include "ui/main/computertree.h"
+#include "ui/main/placeholderview.h"
+#include "ui/main/traymenu.h"
 
 #include <QAction>
-#include <QCloseEvent>
-#include <QGuiApplication>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
-#include <QScreen>
+#include <QProgressBar>
+#include <QSplitter>
+#include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 
 namespace qm {
 
 namespace {
-constexpr char kWindowCaption[] = "Zelvar Quillmark Server v3.0.0";
+
 constexpr int kStartupDelayMs = 4000;
+constexpr int kHourMs = 3600000;
+constexpr int kMinuteMs = 60000;
+constexpr int kTreePanelWidth = 200;
+constexpr int kTreeHeaderHeight = 20;
+constexpr int kStatusTextWidth = 600;
+constexpr int kProgressWidth = 35;   // panel 1 is 50 pixels, the bar 15 less
+constexpr int kAnimationWidth = 100;
+
+QToolButton *NewToolButton(QToolBar *bar, const char *objectName, const QString &caption, QStyle::StandardPixmap image,
+                           QAction *action)
+{
+    auto *button = new QToolButton(bar);
+    button->setObjectName(QString::fromLatin1(objectName));
+    button->setText(caption);
+    button->setToolTip(action->toolTip());
+    button->setStatusTip(action->statusTip());
+    button->setIcon(bar->style()->standardIcon(image));
+    button->setIconSize(QSize(32, 32));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setFixedSize(73, 52);
+    button->setProperty("action", QVariant::fromValue(static_cast<QObject *>(action)));
+    QObject::connect(button, &QToolButton::clicked, action, &QAction::trigger);
+    bar->addWidget(button);
+    return button;
+}
+
+QAction *AddMenuItem(QMenu *menu, const char *objectName, const char *text)
+{
+    QAction *item = menu->addAction(QString::fromLatin1(text));
+    item->setObjectName(QString::fromLatin1(objectName));
+    return item;
+}
+
 } // namespace
 
 TFormMenu::TFormMenu(QWidget *parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("FormMenu"));
-    setWindowTitle(QString::fromLatin1(kWindowCaption));
+    setWindowTitle(QString::fromLatin1(MainWindowCaption));
+    // The window may be hidden in the tray while a dialog closes: only "Close" ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
 
-    ActionMainMenuBar = menuBar();
-    ActionMainMenuBar->setObjectName(QStringLiteral("ActionMainMenuBar"));
-    QMenu *inventory = ActionMainMenuBar->addMenu(QStringLiteral("&Inventory"));
-    ActionClose = inventory->addAction(QStringLiteral("&Close"));
-    ActionClose->setObjectName(QStringLiteral("ActionClose"));
-    ActionClose->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+Q")));
-    ActionClose->setStatusTip(QStringLiteral("Close the application..."));
-    connect(ActionClose, &QAction::triggered, this, [] { RequestTerminate(); });
-
-    // On no menu or bar; their check marks show whether service scheduling is on.
-    ActionStart = new QAction(QStringLiteral("Start"), this);
-    ActionStart->setObjectName(QStringLiteral("ActionStart"));
-    ActionStart->setCheckable(true);
-    ActionStop = new QAction(QStringLiteral("Stop"), this);
-    ActionStop->setObjectName(QStringLiteral("ActionStop"));
-    ActionStop->setCheckable(true);
-    addAction(ActionStart);
-    addAction(ActionStop);
-
-    ToolBarFunction = addToolBar(QStringLiteral("Function Bar"));
-    ToolBarFunction->setObjectName(QStringLiteral("ToolBarFunction"));
-    ToolBarFunction->setMovable(false);
-    ToolButtonScheduling = addToolButton(QStringLiteral("ToolButtonScheduling"), QStringLiteral("Scheduling"));
-    ToolButtonRetrievePC = addToolButton(QStringLiteral("ToolButtonRetrievePC"), QStringLiteral("Retrieve Info"));
-    ToolButtonRefresh = addToolButton(QStringLiteral("ToolButtonRefresh"), QStringLiteral("Refresh"));
-    ToolButtonFindAddPC = addToolButton(QStringLiteral("ToolButtonFindAddPC"), QStringLiteral("Find/Add PCs"));
-    ToolButtonReporting = addToolButton(QStringLiteral("ToolButtonReporting"), QStringLiteral("Reporting"));
-    ToolButtonGeneral = addToolButton(QStringLiteral("ToolButtonGeneral"), QStringLiteral("General"));
-
-    StatusBarMenu = statusBar();
-    StatusBarMenu->setObjectName(QStringLiteral("StatusBarMenu"));
-    StatusPanelText = new QLabel(StatusBarMenu);
-    StatusPanelText->setObjectName(QStringLiteral("StatusPanelText"));
-    StatusPanelText->setTextFormat(Qt::PlainText);
-    StatusPanelText->setFixedWidth(600);
-    StatusBarMenu->addWidget(StatusPanelText);
-
-    TimerInit = new QTimer(this);
-    TimerInit->setObjectName(QStringLiteral("TimerInit"));
-    TimerInit->setSingleShot(true);
-    TimerInit->setInterval(kStartupDelayMs);
-    connect(TimerInit, &QTimer::timeout, this, &TFormMenu::TimerInitTimer);
+    CreateActions();
+    CreateMenus();
+    CreateFunctionBar();
+    CreateInformationArea();
+    CreateStatusBar();
+    CreateTrayMenu();
+    CreateTimers();
 
     FormMenu = this;
     SetMainWindowHooks(this);
@@ -88,60 +94,317 @@ TFormMenu::~TFormMenu()
         FormMenu = nullptr;
 }
 
-QToolButton *TFormMenu::addToolButton(const QString &objectName, const QString &caption)
+QAction *TFormMenu::NewAction(const char *objectName, const char *caption, const char *shortcut, const char *hint)
 {
-    auto *button = new QToolButton(ToolBarFunction);
-    button->setObjectName(objectName);
-    button->setText(caption);
-    ToolBarFunction->addWidget(button);
-    return button;
-}
-
-void TFormMenu::FormCreate()
-{
-    ApplyThemeFont(this);
-    LoadSettings();
-
-    if (!IsFirstStart) {
-        resize(WindowWidth, WindowHeight);
-    } else {
-        const QScreen *screen = QGuiApplication::primaryScreen();
-        const QSize screenSize = screen ? screen->size() : QSize(1024, 768);
-        if (screenSize.width() < 1024) {
-            resize(800, 572);
-            setWindowState(windowState() | Qt::WindowMaximized);
-        } else if (screenSize.height() < 1024) {
-            resize(900, 680);
-        } else {
-            resize(1024, 768);
-        }
+    auto *action = new QAction(QString::fromUtf8(caption), this);
+    action->setObjectName(QString::fromLatin1(objectName));
+    if (shortcut)
+        action->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
+    if (hint) {
+        action->setToolTip(QString::fromUtf8(hint));
+        action->setStatusTip(QString::fromUtf8(hint));
     }
-    CentreOnScreen(this);
-
-    EnableMainMenu(false);
-    EnableToolButtons(false);
-    TimerInit->start();
+    // Actions on no menu or bar still answer their shortcuts.
+    addAction(action);
+    return action;
 }
 
-void TFormMenu::TimerInitTimer()
+void TFormMenu::CreateActions()
 {
-    EnableMainMenu(true);
-    EnableToolButtons(true);
+    ActionScheduling = NewAction("ActionScheduling", "&Scheduling", "Ctrl+S", "Setup the scheduling...");
+    ActionRetrievePCInfo = NewAction("ActionRetrievePCInfo", "R&etrieve Info", "Ctrl+G", "Retrieve all PCs information...");
+    ActionRefresh = NewAction("ActionRefresh", "&Refresh", "Ctrl+R", "Refresh all information...");
+    ActionClose = NewAction("ActionClose", "&Close", "Ctrl+Alt+Q", "Close the application...");
+    ActionStart = NewAction("ActionStart", "Start", "Ctrl+Alt+S", "Start gathering network PC information...");
+    ActionStop = NewAction("ActionStop", "Stop", "Ctrl+Alt+T", "Stop gathering network PC information...");
+    ActionSave = NewAction("ActionSave", "Save", nullptr, "Save PC information...");
+    ActionFindAddPC = NewAction("ActionFindAddPC", "F&ind/Add PC(s)", "Ctrl+F", "Find / Add PC(s)...");
+    ActionComputerGroupOptions = NewAction("ActionComputerGroupOptions", "&Computer Groups", nullptr,
+                                           "Assign any computer to computer group...");
+    ActionFunctionBar = NewAction("ActionFunctionBar", "&Function Bar", "F8", "Show or hide the function bar...");
+    Action800X600 = NewAction("Action800X600", "&800X600", nullptr,
+                              "Change the window into 800 X 600 in width and height...");
+    Action1024X768 = NewAction("Action1024X768", "&1024X768", nullptr,
+                               "Change the window into 1024 X 768 in width and height...");
+    ActionReports = NewAction("ActionReports", "&Reporting", nullptr, "Show reports...");
+    ActionGeneralOptions = NewAction("ActionGeneralOptions", "&General", nullptr, "Setup the general options...");
+    ActionImportFromXML = NewAction("ActionImportFromXML", "&Import from XML", nullptr, nullptr);
+    ActionBrenthawHelp = NewAction("ActionBrenthawHelp", "&Quillmark Server Help", "F12", "Show the help menu...");
+    ActionZelvarHomePage = NewAction("ActionZelvarHomePage", "&Zelvar Home Page", "F11", "Open Zelvar home page...");
+    ActionQAPage = NewAction("ActionQAPage", "&FAQ Page", "F10", "Open the Q&&A web page...");
+    ActionVersionUpgrade = NewAction("ActionVersionUpgrade", "Download new version", nullptr, nullptr);
+    ActionAbout = NewAction("ActionAbout", "&About...", "F9", "About...");
+
+    // The check marks of "Start" and "Stop" show whether service scheduling is on.
+    ActionStart->setCheckable(true);
+    ActionStop->setCheckable(true);
+    ActionFunctionBar->setCheckable(true);
+    ActionFunctionBar->setChecked(true);
+    ActionVersionUpgrade->setVisible(false);
+
+    // The windows these open (schedule editor, find and add, computer groups, reports,
+    // options) and the import come with their own parts; until then their actions are off.
+    for (QAction *action : {ActionScheduling, ActionFindAddPC, ActionComputerGroupOptions, ActionReports,
+                            ActionGeneralOptions, ActionImportFromXML})
+        action->setEnabled(false);
+
+    connect(ActionRetrievePCInfo, &QAction::triggered, this, &TFormMenu::ActionRetrievePCInfoExecute);
+    connect(ActionRefresh, &QAction::triggered, this, &TFormMenu::ActionRefreshExecute);
+    connect(ActionClose, &QAction::triggered, this, [] { RequestTerminate(); });
+    connect(ActionStart, &QAction::triggered, this, &TFormMenu::ActionStartExecute);
+    connect(ActionStop, &QAction::triggered, this, &TFormMenu::ActionStopExecute);
+    connect(ActionFunctionBar, &QAction::triggered, this, &TFormMenu::ActionFunctionBarExecute);
+    connect(Action800X600, &QAction::triggered, this, [this] { resize(800, 600); });
+    connect(Action1024X768, &QAction::triggered, this, [this] { resize(1024, 768); });
+    connect(ActionImportFromXML, &QAction::triggered, this, &TFormMenu::ActionImportFromXMLExecute);
+    connect(ActionBrenthawHelp, &QAction::triggered, this, &TFormMenu::ActionBrenthawHelpExecute);
+    connect(ActionZelvarHomePage, &QAction::triggered, this, &TFormMenu::ActionZelvarHomePageExecute);
+    connect(ActionQAPage, &QAction::triggered, this, &TFormMenu::ActionQAPageExecute);
+    connect(ActionVersionUpgrade, &QAction::triggered, this, &TFormMenu::ActionVersionUpgradeExecute);
+    connect(ActionAbout, &QAction::triggered, this, &TFormMenu::ActionAboutExecute);
 }
 
-void TFormMenu::FormDestroy()
+void TFormMenu::CreateMenus()
 {
-    if (CheckConfigDirectory())
-        SaveSettings();
-    if (CheckLogDirectory())
-        WriteSystemLog(QString::fromUtf8(MsgApplicationStops), LogLevelInfo);
-    FreeResultArrays();
+    ActionMainMenuBar = menuBar();
+    ActionMainMenuBar->setObjectName(QStringLiteral("ActionMainMenuBar"));
+
+    QMenu *inventory = ActionMainMenuBar->addMenu(QStringLiteral("&Inventory"));
+    inventory->addAction(ActionScheduling);
+    inventory->addSeparator();
+    inventory->addAction(ActionRetrievePCInfo);
+    inventory->addAction(ActionRefresh);
+    inventory->addSeparator();
+    inventory->addAction(ActionClose);
+
+    QMenu *view = ActionMainMenuBar->addMenu(QStringLiteral("&View"));
+    view->addAction(ActionFindAddPC);
+    view->addAction(ActionComputerGroupOptions);
+    view->addSeparator();
+    view->addAction(ActionFunctionBar);
+    view->addSeparator();
+    QMenu *resolution = view->addMenu(QStringLiteral("&Resolution"));
+    resolution->addAction(Action800X600);
+    resolution->addAction(Action1024X768);
+    ActionResolution = resolution->menuAction();
+    ActionResolution->setObjectName(QStringLiteral("ActionResolution"));
+    ActionResolution->setStatusTip(QStringLiteral("Change the window size..."));
+
+    QMenu *options = ActionMainMenuBar->addMenu(QStringLiteral("&Options"));
+    options->addAction(ActionReports);
+    options->addAction(ActionGeneralOptions);
+    options->addSeparator();
+    options->addAction(ActionImportFromXML);
+
+    QMenu *help = ActionMainMenuBar->addMenu(QStringLiteral("&Help"));
+    help->addAction(ActionBrenthawHelp);
+    help->addSeparator();
+    help->addAction(ActionZelvarHomePage);
+    help->addAction(ActionQAPage);
+    help->addAction(ActionVersionUpgrade);
+    help->addSeparator();
+    help->addAction(ActionAbout);
 }
 
-void TFormMenu::closeEvent(QCloseEvent *event)
+void TFormMenu::CreateFunctionBar()
 {
+    TntPanel = new QWidget(this);
+    TntPanel->setObjectName(QStringLiteral("TntPanel"));
+    auto *layout = new QHBoxLayout(TntPanel);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    ToolBarFunction = new QToolBar(TntPanel);
+    ToolBarFunction->setObjectName(QStringLiteral("ToolBarFunction"));
+    ToolBarFunction->addSeparator();
+    ToolButtonScheduling = NewToolButton(ToolBarFunction, "ToolButtonScheduling", QStringLiteral("Scheduling"),
+                                         QStyle::SP_FileDialogDetailedView, ActionScheduling);
+    ToolButtonRetrievePC = NewToolButton(ToolBarFunction, "ToolButtonRetrievePC", QStringLiteral("Retrieve Info"),
+                                         QStyle::SP_ArrowDown, ActionRetrievePCInfo);
+    ToolButtonRefresh = NewToolButton(ToolBarFunction, "ToolButtonRefresh", QStringLiteral("Refresh"),
+                                      QStyle::SP_BrowserReload, ActionRefresh);
+    ToolBarFunction->addSeparator();
+    ToolButtonFindAddPC = NewToolButton(ToolBarFunction, "ToolButtonFindAddPC", QStringLiteral("Find/Add PCs"),
+                                        QStyle::SP_FileDialogContentsView, ActionFindAddPC);
+    ToolBarFunction->addSeparator();
+    ToolButtonReporting = NewToolButton(ToolBarFunction, "ToolButtonReporting", QStringLiteral("Reporting"),
+                                        QStyle::SP_FileDialogInfoView, ActionReports);
+    ToolButtonGeneral = NewToolButton(ToolBarFunction, "ToolButtonGeneral", QStringLiteral("General"),
+                                      QStyle::SP_ComputerIcon, ActionGeneralOptions);
+    ToolBarFunction->addSeparator();
+    layout->addWidget(ToolBarFunction, 1);
+
+    Animate = new QLabel(TntPanel);
+    Animate->setObjectName(QStringLiteral("Animate"));
+    Animate->setFixedWidth(kAnimationWidth);
+    layout->addWidget(Animate);
+}
+
+void TFormMenu::CreateInformationArea()
+{
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(TntPanel);
+
+    auto *splitter = new QSplitter(Qt::Horizontal, central);
+    splitter->setObjectName(QStringLiteral("SplitterInformation"));
+
+    auto *left = new QWidget(splitter);
+    auto *leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->setSpacing(0);
+    auto *header = new QLabel(QStringLiteral("Group / Computer Lists"), left);
+    header->setObjectName(QStringLiteral("TntPanelTreeHeader"));
+    header->setFixedHeight(kTreeHeaderHeight);
+    leftLayout->addWidget(header);
+
+    TntTreeView = new QTreeWidget(left);
+    TntTreeView->setObjectName(QStringLiteral("TntTreeView"));
+    TntTreeView->setHeaderHidden(true);
+    TntTreeView->setColumnCount(1);
+    TntTreeView->setIndentation(19);
+    TntTreeView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    TntTreeView->setSelectionMode(QAbstractItemView::SingleSelection);
+    TntTreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TntTreeView->setExpandsOnDoubleClick(false);
+    TntTreeView->setToolTip(QStringLiteral("Double click to show the all or specified PC details..."));
+    TntTreeView->setItemDelegate(new ComputerTreeDelegate(TntTreeView));
+    TntTreeView->setContextMenuPolicy(Qt::CustomContextMenu);
+    leftLayout->addWidget(TntTreeView);
+    left->setMinimumWidth(kTreePanelWidth / 2);
+    connect(TntTreeView, &QTreeWidget::itemDoubleClicked, this, [this] { TntTreeViewDblClick(); });
+
+    TntPopupMenuLeft = new QMenu(TntTreeView);
+    TntPopupMenuLeft->setObjectName(QStringLiteral("TntPopupMenuLeft"));
+    auto addItem = [this](const char *objectName, const char *caption, void (TFormMenu::*handler)()) {
+        QAction *item = AddMenuItem(TntPopupMenuLeft, objectName, caption);
+        connect(item, &QAction::triggered, this, handler);
+        return item;
+    };
+    FindAddPC = addItem("FindAddPC", "Find PC(s)", &TFormMenu::FindAddPCClick);
+    UpdatePC = addItem("UpdatePC", "Update PC", &TFormMenu::UpdatePCClick);
+    RemovePC = addItem("RemovePC", "Remove PC", &TFormMenu::RemovePCClick);
+    PCInformation = addItem("PCInformation", "Show PC Info", &TFormMenu::PCInformationClick);
+    RetrievePCInfo = addItem("RetrievePCInfo", "Retrieve PC Info", &TFormMenu::RetrievePCInfoClick);
+    TntPopupMenuLeft->addSeparator();
+    ActivatePC = addItem("ActivatePC", "Activate PC", &TFormMenu::ActivatePCClick);
+    InactivatePC = addItem("InactivatePC", "Inactivate PC", &TFormMenu::InactivatePCClick);
+    connect(TntPopupMenuLeft, &QMenu::aboutToShow, this, &TFormMenu::TntPopupMenuLeftPopup);
+    connect(TntTreeView, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        TntPopupMenuLeft->popup(TntTreeView->viewport()->mapToGlobal(at));
+    });
+
+    auto *right = new QWidget(splitter);
+    auto *rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->setSpacing(0);
+    ToolBarSelect = new QToolBar(right);
+    ToolBarSelect->setObjectName(QStringLiteral("ToolBarSelect"));
+    ToolBarSelect->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ToolButtonAll = ToolBarSelect->addAction(QStringLiteral("General Info"), this, &TFormMenu::ToolButtonAllClick);
+    ToolButtonAll->setObjectName(QStringLiteral("ToolButtonAll"));
+    ToolButtonAll->setToolTip(QStringLiteral("Click to general information."));
+    ToolButtonAllSoftware = ToolBarSelect->addAction(QStringLiteral("All Software"), this,
+                                                     &TFormMenu::ToolButtonAllSoftwareClick);
+    ToolButtonAllSoftware->setObjectName(QStringLiteral("ToolButtonAllSoftware"));
+    ToolButtonAllSoftware->setToolTip(QStringLiteral("Show all software information..."));
+    ToolButtonAllHardware = ToolBarSelect->addAction(QStringLiteral("All Hardware"), this,
+                                                     &TFormMenu::ToolButtonAllHardwareClick);
+    ToolButtonAllHardware->setObjectName(QStringLiteral("ToolButtonAllHardware"));
+    ToolButtonAllHardware->setToolTip(QStringLiteral("Show all hardware information..."));
+    rightLayout->addWidget(ToolBarSelect);
+
+    PanelViews = new QStackedWidget(right);
+    PanelViews->setObjectName(QStringLiteral("PanelViews"));
+    auto addView = [this](const char *objectName) {
+        auto *frame = new TPlaceholderView(QString::fromLatin1(objectName), PanelViews);
+        PanelViews->addWidget(frame);
+        return frame;
+    };
+    FrameGeneralInformation = addView("FrameGeneralInformation");
+    FrameSoftwareInformation = addView("FrameSoftwareInformation");
+    FrameHardwareInformation = addView("FrameHardwareInformation");
+    FrameAllGeneralInformation = addView("FrameAllGeneralInformation");
+    FrameAllSoftwareInformation = addView("FrameAllSoftwareInformation");
+    FrameAllHardwareInformation = addView("FrameAllHardwareInformation");
+    rightLayout->addWidget(PanelViews, 1);
+
+    splitter->addWidget(left);
+    splitter->addWidget(right);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({kTreePanelWidth, 800});
+    layout->addWidget(splitter, 1);
+    setCentralWidget(central);
+}
+
+void TFormMenu::CreateStatusBar()
+{
+    StatusBarMenu = statusBar();
+    StatusBarMenu->setObjectName(QStringLiteral("StatusBarMenu"));
+    StatusPanelText = new QLabel(StatusBarMenu);
+    StatusPanelText->setObjectName(QStringLiteral("StatusPanelText"));
+    StatusPanelText->setTextFormat(Qt::PlainText);
+    StatusPanelText->setFixedWidth(kStatusTextWidth);
+    StatusBarMenu->addWidget(StatusPanelText);
+    ProgressBar = new QProgressBar(StatusBarMenu);
+    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    ProgressBar->setRange(0, 100);
+    ProgressBar->setTextVisible(false);
+    ProgressBar->setFixedWidth(kProgressWidth);
+    ProgressBar->hide();
+    StatusBarMenu->addWidget(ProgressBar);
+}
+
+void TFormMenu::CreateTrayMenu()
+{
+    TntPopupMenuWin = new TTrayMenu(this);
+    auto addItem = [this](const char *objectName, const char *text) {
+        return AddMenuItem(TntPopupMenuWin, objectName, text);
+    };
+    TrayShow = addItem("TrayShow", "Show");
+    TrayHide = addItem("TrayHide", "Hide");
+    TntPopupMenuWin->addSeparator();
+    TrayHelp = addItem("TrayHelp", "Quillmark Help");
+    TntPopupMenuWin->addSeparator();
+    ZelvarHomePage = addItem("ZelvarHomePage", "Zelvar Home Page");
+    QuestionsAnswersPage = addItem("QuestionsAnswersPage", "FAQ Page");
+    TntPopupMenuWin->addSeparator();
+    TrayAbout = addItem("TrayAbout", "About...");
+    TntPopupMenuWin->addSeparator();
+    TrayExit = addItem("TrayExit", "Close");
+
+    connect(TrayShow, &QAction::triggered, this, &TFormMenu::TrayShowClick);
+    connect(TrayHide, &QAction::triggered, this, &TFormMenu::TrayHideClick);
+    // The other items run the window's actions.
+    for (auto [item, action] : {std::pair{TrayHelp, ActionBrenthawHelp}, std::pair{ZelvarHomePage, ActionZelvarHomePage},
+                                std::pair{QuestionsAnswersPage, ActionQAPage}, std::pair{TrayAbout, ActionAbout},
+                                std::pair{TrayExit, ActionClose}})
+        connect(item, &QAction::triggered, action, &QAction::trigger);
+}
+
+void TFormMenu::CreateTimers()
+{
+    auto newTimer = [this](const char *objectName, int interval, void (TFormMenu::*handler)()) {
+        auto *timer = new QTimer(this);
+        timer->setObjectName(QString::fromLatin1(objectName));
+        timer->setInterval(interval);
+        timer->setTimerType(Qt::PreciseTimer);
+        connect(timer, &QTimer::timeout, this, handler);
+        return timer;
+    };
+    TimerInit = newTimer("TimerInit", kStartupDelayMs, &TFormMenu::TimerInitTimer);
+    TimerHouseKeep = newTimer("TimerHouseKeep", kHourMs, &TFormMenu::TimerHouseKeepTimer);
+    Timer = newTimer("Timer", kMinuteMs, &TFormMenu::TimerTimer);
+    TimerService = newTimer("TimerService", kHourMs, &TFormMenu::TimerServiceTimer);
+    TimerHouseKeep->start();
+    Timer->start();
+}
+
+void TFormMenu::contextMenuEvent(QContextMenuEvent *event)
+{
+    TntPopupMenuWin->popup(event->globalPos());
     event->accept();
-    RequestTerminate();
 }
 
 void TFormMenu::setMainMenuEnabled(bool enabled)
@@ -157,9 +420,12 @@ void TFormMenu::setSchedulingChecks(bool startChecked, bool stopChecked)
 
 void TFormMenu::setToolButtonsEnabled(bool enabled)
 {
-    for (QToolButton *button : {ToolButtonScheduling, ToolButtonRetrievePC, ToolButtonRefresh,
-                                ToolButtonFindAddPC, ToolButtonReporting, ToolButtonGeneral})
-        button->setEnabled(enabled);
+    for (QToolButton *button : {ToolButtonScheduling, ToolButtonRetrievePC, ToolButtonRefresh, ToolButtonFindAddPC,
+                                ToolButtonReporting, ToolButtonGeneral}) {
+        // A button whose action is not available stays off.
+        const auto *action = qobject_cast<QAction *>(button->property("action").value<QObject *>());
+        button->setEnabled(enabled && (!action || action->isEnabled()));
+    }
 }
 
 void TFormMenu::setStatusText(const QString &text)

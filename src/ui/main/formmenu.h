@@ -1,22 +1,49 @@
 #pragma once
 
-// The main window. For now it holds what the core reaches through its hooks (menu bar, the
-// "Start" and "Stop" check marks, the function bar's tool buttons, the status text), loads
-// the settings when it is created and saves them when it is destroyed.
+// The main window: the menu bar and the function bar, the computer tree with its pop-up menu,
+// the six views on the right, the status bar, the tray icon and the window's timers. It
+// connects to the database while it is created, finishes start-up on its first timer tick,
+// schedules the scan passes, queues the scans into the thread pool and shows how each ended.
+//
+// The implementation is split by responsibility:
+//   formmenu.cpp            the window's parts and what the core reaches through its hooks
+//   formmenustartup.cpp     creation, the start-up step, housekeeping, shut-down
+//   formmenutree.cpp        the computer tree and its pop-up actions
+//   formmenuscheduling.cpp  the schedule check, the scan passes and the queue operations
+//   formmenucompletion.cpp  the completion of work items and the refresh
+//   formmenuactions.cpp     the views, the menu actions and the tray
 
+#include "core/db/dbquery.h"
 #include "core/mainwindowhooks.h"
+#include "ui/main/workitemqueue.h"
 
 #include <QMainWindow>
+#include <QPointer>
+#include <QSet>
+
+#include <memory>
 
 class QAction;
 class QLabel;
+class QMenu;
 class QMenuBar;
+class QProgressBar;
+class QStackedWidget;
 class QStatusBar;
+class QSystemTrayIcon;
 class QTimer;
 class QToolBar;
 class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace qm {
+
+class TFormAbout;
+class TPlaceholderView;
+class TTrayMenu;
+
+inline constexpr char MainWindowCaption[] = "Zelvar Quillmark Server v3.0.0";
 
 class TFormMenu : public QMainWindow, public MainWindowHooks
 {
@@ -25,17 +52,121 @@ public:
     explicit TFormMenu(QWidget *parent = nullptr);
     ~TFormMenu() override;
 
-    // MainWindowHooks
+    // ---- MainWindowHooks
     void setMainMenuEnabled(bool enabled) override;
     void setSchedulingChecks(bool startChecked, bool stopChecked) override;
     void setToolButtonsEnabled(bool enabled) override;
     void setStatusText(const QString &text) override;
     QSize windowSize() const override;
 
+    // ---- Creation, start-up and shut-down
+    void StartInitialization();
+    void TimerInitTimer();
+    void TimerHouseKeepTimer();
+    // Lets start-up finish after a database login: clears NeedDatabaseLogin and arms TimerInit
+    // with the interval given.
+    void RestartStartup(int intervalMs);
+    // Replaces the thread pool (before the start-up step creates it). Tests record the work.
+    void SetWorkItemQueue(std::unique_ptr<WorkItemQueue> queue);
+    WorkItemQueue *WorkQueue() const { return FWorkQueue.get(); }
+
+    bool NeedDatabaseLogin = false;
+    bool SchedulerEnabled = false;
+    bool LocalScanRunning = false;
+    QString Selection;
+
+    // ---- Scheduling and scan passes
+    void SetServiceScheduling(bool on);
+    void TimerTimer();
+    void TimerServiceTimer();
+    // Each returns whether a work item was queued; a failure is shown and logged with the
+    // operation's code.
+    bool QueueTCPReceiver(int computerId, const QString &address, int agentPort, const QString &backupFolder,
+                          const QString &backupPrefix, int connectTimeout, int readTimeout);
+    bool QueueWMIReceiver(int computerId, const QString &address, const QString &wmiHost, const QString &nameSpace,
+                          const QString &userName, const QString &password, const QString &backupFolder,
+                          const QString &backupPrefix);
+    bool QueueLocalReceiver();
+    bool QueueXMLLoading(const QString &folder, const QString &fileName);
+    void ActionStartExecute();
+    void ActionStopExecute();
+    void ActionRetrievePCInfoExecute();
+    // Whether a scan of the computer is queued or running.
+    bool ComputerInFlight(int computerId) const { return FComputersInFlight.contains(computerId); }
+
+    // ---- Completion
+    void WorkItemDone(const WorkItemOutcome &outcome);
+    void WorkItemError(const QString &text);
+    bool AllScansFinished() const;
+    void ActionRefreshExecute();
+
+    // ---- Computer tree
+    void BuildComputerTree();
+    void AddComputerNode(int computerId, const QString &address, const QString &groupName, int status);
+    void UpdateComputerNode(int computerId, const QString &oldAddress, const QString &newAddress,
+                            const QString &groupName, int status);
+    void TntTreeViewDblClick();
+    void TntPopupMenuLeftPopup();
+    void FindAddPCClick();
+    void UpdatePCClick();
+    void RemovePCClick();
+    void PCInformationClick();
+    void RetrievePCInfoClick();
+    void ActivatePCClick();
+    void InactivatePCClick();
+
+    // ---- Views, actions and tray
+    void ShowSelection(const QString &selection);
+    void ShowGeneralFrame();
+    void ShowSoftwareFrame();
+    void ShowHardwareFrame();
+    void ShowAllGeneralFrame();
+    void ShowAllSoftwareFrame();
+    void ShowAllHardwareFrame();
+    void LoadGeneralFrame(const QString &address);
+    void LoadSoftwareFrame(const QString &address);
+    void LoadHardwareFrame(const QString &address);
+    void LoadAllGeneralFrame();
+    void LoadAllSoftwareFrame();
+    void LoadAllHardwareFrame();
+    void ToolButtonAllClick();
+    void ToolButtonAllSoftwareClick();
+    void ToolButtonAllHardwareClick();
+    void ActionFunctionBarExecute();
+    void ActionImportFromXMLExecute();
+    void ActionBrenthawHelpExecute();
+    void ActionZelvarHomePageExecute();
+    void ActionQAPageExecute();
+    void ActionVersionUpgradeExecute();
+    void ActionAboutExecute();
+    void TrayShowClick();
+    void TrayHideClick();
+
+    // ---- The window's parts
     QMenuBar *ActionMainMenuBar = nullptr;
+    QAction *ActionScheduling = nullptr;
+    QAction *ActionRetrievePCInfo = nullptr;
+    QAction *ActionRefresh = nullptr;
     QAction *ActionClose = nullptr;
     QAction *ActionStart = nullptr;
     QAction *ActionStop = nullptr;
+    QAction *ActionSave = nullptr;
+    QAction *ActionFindAddPC = nullptr;
+    QAction *ActionComputerGroupOptions = nullptr;
+    QAction *ActionFunctionBar = nullptr;
+    QAction *ActionResolution = nullptr;
+    QAction *Action800X600 = nullptr;
+    QAction *Action1024X768 = nullptr;
+    QAction *ActionReports = nullptr;
+    QAction *ActionGeneralOptions = nullptr;
+    QAction *ActionImportFromXML = nullptr;
+    QAction *ActionBrenthawHelp = nullptr;
+    QAction *ActionZelvarHomePage = nullptr;
+    QAction *ActionQAPage = nullptr;
+    QAction *ActionVersionUpgrade = nullptr;
+    QAction *ActionAbout = nullptr;
+
+    QWidget *TntPanel = nullptr;   // the function bar and the animation
     QToolBar *ToolBarFunction = nullptr;
     QToolButton *ToolButtonScheduling = nullptr;
     QToolButton *ToolButtonRetrievePC = nullptr;
@@ -43,18 +174,98 @@ public:
     QToolButton *ToolButtonFindAddPC = nullptr;
     QToolButton *ToolButtonReporting = nullptr;
     QToolButton *ToolButtonGeneral = nullptr;
+    QLabel *Animate = nullptr;
+
+    QTreeWidget *TntTreeView = nullptr;
+    QMenu *TntPopupMenuLeft = nullptr;
+    QAction *FindAddPC = nullptr;
+    QAction *UpdatePC = nullptr;
+    QAction *RemovePC = nullptr;
+    QAction *PCInformation = nullptr;
+    QAction *RetrievePCInfo = nullptr;
+    QAction *ActivatePC = nullptr;
+    QAction *InactivatePC = nullptr;
+
+    QToolBar *ToolBarSelect = nullptr;
+    QAction *ToolButtonAll = nullptr;
+    QAction *ToolButtonAllSoftware = nullptr;
+    QAction *ToolButtonAllHardware = nullptr;
+    QStackedWidget *PanelViews = nullptr;
+    TPlaceholderView *FrameGeneralInformation = nullptr;
+    TPlaceholderView *FrameSoftwareInformation = nullptr;
+    TPlaceholderView *FrameHardwareInformation = nullptr;
+    TPlaceholderView *FrameAllGeneralInformation = nullptr;
+    TPlaceholderView *FrameAllSoftwareInformation = nullptr;
+    TPlaceholderView *FrameAllHardwareInformation = nullptr;
+
     QStatusBar *StatusBarMenu = nullptr;
     QLabel *StatusPanelText = nullptr;   // panel 0 of StatusBarMenu
+    QProgressBar *ProgressBar = nullptr;  // in panel 1
+
+    TTrayMenu *TntPopupMenuWin = nullptr;
+    QAction *TrayShow = nullptr;
+    QAction *TrayHide = nullptr;
+    QAction *TrayHelp = nullptr;
+    QAction *ZelvarHomePage = nullptr;
+    QAction *QuestionsAnswersPage = nullptr;
+    QAction *TrayAbout = nullptr;
+    QAction *TrayExit = nullptr;
+    QSystemTrayIcon *TrayIcon = nullptr;   // only where the desktop has a system tray
+
     QTimer *TimerInit = nullptr;
+    QTimer *TimerHouseKeep = nullptr;
+    QTimer *Timer = nullptr;
+    QTimer *TimerService = nullptr;
+
+    QPointer<TFormAbout> FormAbout;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    // formmenu.cpp
+    void CreateActions();
+    void CreateMenus();
+    void CreateFunctionBar();
+    void CreateInformationArea();
+    void CreateStatusBar();
+    void CreateTrayMenu();
+    void CreateTimers();
+    QAction *NewAction(const char *objectName, const char *caption, const char *shortcut, const char *hint);
+
+    // formmenustartup.cpp
     void FormCreate();
     void FormDestroy();
-    void TimerInitTimer();
-    QToolButton *addToolButton(const QString &objectName, const QString &caption);
+    void SizeWindow();
+    void ConnectOrCreateDatabase();
+    void FinishStartup();
+    void CreateWorkItemQueue();
+    void FormActivate();
+
+    // formmenutree.cpp
+    QTreeWidgetItem *SelectedNode() const;
+    // The selected node when it is a computer node whose address is in table computer.
+    QTreeWidgetItem *SelectedComputer(QString *address = nullptr, int *computerId = nullptr) const;
+    void AddComputerRows(DbQuery &query, QTreeWidgetItem *parent);
+    void SetSelectedComputerStatus(int status);
+
+    // formmenuscheduling.cpp
+    WorkItemRequest NewRequest(WorkItemKind kind) const;
+    // Queues the scan of the current row of a query on table computer by the row's method:
+    // "local" by the local scan (localScanForLocal) or by a remote WMI scan of the row's own
+    // values. Returns whether a scan of the row is queued or running afterwards; when not,
+    // says why in the log (a failed queue operation has reported itself).
+    bool QueueComputerScan(const DbQuery &row, bool localScanForLocal);
+    void ReportNoWorkItem(const QString &address, const QString &reason);
+
+    // formmenuactions.cpp
+    void ShowView(TPlaceholderView *frame);
+    void UpdateProgress(int position);
+
+    std::unique_ptr<WorkItemQueue> FWorkQueue;
+    QSet<int> FComputersInFlight;
 };
 
 inline TFormMenu *FormMenu = nullptr;

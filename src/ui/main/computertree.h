@@ -1,0 +1,71 @@
+#pragma once
+
+// The computer tree of the main window: its three kinds of node, how a node's caption is
+// coloured, the ordering of addresses in the tree's queries, and finding nodes by address or
+// group name. A node keeps its kind in its data, so that only computer nodes are ever taken
+// for computers (a group whose name begins with an address is still a group).
+
+#include <QColor>
+#include <QList>
+#include <QStyledItemDelegate>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace qm {
+
+enum class TreeNodeKind { AllComputers = 1, Group = 2, Computer = 3 };
+
+// The caption of the node for all computers.
+inline constexpr char AllComputersCaption[] = "ALL PC";
+// The first word of that caption, which the double click tests.
+inline constexpr char AllComputersWord[] = "ALL";
+
+// Sorts dotted addresses numerically octet by octet (for each octet: number of digits, then text).
+inline constexpr char AddressOrderClause[] =
+    " ORDER BY LENGTH( SUBSTRING_INDEX(_ip, \".\", 1) ), SUBSTRING_INDEX(_ip, \".\", 1), "
+    "LENGTH( SUBSTRING_INDEX( SUBSTRING_INDEX(_ip, \".\", -3) , \".\", 1) ), "
+    "SUBSTRING_INDEX( SUBSTRING_INDEX(_ip, \".\", -3) , \".\", 1), "
+    "LENGTH( SUBSTRING_INDEX( SUBSTRING_INDEX(_ip, \".\", -2) , \".\", 1) ), "
+    "SUBSTRING_INDEX( SUBSTRING_INDEX(_ip, \".\", -2) , \".\", 1), "
+    "LENGTH( SUBSTRING_INDEX(_ip, \".\", -1) ), SUBSTRING_INDEX(_ip, \".\", -1)";
+
+// A new node of a kind with its caption and its state image (computers 1, groups 2).
+QTreeWidgetItem *NewTreeNode(TreeNodeKind kind, const QString &caption);
+// The kind of a node (AllComputers for a node without one).
+TreeNodeKind NodeKind(const QTreeWidgetItem *item);
+
+// The caption of a computer node with the state of a computer status: "Active" for
+// ComputerStatusActive, "Inactive" for any other value.
+QString ComputerStatusCaption(const QString &address, int status);
+
+// Every node of the tree in item order (each node before its children).
+QList<QTreeWidgetItem *> TreeNodesInOrder(const QTreeWidget *tree);
+// The first computer node whose caption's first word is the address with its surrounding
+// blanks removed; nullptr when there is none.
+QTreeWidgetItem *FindComputerNode(const QTreeWidget *tree, const QString &address);
+// The first group node whose caption, trimmed, equals the trimmed group name.
+QTreeWidgetItem *FindGroupNode(const QTreeWidget *tree, const QString &groupName);
+
+// How a caption is drawn: a caption holding "Fail" after its first character red and bold,
+// else "Inactive" dark yellow, else "Processing" green; otherwise the tree's own colours
+// (an invalid colour).
+struct CaptionStyle
+{
+    QColor color;
+    bool bold = false;
+};
+CaptionStyle NodeCaptionStyle(const QString &caption);
+
+// Draws each node of the tree in the style of its caption.
+class ComputerTreeDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+};
+
+} // namespace qm

@@ -1,0 +1,224 @@
+// The views of the main window and the switching between them, the menu actions that change
+// the window, import a file or open help and web pages, and the tray.
+
+#include "ui/main/formmenu.h"
+
+#include "core/entry.h"
+#include "core/messageboxes.h"
+#include "core/messages.h"
+#include "core/paths.h"
+#include "core/settings.h"
+#include "core/windowhelpers.h"
+#include "platform/textutil.h"
+#include "ui/main/computertree.h"
+#include "ui/main/desktopseams.h"
+#include "ui/main/formabout.h"
+#include "ui/main/formmenusupport.h"
+#include "ui/main/placeholderview.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QProgressBar>
+#include <QStackedWidget>
+
+namespace qm {
+
+namespace {
+
+bool IsAllComputers(const QString &selection)
+{
+    return selection == QLatin1String(AllComputersCaption);
+}
+
+QUrl MakerPage(const char *path)
+{
+    return QUrl(QStringLiteral("http://") + QLatin1String(MakerWebHost) + QLatin1String(path));
+}
+
+// Runs one view's load; its failure is shown and logged with the load's code.
+template <typename Load>
+void LoadView(const char *code, Load load)
+{
+    try {
+        load();
+    } catch (const std::exception &e) {
+        ReportFailure(code, e);
+    }
+}
+
+} // namespace
+
+void TFormMenu::UpdateProgress(int position)
+{
+    ProgressBar->setValue(position);
+}
+
+void TFormMenu::ShowSelection(const QString &selection)
+{
+    try {
+        if (!IsAllComputers(selection)) {
+            ShowGeneralFrame();
+            LoadGeneralFrame(selection);
+            LoadSoftwareFrame(selection);
+            LoadHardwareFrame(selection);
+        } else {
+            ShowAllGeneralFrame();
+            LoadAllGeneralFrame();
+            LoadAllSoftwareFrame();
+            LoadAllHardwareFrame();
+        }
+    } catch (const std::exception &e) {
+        ReportFailure(ERR90006, e);
+    }
+}
+
+void TFormMenu::ShowView(TPlaceholderView *frame)
+{
+    PanelViews->setCurrentWidget(frame);
+}
+
+void TFormMenu::ShowGeneralFrame()
+{
+    ShowView(FrameGeneralInformation);
+}
+
+void TFormMenu::ShowSoftwareFrame()
+{
+    ShowView(FrameSoftwareInformation);
+}
+
+void TFormMenu::ShowHardwareFrame()
+{
+    ShowView(FrameHardwareInformation);
+}
+
+void TFormMenu::ShowAllGeneralFrame()
+{
+    ShowView(FrameAllGeneralInformation);
+}
+
+void TFormMenu::ShowAllSoftwareFrame()
+{
+    ShowView(FrameAllSoftwareInformation);
+}
+
+void TFormMenu::ShowAllHardwareFrame()
+{
+    ShowView(FrameAllHardwareInformation);
+}
+
+void TFormMenu::LoadGeneralFrame(const QString &address)
+{
+    LoadView(ERR90008, [&] { FrameGeneralInformation->LoadComputer(address); });
+}
+
+void TFormMenu::LoadSoftwareFrame(const QString &address)
+{
+    LoadView(ERR90009, [&] { FrameSoftwareInformation->LoadComputer(address); });
+}
+
+void TFormMenu::LoadHardwareFrame(const QString &address)
+{
+    LoadView(ERR90010, [&] { FrameHardwareInformation->LoadComputer(address); });
+}
+
+void TFormMenu::LoadAllGeneralFrame()
+{
+    LoadView(ERR90011, [&] { FrameAllGeneralInformation->LoadAll(); });
+}
+
+void TFormMenu::LoadAllSoftwareFrame()
+{
+    LoadView(ERR90012, [&] { FrameAllSoftwareInformation->LoadAll(); });
+}
+
+void TFormMenu::LoadAllHardwareFrame()
+{
+    LoadView(ERR90013, [&] { FrameAllHardwareInformation->LoadAll(); });
+}
+
+// The view bar switches views by the selection; nothing is reloaded.
+void TFormMenu::ToolButtonAllClick()
+{
+    IsAllComputers(Selection) ? ShowAllGeneralFrame() : ShowGeneralFrame();
+}
+
+void TFormMenu::ToolButtonAllSoftwareClick()
+{
+    IsAllComputers(Selection) ? ShowAllSoftwareFrame() : ShowSoftwareFrame();
+}
+
+void TFormMenu::ToolButtonAllHardwareClick()
+{
+    IsAllComputers(Selection) ? ShowAllHardwareFrame() : ShowHardwareFrame();
+}
+
+void TFormMenu::ActionFunctionBarExecute()
+{
+    const bool show = TntPanel->isHidden();
+    TntPanel->setVisible(show);
+    ActionFunctionBar->setChecked(show);
+    ShowFunctionBar = show;
+}
+
+void TFormMenu::ActionImportFromXMLExecute()
+{
+    const QString path =
+        ChooseImportFile(this, QString::fromUtf8(MsgSelectImportFile), ReportTemplateDirectory, BackupFilePrefix);
+    if (TrimBlanks(path).isEmpty())
+        return;
+    ShowInformationBox(FormatMessage(MsgImportPatience, path));
+    SetStatusText(FormatMessage(MsgImporting, path));
+    const QFileInfo file(path);
+    QString folder = file.path();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    QueueXMLLoading(folder, file.fileName());
+}
+
+void TFormMenu::ActionBrenthawHelpExecute()
+{
+    if (!HelpFilePath.isEmpty())
+        OpenDesktopUrl(QUrl::fromLocalFile(HelpFilePath));
+}
+
+void TFormMenu::ActionZelvarHomePageExecute()
+{
+    OpenDesktopUrl(MakerPage(""));
+}
+
+void TFormMenu::ActionQAPageExecute()
+{
+    OpenDesktopUrl(MakerPage(MakerFaqPath));
+}
+
+void TFormMenu::ActionVersionUpgradeExecute()
+{
+    OpenDesktopUrl(MakerPage(MakerDownloadPath));
+}
+
+void TFormMenu::ActionAboutExecute()
+{
+    if (!FormAbout) {
+        FormAbout = new TFormAbout;
+        AdoptByApplication(FormAbout);
+    }
+    FormAbout->show();
+    FormAbout->raise();
+}
+
+void TFormMenu::TrayShowClick()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void TFormMenu::TrayHideClick()
+{
+    // Without a tray icon nothing could bring the window back.
+    if (TrayIcon)
+        hide();
+}
+
+} // namespace qm

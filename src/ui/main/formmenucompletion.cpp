@@ -1,0 +1,130 @@
+// What the main window does when the pool is done with a work item, and the refresh of the
+// software counts and the all-computer views.
+
+#include "ui/main/formmenu.h"
+
+#include "core/localsystem.h"
+#include "core/messageboxes.h"
+#include "core/messages.h"
+#include "core/systemlog.h"
+#include "core/texthelpers.h"
+#include "core/windowhelpers.h"
+#include "ui/main/computertree.h"
+#include "ui/main/formmenusupport.h"
+#include "ui/main/placeholderview.h"
+#include "ui/main/waitcursor.h"
+
+#include <QAction>
+#include <QProgressBar>
+#include <QTreeWidget>
+
+namespace qm {
+
+namespace {
+
+// The version the version check compares the maker's reply with.
+constexpr char kKnownVersion[] = "2.4.0";
+
+bool IsScan(WorkItemKind kind)
+{
+    return kind == WorkItemKind::AgentScan || kind == WorkItemKind::WmiScan || kind == WorkItemKind::LocalScan;
+}
+
+// Whether the item ran to its end; an item the pool refused, expired or cancelled never ran,
+// and one that raised broke off: its outcome fields say nothing.
+bool Ran(const WorkItemOutcome &outcome)
+{
+    return outcome.poolStatus == TGpTPStatus::Done;
+}
+
+// The log text of a failed scan: the item's own text, or, for an item that did not run to
+// its end, why.
+QString FailureText(const WorkItemOutcome &outcome)
+{
+    const QString start = QLatin1Char('[') + outcome.ip;
+    switch (outcome.poolStatus) {
+    case TGpTPStatus::Refused:
+        return start + QLatin1String(QueueErrorRefused) + QLatin1Char(']');
+    case TGpTPStatus::Expired:
+        return start + QLatin1String(QueueErrorExpired) + QLatin1Char(']');
+    case TGpTPStatus::Cancelled:
+        return start + QLatin1String(QueueErrorCancelled) + QLatin1Char(']');
+    case TGpTPStatus::Failed:
+        return start + QLatin1String(WorkItemErrorPrefix) + outcome.poolErrorText.trimmed() + QLatin1Char(']');
+    case TGpTPStatus::Pending:
+    case TGpTPStatus::Done:
+        break;
+    }
+    return outcome.errorText;
+}
+
+} // namespace
+
+void TFormMenu::WorkItemDone(const WorkItemOutcome &outcome)
+{
+    try {
+        if (IsScan(outcome.kind)) {
+            if (outcome.kind == WorkItemKind::LocalScan)
+                LocalScanRunning = false;
+            FComputersInFlight.remove(outcome.computerId);
+            const bool success = Ran(outcome) && outcome.success;
+            if (!success)
+                WriteSystemLog(FailureText(outcome), LogLevelError);
+            if (QTreeWidgetItem *node = FindComputerNode(TntTreeView, outcome.ip))
+                node->setText(0, ComputerNodeCaption(outcome.ip, QString::fromLatin1(success ? StatusSuccess : StatusFail)));
+        } else if (outcome.kind == WorkItemKind::Import) {
+            // A failed import names no computer; a computer that has a node keeps its one node.
+            if (!Ran(outcome) || !outcome.success)
+                WriteSystemLog(FailureText(outcome), LogLevelError);
+            if (outcome.computerId > 0 && !FindComputerNode(TntTreeView, outcome.ip))
+                AddComputerNode(outcome.computerId, outcome.ip, QString(), ComputerStatusActive);
+        } else if (outcome.kind == WorkItemKind::VersionCheck) {
+            if (Ran(outcome) && outcome.success && outcome.versionText != QLatin1String(kKnownVersion))
+                ActionVersionUpgrade->setVisible(true);
+            return;   // the version check never triggers the refresh
+        }
+        if (AllScansFinished())
+            ActionRefreshExecute();
+    } catch (...) {
+        const QString text = QString::fromUtf8(ERR00403);
+        ShowErrorBox(text);
+        WriteSystemLog(text, LogLevelError);
+    }
+}
+
+void TFormMenu::WorkItemError(const QString &text)
+{
+    WriteSystemLog(WithFailure(ERR00401, text), LogLevelError);
+}
+
+bool TFormMenu::AllScansFinished() const
+{
+    for (const QTreeWidgetItem *item : TreeNodesInOrder(TntTreeView)) {
+        if (NodeKind(item) != TreeNodeKind::Computer)
+            continue;
+        const QString state = TextInBrackets(item->text(0));
+        if (state == QLatin1String(StatusProcessing) || state == QLatin1String(StatusRetry))
+            return false;
+    }
+    return true;
+}
+
+void TFormMenu::ActionRefreshExecute()
+{
+    ProgressBar->show();
+    UpdateProgress(10);
+    WaitCursor cursor;
+    Selection = QString::fromLatin1(AllComputersCaption);
+    SetStatusText(QString::fromUtf8(MsgPreparingInformation));
+    UpdateProgress(30);
+    UpdateProgress(40);
+    FrameAllSoftwareInformation->RebuildSoftwareInventory();
+    UpdateProgress(50);
+    ShowSelection(Selection);
+    UpdateProgress(80);
+    SetStatusText(QString::fromUtf8(MsgPreparedInformation));
+    UpdateProgress(100);
+    ProgressBar->hide();
+}
+
+} // namespace qm

@@ -1,0 +1,285 @@
+// The main window's scheduler (the hourly scan passes and the weekly schedule that switches
+// them on and off), the scan pass itself and the operations that queue work items.
+
+#include "ui/main/formmenu.h"
+
+#include "core/appcontrol.h"
+#include "core/computersql.h"
+#include "core/database.h"
+#include "core/localsystem.h"
+#include "core/messages.h"
+#include "core/paths.h"
+#include "core/secretstore.h"
+#include "core/settings.h"
+#include "core/systemlog.h"
+#include "core/texthelpers.h"
+#include "core/windowhelpers.h"
+#include "platform/textutil.h"
+#include "ui/main/computertree.h"
+#include "ui/main/desktopseams.h"
+#include "ui/main/formmenusupport.h"
+
+#include <QHash>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <stdexcept>
+
+namespace qm {
+
+namespace {
+
+// The columns of table scheduling for the weekdays Monday (1) to Sunday (7).
+const char *const kWeekdayColumns[] = {"mon", "tue", "wed", "thu", "fri", "sat", "sun"};
+
+constexpr char kPoolNotRunning[] = "The thread pool is not running.";
+constexpr char kLocalNotRegistered[] = "This machine could not be registered in table computer.";
+constexpr char kLocalNotFound[] = "This machine's row of table computer was not found.";
+
+void RequireQueue(const WorkItemQueue *queue)
+{
+    if (!queue)
+        throw std::runtime_error(kPoolNotRunning);
+}
+
+} // namespace
+
+WorkItemRequest TFormMenu::NewRequest(WorkItemKind kind) const
+{
+    WorkItemRequest request;
+    request.kind = kind;
+    request.database = DatabaseSettings(ConnectInventoryDatabase);
+    request.driverLibraryPath = DriverLibraryPath();
+    return request;
+}
+
+void TFormMenu::ReportNoWorkItem(const QString &address, const QString &reason)
+{
+    WriteSystemLog(QLatin1Char('[') + address + QLatin1String("] ") + reason, LogLevelError);
+}
+
+bool TFormMenu::QueueComputerScan(const DbQuery &row, bool localScanForLocal)
+{
+    const QString method = row.fieldByName(QStringLiteral("_method"));
+    const QString address = row.fieldByName(QStringLiteral("_ip"));
+    const int computerId = int(row.integerByName(QStringLiteral("__id")));
+    // A computer already queued or running is not queued again: two items of one computer
+    // would mix two scans into one generation.
+    if (method == QLatin1String(RetrieveMethodLocal) && localScanForLocal) {
+        // The local scan scans this machine, whatever the row's address.
+        QueueLocalReceiver();
+        if (TrimBlanks(address) == LocalIPAddress)
+            return LocalScanRunning || ComputerInFlight(computerId);
+        ReportNoWorkItem(address, FormatMessage(NoWorkItemLocalScan, LocalIPAddress));
+        return false;
+    }
+    if (method == QLatin1String(RetrieveMethodLocal) || method == QLatin1String(RetrieveMethodWmi)) {
+        return ComputerInFlight(computerId)
+               || QueueWMIReceiver(computerId, address, row.fieldByName(QStringLiteral("_comp")),
+                                   row.fieldByName(QStringLiteral("_namespace")),
+                                   row.fieldByName(QStringLiteral("_username")),
+                                   DecryptStoredPassword(row.fieldByName(QStringLiteral("_password"))),
+                                   BackupFilePath, BackupFilePrefix);
+    }
+    if (method == QLatin1String(RetrieveMethodTcp)) {
+        if (FWorkQueue && !FWorkQueue->Supports(WorkItemKind::AgentScan)) {
+            ReportNoWorkItem(address, QString::fromUtf8(NoWorkItemAgentScan));
+            return false;
+        }
+        return ComputerInFlight(computerId)
+               || QueueTCPReceiver(computerId, address, TCPPort, BackupFilePath, BackupFilePrefix,
+                                   TCPConnectionTimeout, TCPReadTimeout);
+    }
+    ReportNoWorkItem(address, FormatMessage(NoWorkItemUnknownMethod, method));
+    return false;
+}
+
+void TFormMenu::SetServiceScheduling(bool on)
+{
+    ServiceSchedulingStopped = !on;
+    SetTimerEnabled(TimerService, on);
+    setSchedulingChecks(on, !on);
+    const QString text = QString::fromUtf8(on ? MsgServiceSchedulingStarts : MsgServiceSchedulingStops);
+    SetStatusText(text);
+    WriteSystemLog(text, LogLevelInfo);
+}
+
+void TFormMenu::TimerTimer()
+{
+    if (!SchedulerEnabled)
+        return;
+    try {
+        QString value = QStringLiteral("no");
+        const QDateTime now = CurrentDateTime();
+        const int weekday = now.date().dayOfWeek();   // Monday 1 .. Sunday 7
+        // A query of the handler's own: a box shown meanwhile may let another tick run.
+        DbQuery SQLQuery_schedule(&MainDbConnection());
+        SQLQuery_schedule.open(QStringLiteral("select * from scheduling where schedule_time=")
+                               + QString::number(now.time().hour()));
+        // The row read last decides.
+        for (; !SQLQuery_schedule.eof(); SQLQuery_schedule.next())
+            value = SQLQuery_schedule.fieldByName(QString::fromLatin1(kWeekdayColumns[weekday - 1]));
+        SQLQuery_schedule.close();
+
+        if (value == QLatin1String("yes") && !TimerService->isActive()) {
+            SetServiceScheduling(true);
+            // The hourly pass would first fall due an hour later, when the marked hour is
+            // over: the schedule's pass runs now.
+            TimerServiceTimer();
+        } else if (value == QLatin1String("no") && TimerService->isActive()) {
+            SetServiceScheduling(false);
+        }
+    } catch (const std::exception &e) {
+        ReportFailure(ERR90001, e);
+    }
+}
+
+void TFormMenu::TimerServiceTimer()
+{
+    try {
+        RequireQueue(FWorkQueue.get());
+        // A query of the pass's own: a box shown by a queue operation may let another pass run.
+        DbQuery SQLQuery_info(&MainDbConnection());
+        SQLQuery_info.open(QStringLiteral("SELECT * FROM computer WHERE _status=")
+                           + QString::number(ComputerStatusActive));
+
+        // The first computer node of each address, in item order.
+        QHash<QString, QTreeWidgetItem *> nodes;
+        for (QTreeWidgetItem *item : TreeNodesInOrder(TntTreeView)) {
+            const QString address = FirstWord(item->text(0));
+            if (NodeKind(item) == TreeNodeKind::Computer && !nodes.contains(address))
+                nodes.insert(address, item);
+        }
+
+        for (; !SQLQuery_info.eof(); SQLQuery_info.next()) {
+            const QString address = SQLQuery_info.fieldByName(QStringLiteral("_ip"));
+            const bool busy = QueueComputerScan(SQLQuery_info, true);
+            if (QTreeWidgetItem *node = nodes.value(TrimBlanks(address)))
+                node->setText(0, ComputerNodeCaption(address, QString::fromLatin1(busy ? StatusProcessing : StatusFail)));
+        }
+    } catch (const std::exception &e) {
+        ReportFailure(ERR90002, e);
+    }
+}
+
+bool TFormMenu::QueueTCPReceiver(int computerId, const QString &address, int agentPort, const QString &backupFolder,
+                                 const QString &backupPrefix, int connectTimeout, int readTimeout)
+{
+    try {
+        RequireQueue(FWorkQueue.get());
+        WorkItemRequest request = NewRequest(WorkItemKind::AgentScan);
+        request.computerId = computerId;
+        request.address = address;
+        request.agentPort = agentPort;
+        request.backupFolder = backupFolder;
+        request.backupPrefix = backupPrefix;
+        request.connectTimeout = connectTimeout;
+        request.readTimeout = readTimeout;
+        FWorkQueue->Queue(request);
+        FComputersInFlight.insert(computerId);
+        return true;
+    } catch (const std::exception &e) {
+        ReportFailure(ERR90003, e);
+        return false;
+    }
+}
+
+bool TFormMenu::QueueWMIReceiver(int computerId, const QString &address, const QString &wmiHost,
+                                 const QString &nameSpace, const QString &userName, const QString &password,
+                                 const QString &backupFolder, const QString &backupPrefix)
+{
+    try {
+        RequireQueue(FWorkQueue.get());
+        WorkItemRequest request = NewRequest(WorkItemKind::WmiScan);
+        request.computerId = computerId;
+        request.address = address;
+        request.wmiHost = wmiHost;
+        request.wmiNamespace = nameSpace;
+        request.wmiUser = userName;
+        request.wmiPassword = password;
+        request.backupFolder = backupFolder;
+        request.backupPrefix = backupPrefix;
+        FWorkQueue->Queue(request);
+        FComputersInFlight.insert(computerId);
+        return true;
+    } catch (const std::exception &e) {
+        ReportFailure(ERR90004, e);
+        return false;
+    }
+}
+
+bool TFormMenu::QueueLocalReceiver()
+{
+    if (LocalScanRunning)
+        return false;
+    try {
+        RequireQueue(FWorkQueue.get());
+        int computerId = 0;
+        if (!ComputerIpExists(LocalIPAddress)) {
+            // The new row's id comes from the insert itself, never from "the largest id".
+            computerId = InsertComputerWithSummary(LocalIPAddress, LocalUserName, LocalHostName, QStringLiteral("."),
+                                                   WMINamespace, QString(), QString(),
+                                                   QString::fromLatin1(RetrieveMethodLocal), ComputerStatusActive,
+                                                   0, 0, 0, 0, 0, 0, 0);
+            if (computerId == 0)
+                throw std::runtime_error(kLocalNotRegistered);
+        } else {
+            QString computerName, nameSpace, userName, password;
+            computerId = GetComputerCredentials(QStringLiteral("computer"), QStringLiteral("_ip"), LocalIPAddress,
+                                                computerName, nameSpace, userName, password);
+            if (computerId == 0)
+                throw std::runtime_error(kLocalNotFound);
+        }
+        // This machine's row is being scanned already (by "Retrieve PC Info").
+        if (ComputerInFlight(computerId))
+            return false;
+        WorkItemRequest request = NewRequest(WorkItemKind::LocalScan);
+        request.computerId = computerId;
+        request.address = LocalIPAddress;
+        request.wmiHost = QStringLiteral(".");
+        request.wmiNamespace = WMINamespace;
+        request.backupFolder = BackupFilePath;
+        request.backupPrefix = BackupFilePrefix;
+        FWorkQueue->Queue(request);
+        FComputersInFlight.insert(computerId);
+        LocalScanRunning = true;
+        return true;
+    } catch (const std::exception &e) {
+        ReportFailure(ERR90004_1, e);
+        return false;
+    }
+}
+
+bool TFormMenu::QueueXMLLoading(const QString &folder, const QString &fileName)
+{
+    try {
+        RequireQueue(FWorkQueue.get());
+        WorkItemRequest request = NewRequest(WorkItemKind::Import);
+        request.folder = folder;
+        request.fileName = fileName;
+        FWorkQueue->Queue(request);
+        return true;
+    } catch (const std::exception &e) {
+        ReportFailure(ERR90004_1, e);
+        return false;
+    }
+}
+
+void TFormMenu::ActionStartExecute()
+{
+    SetServiceScheduling(true);
+    SchedulerEnabled = true;
+}
+
+void TFormMenu::ActionStopExecute()
+{
+    SetServiceScheduling(false);
+    SchedulerEnabled = false;
+}
+
+void TFormMenu::ActionRetrievePCInfoExecute()
+{
+    TimerServiceTimer();
+}
+
+} // namespace qm

@@ -1,0 +1,265 @@
+// The main window's creation, its one-shot start-up step, the hourly log housekeeping and the
+// shut-down.
+
+#include "ui/main/formmenu.h"
+
+#include "core/appcontrol.h"
+#include "core/categories.h"
+#include "core/database.h"
+#include "core/entry.h"
+#include "core/db/dberror.h"
+#include "core/loginform.h"
+#include "core/messageboxes.h"
+#include "core/messages.h"
+#include "core/paths.h"
+#include "core/schema/createtables.h"
+#include "core/settings.h"
+#include "core/systemlog.h"
+#include "core/windowhelpers.h"
+#include "ui/main/computertree.h"
+#include "ui/main/desktopseams.h"
+#include "ui/main/traymenu.h"
+#include "ui/main/waitcursor.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMovie>
+#include <QProgressBar>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+namespace qm {
+
+namespace {
+
+constexpr int kAnimationLastFrame = 30;
+constexpr char kAnimationFile[] = "zelVar.avi";
+constexpr char kNoTrayWarning[] =
+    "RunAsService is set, but the desktop has no system tray: the main window stays visible.";
+
+} // namespace
+
+void TFormMenu::FormCreate()
+{
+    ApplyThemeFont(this);
+    if (SystemTrayAvailable()) {
+        TrayIcon = new QSystemTrayIcon(this);
+        TrayIcon->setObjectName(QStringLiteral("TrayIcon"));
+        const QIcon icon = QApplication::windowIcon();
+        TrayIcon->setIcon(icon.isNull() ? style()->standardIcon(QStyle::SP_ComputerIcon) : icon);
+        TrayIcon->setToolTip(QString::fromLatin1(ApplicationTitle));
+        TrayIcon->setContextMenu(TntPopupMenuWin);
+        connect(TrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            // A left double click shows the window; the right button opens the menu; a single
+            // left click does nothing.
+            if (reason == QSystemTrayIcon::DoubleClick)
+                TrayShowClick();
+        });
+        TrayIcon->show();
+    }
+    LoadSettings();
+    SizeWindow();
+
+    NeedDatabaseLogin = false;
+    // Service scheduling is off (TimerService disabled) until the start-up step decides.
+    ServiceSchedulingStopped = true;
+    EnableMainMenu(false);
+    EnableToolButtons(false);
+    Selection = QString::fromLatin1(AllComputersCaption);
+
+    ConnectOrCreateDatabase();
+    StartInitialization();
+}
+
+void TFormMenu::SizeWindow()
+{
+    bool maximise = false;
+    if (!IsFirstStart) {
+        resize(WindowWidth, WindowHeight);
+    } else {
+        const QSize screen = ScreenSizeForWindow();
+        if (screen.width() < 1024) {
+            resize(800, 572);
+            maximise = true;
+        } else if (screen.height() < 1024) {
+            resize(900, 680);
+        } else {
+            resize(1024, 768);
+        }
+    }
+    CentreOnScreen(this);
+    // After the move, which would clear the state of a window not shown yet.
+    if (maximise)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TFormMenu::ConnectOrCreateDatabase()
+{
+    if (ConnectDatabase(ConnectInventoryDatabase)) {
+        CreateDatabaseTables();
+        WriteSystemLog(QString::fromUtf8(MsgApplicationStarts), LogLevelInfo);
+    } else if (ConnectDatabase(ConnectServerDatabase)) {
+        ShowInformationBox(QString::fromUtf8(MsgFirstStartPatience));
+        // A database that cannot be created, or that cannot be reached once made, leaves the
+        // login to the user, as when no server answers.
+        if (CreateDatabase())
+            WriteSystemLog(QString::fromUtf8(MsgApplicationStarts), LogLevelInfo);
+        else
+            NeedDatabaseLogin = true;
+    } else {
+        // Nothing is logged yet: the login form logs the start once it has connected.
+        NeedDatabaseLogin = true;
+    }
+}
+
+void TFormMenu::StartInitialization()
+{
+    ShowAllGeneralFrame();
+    SetTimerEnabled(TimerInit, true);
+}
+
+void TFormMenu::RestartStartup(int intervalMs)
+{
+    NeedDatabaseLogin = false;
+    TimerInit->setInterval(intervalMs);
+    TimerInit->start();
+}
+
+void TFormMenu::SetWorkItemQueue(std::unique_ptr<WorkItemQueue> queue)
+{
+    if (FWorkQueue)
+        FWorkQueue->Shutdown();
+    FWorkQueue = std::move(queue);
+    if (!FWorkQueue)
+        return;
+    FWorkQueue->OnWorkItemDone = [this](const WorkItemOutcome &outcome) { WorkItemDone(outcome); };
+    FWorkQueue->OnWorkItemError = [this](const QString &text) { WorkItemError(text); };
+}
+
+void TFormMenu::CreateWorkItemQueue()
+{
+    if (!FWorkQueue)
+        SetWorkItemQueue(CreatePoolWorkItemQueue());
+}
+
+void TFormMenu::TimerInitTimer()
+{
+    if (NeedDatabaseLogin) {
+        SetTimerEnabled(TimerInit, false);
+        ShowLoginForm([this](int interval) { RestartStartup(interval); });
+        return;
+    }
+
+    if (RunAsService) {
+        // Only the tray can bring a hidden window back.
+        if (TrayIcon)
+            hide();
+        else
+            WriteSystemLog(QString::fromLatin1(kNoTrayWarning), LogLevelWarning);
+    }
+    ProgressBar->show();
+    EnableMainMenu(true);
+    EnableToolButtons(true);
+    UpdateProgress(10);
+    SetTimerEnabled(TimerInit, false);
+    CreateWorkItemQueue();
+    UpdateProgress(20);
+    FinishStartup();
+}
+
+void TFormMenu::FinishStartup()
+{
+    {
+        WaitCursor cursor;
+        UpdateProgress(30);
+        try {
+            if (AutoUpdatePC) {
+                LocalScanRunning = false;
+                QueueLocalReceiver();
+            }
+            UpdateProgress(40);
+            BuildComputerTree();
+            UpdateProgress(50);
+            ShowSelection(QString::fromLatin1(AllComputersCaption));
+            UpdateProgress(70);
+            SetServiceScheduling(InitStart);
+            SchedulerEnabled = true;
+            UpdateProgress(80);
+            if (AutoUpdatePC)
+                TimerServiceTimer();
+            UpdateProgress(90);
+            SetStatusText(QString::fromUtf8(MsgPreparingInformation));
+            UpdateProgress(100);
+        } catch (const std::exception &e) {
+            // The rest of the step is skipped; the progress bar stays.
+            cursor.restore();
+            ShowErrorBox(FailureMessage(e));
+            return;
+        }
+    }
+    ProgressBar->hide();
+    // The new-version check is queued here once it exists.
+}
+
+void TFormMenu::TimerHouseKeepTimer()
+{
+    DeleteOldSystemLog();
+}
+
+void TFormMenu::FormActivate()
+{
+    // The start-up animation, played once; a missing or unreadable file is ignored.
+    const QString path = AppPath + QLatin1String(BinFolder) + QLatin1String(kAnimationFile);
+    if (!QFileInfo::exists(path))
+        return;
+    auto *movie = new QMovie(path, QByteArray(), Animate);
+    if (!movie->isValid()) {
+        delete movie;
+        return;
+    }
+    delete Animate->movie();
+    connect(movie, &QMovie::frameChanged, movie, [movie](int frame) {
+        if (frame >= kAnimationLastFrame)
+            movie->stop();
+    });
+    Animate->setMovie(movie);
+    movie->start();
+}
+
+void TFormMenu::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TFormMenu::FormDestroy()
+{
+    // Before the database library ends: running items finish, waiting ones never run, and
+    // nothing more is reported.
+    if (FWorkQueue) {
+        FWorkQueue->Shutdown();
+        FWorkQueue.reset();
+    }
+    if (CheckConfigDirectory())
+        SaveSettings();
+    if (CheckLogDirectory())
+        WriteSystemLog(QString::fromUtf8(MsgApplicationStops), LogLevelInfo);
+    FreeResultArrays();
+    if (TrayIcon) {
+        TrayIcon->hide();
+        delete TrayIcon;
+        TrayIcon = nullptr;
+    }
+}
+
+void TFormMenu::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    RequestTerminate();
+}
+
+} // namespace qm

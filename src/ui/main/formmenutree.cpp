@@ -1,0 +1,255 @@
+// The computer tree of the main window and the actions of its pop-up menu.
+
+#include "ui/main/formmenu.h"
+
+#include "core/computersql.h"
+#include "core/messageboxes.h"
+#include "core/messages.h"
+#include "core/texthelpers.h"
+#include "core/windowhelpers.h"
+#include "platform/textutil.h"
+#include "ui/main/computertree.h"
+#include "ui/main/formmenusupport.h"
+#include "ui/main/placeholderview.h"
+
+#include <QAction>
+#include <QProgressBar>
+#include <QTreeWidget>
+
+namespace qm {
+
+namespace {
+
+const QString kComputerTable = QStringLiteral("computer");
+const QString kAddressField = QStringLiteral("_ip");
+
+} // namespace
+
+QTreeWidgetItem *TFormMenu::SelectedNode() const
+{
+    const QList<QTreeWidgetItem *> selected = TntTreeView->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.first();
+}
+
+QTreeWidgetItem *TFormMenu::SelectedComputer(QString *address, int *computerId) const
+{
+    QTreeWidgetItem *item = SelectedNode();
+    if (!item || NodeKind(item) != TreeNodeKind::Computer)
+        return nullptr;
+    const QString nodeAddress = FirstWord(item->text(0));
+    if (nodeAddress == QLatin1String(AllComputersWord))
+        return nullptr;
+    const int id = FindIdByField(kComputerTable, kAddressField, nodeAddress);
+    if (id == 0)
+        return nullptr;
+    if (address)
+        *address = nodeAddress;
+    if (computerId)
+        *computerId = id;
+    return item;
+}
+
+void TFormMenu::AddComputerRows(DbQuery &query, QTreeWidgetItem *parent)
+{
+    for (; !query.eof(); query.next()) {
+        const int status = ParseActiveFlag(query.fieldByName(QStringLiteral("_status")));
+        QTreeWidgetItem *node =
+            NewTreeNode(TreeNodeKind::Computer, ComputerStatusCaption(query.fieldByName(kAddressField), status));
+        if (parent)
+            parent->addChild(node);
+        else
+            TntTreeView->addTopLevelItem(node);
+    }
+    query.close();
+}
+
+void TFormMenu::BuildComputerTree()
+{
+    TntTreeView->clear();
+    TntTreeView->addTopLevelItem(NewTreeNode(TreeNodeKind::AllComputers, QString::fromLatin1(AllComputersCaption)));
+    try {
+        DbConnection &connection = MainDbConnection();
+        DbQuery groups(&connection);
+        DbQuery computers(&connection);
+        groups.open(QStringLiteral("SELECT * FROM computer_group WHERE _status=1 ORDER BY _name"));
+        for (; !groups.eof(); groups.next()) {
+            QTreeWidgetItem *groupNode = NewTreeNode(TreeNodeKind::Group, groups.fieldByName(QStringLiteral("_name")));
+            TntTreeView->addTopLevelItem(groupNode);
+            try {
+                computers.open(QStringLiteral("SELECT * FROM computer WHERE _computer_group_id=")
+                               + QString::number(groups.integerByName(QStringLiteral("__id")))
+                               + QLatin1String(AddressOrderClause));
+                AddComputerRows(computers, groupNode);
+            } catch (const std::exception &e) {
+                LogFailure(ERR90003_1, e);
+            }
+        }
+        computers.open(QStringLiteral("SELECT * FROM computer WHERE _computer_group_id=0")
+                       + QLatin1String(AddressOrderClause));
+        AddComputerRows(computers, nullptr);
+    } catch (const std::exception &e) {
+        ReportFailure(ERR90003, e);
+    }
+    TntTreeView->expandAll();
+}
+
+void TFormMenu::AddComputerNode(int computerId, const QString &address, const QString &groupName, int status)
+{
+    Q_UNUSED(computerId);
+    try {
+        const QString caption = ComputerStatusCaption(address, status);
+        if (TrimBlanks(groupName).isEmpty()) {
+            TntTreeView->addTopLevelItem(NewTreeNode(TreeNodeKind::Computer, caption));
+        } else if (QTreeWidgetItem *group = FindGroupNode(TntTreeView, groupName)) {
+            group->addChild(NewTreeNode(TreeNodeKind::Computer, caption));
+        }
+        // No node of that group (inactive, or no group of that name): nothing is added.
+    } catch (const std::exception &e) {
+        ReportFailure(ERR90004, e);
+    }
+}
+
+void TFormMenu::UpdateComputerNode(int computerId, const QString &oldAddress, const QString &newAddress,
+                                   const QString &groupName, int status)
+{
+    try {
+        delete FindComputerNode(TntTreeView, oldAddress);
+    } catch (const std::exception &e) {
+        ReportFailure(ERR90005, e);
+        return;
+    }
+    AddComputerNode(computerId, newAddress, groupName, status);
+}
+
+void TFormMenu::TntTreeViewDblClick()
+{
+    QTreeWidgetItem *item = SelectedNode();
+    if (!item)
+        return;
+    if (NodeKind(item) == TreeNodeKind::AllComputers) {
+        Selection = QString::fromLatin1(AllComputersCaption);
+        ShowSelection(Selection);
+        return;
+    }
+    QString address;
+    if (SelectedComputer(&address)) {
+        Selection = address;
+        ShowSelection(Selection);
+    }
+    // A group node: nothing.
+}
+
+void TFormMenu::TntPopupMenuLeftPopup()
+{
+    bool enable = false;
+    try {
+        const QTreeWidgetItem *item = SelectedNode();
+        if (item && item->text(0) != QLatin1String(AllComputersCaption)) {
+            const QString state = TextInBrackets(item->text(0));
+            enable = state != QLatin1String(StatusProcessing) && state != QLatin1String(StatusRetry)
+                     && SelectedComputer() != nullptr;
+        }
+    } catch (...) {
+        enable = false;
+    }
+    // "Find PC(s)" needs no selection and stays as it is.
+    for (QAction *item : {UpdatePC, RemovePC, PCInformation, RetrievePCInfo, ActivatePC, InactivatePC})
+        item->setEnabled(enable);
+}
+
+void TFormMenu::FindAddPCClick()
+{
+    // Opens the find and add dialog, which comes with its own part.
+}
+
+void TFormMenu::UpdatePCClick()
+{
+    // Opens the update computer dialog, which comes with its own part.
+}
+
+void TFormMenu::PCInformationClick()
+{
+    // Opens a PC information window, which comes with the views.
+}
+
+void TFormMenu::RemovePCClick()
+{
+    QString address;
+    QTreeWidgetItem *item = SelectedComputer(&address);
+    if (!item)
+        return;
+    if (!AskYesNo(FormatMessage(MsgConfirmDeletePC, address)))
+        return;
+    try {
+        ProgressBar->show();
+        UpdateProgress(10);
+        SetStatusText(FormatMessage(MsgRemovingPC, address));
+        UpdateProgress(20);
+        const int computerId = GetIdByField(kComputerTable, kAddressField, address);
+        DeleteComputerScanData(computerId, 1);
+        UpdateProgress(30);
+        DeleteComputerScanData(computerId, 0);
+        UpdateProgress(40);
+        DeleteComputer(computerId);
+        UpdateProgress(50);
+        // While scans are still under way, the refresh after the last one rebuilds the counts.
+        if (AllScansFinished()) {
+            FrameAllSoftwareInformation->RebuildSoftwareInventory();
+            UpdateProgress(60);
+        }
+        delete item;
+        UpdateProgress(70);
+        if (Selection == QLatin1String(AllComputersCaption) || Selection == address) {
+            Selection = QString::fromLatin1(AllComputersCaption);
+            ShowSelection(Selection);
+        }
+        UpdateProgress(90);
+        ProgressBar->hide();
+        SetStatusText(FormatMessage(MsgRemovedPC, address));
+    } catch (const std::exception &e) {
+        ReportFailure(ERR90014, e);
+    }
+}
+
+void TFormMenu::RetrievePCInfoClick()
+{
+    QString address;
+    QTreeWidgetItem *item = SelectedComputer(&address);
+    if (!item)
+        return;
+    try {
+        DbQuery SQLQuery_info(&MainDbConnection());
+        SQLQuery_info.open(QStringLiteral("SELECT * FROM computer WHERE _ip=") + MainDbConnection().quote(address));
+        // A "local" row is scanned here with its own stored values, as a remote WMI scan.
+        const bool busy = QueueComputerScan(SQLQuery_info, false);
+        item->setText(0, ComputerNodeCaption(address, QString::fromLatin1(busy ? StatusProcessing : StatusFail)));
+    } catch (const std::exception &e) {
+        ReportFailure(ERR90002_1, e);
+    }
+}
+
+void TFormMenu::SetSelectedComputerStatus(int status)
+{
+    try {
+        QString address;
+        int computerId = 0;
+        QTreeWidgetItem *item = SelectedComputer(&address, &computerId);
+        // The caption changes only when the new status was stored.
+        if (item && SetComputerStatus(computerId, status))
+            item->setText(0, ComputerStatusCaption(address, status));
+    } catch (...) {
+        // Failures are ignored.
+    }
+}
+
+void TFormMenu::ActivatePCClick()
+{
+    SetSelectedComputerStatus(ComputerStatusActive);
+}
+
+void TFormMenu::InactivatePCClick()
+{
+    SetSelectedComputerStatus(ComputerStatusInactive);
+}
+
+} // namespace qm

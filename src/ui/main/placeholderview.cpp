@@ -1,0 +1,28 @@
+#include "ui/main/placeholderview.h"
+
+namespace qm {
+
+TPlaceholderView::TPlaceholderView(const QString &objectName, QWidget *parent)
+    : QFrame(parent)
+{
+    setObjectName(objectName);
+    setFrameShape(QFrame::StyledPanel);
+}
+
+void TPlaceholderView::LoadComputer(const QString &address)
+{
+    ++LoadCount;
+    LoadedAddress = address;
+}
+
+void TPlaceholderView::LoadAll()
+{
+    ++LoadCount;
+}
+
+void TPlaceholderView::RebuildSoftwareInventory()
+{
+    ++RebuildCount;
+}
+
+} // namespace qm

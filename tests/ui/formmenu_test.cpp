@@ -1,0 +1,505 @@
+// The main window without a database: its hooks, creation and shut-down, window sizes, the
+// tray, the views, the actions that open pages or import a file, the tree's node operations
+// and the completion of work items.
+
+#include "ui/main/formmenu.h"
+
+#include "core/appcontrol.h"
+#include "core/mainwindowhooks.h"
+#include "core/localsystem.h"
+#include "core/messages.h"
+#include "core/paths.h"
+#include "core/settings.h"
+#include "core/systemlog.h"
+#include "core/texthelpers.h"
+#include "core/windowhelpers.h"
+#include "support/testsupport.h"
+#include "ui/main/computertree.h"
+#include "ui/main/desktopseams.h"
+#include "ui/main/formabout.h"
+#include "ui/main/placeholderview.h"
+#include "ui/main/traymenu.h"
+#include "ui/uitestsupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStackedWidget>
+#include <QSystemTrayIcon>
+#include <QProgressBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace qm;
+using qmtest::ScanOutcome;
+
+namespace {
+
+class FormMenuTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder.prepare();
+        ClearTerminateRequest();
+        m_savedStopped = ServiceSchedulingStopped;
+        m_savedServerIp = ServerIPAddress;
+        m_savedLocalIp = LocalIPAddress;
+        IsFirstStart = false;
+        SetSystemTraySource([] { return false; });
+        SetDesktopUrlOpener([this](const QUrl &url) { openedUrls.append(url); });
+    }
+
+    void TearDown() override
+    {
+        SetSystemTraySource({});
+        SetDesktopUrlOpener({});
+        SetScreenSizeSource({});
+        SetImportFileChooser({});
+        ServiceSchedulingStopped = m_savedStopped;
+        ServerIPAddress = m_savedServerIp;
+        LocalIPAddress = m_savedLocalIp;
+        // The quit that RequestTerminate posts must not reach a later test's event loop.
+        QCoreApplication::removePostedEvents(qApp, QEvent::MetaCall);
+        ClearTerminateRequest();
+    }
+
+    QString logText() const { return qmtest::ReadTextFile(SystemLogFileName(CurrentDateTime().date())); }
+
+    // A form with a recording queue in place of the thread pool.
+    qmtest::RecordingQueue *installQueue(TFormMenu &form)
+    {
+        auto queue = std::make_unique<qmtest::RecordingQueue>();
+        qmtest::RecordingQueue *raw = queue.get();
+        form.SetWorkItemQueue(std::move(queue));
+        return raw;
+    }
+
+    qmtest::TempProgramFolder folder;
+    qmtest::RecordingBoxes boxes;
+    qmtest::FixedClock clock{QDateTime(QDate(2024, 3, 18), QTime(10, 0))};
+    QList<QUrl> openedUrls;
+
+private:
+    bool m_savedStopped = false;
+    QString m_savedServerIp;
+    QString m_savedLocalIp;
+};
+
+QString Caption(const QTreeWidgetItem *item)
+{
+    return item ? item->text(0) : QStringLiteral("<none>");
+}
+
+} // namespace
+
+TEST_F(FormMenuTest, HelpersReachTheWindow)
+{
+    {
+        TFormMenu form;
+        EXPECT_EQ(GetMainWindowHooks(), &form);
+        EXPECT_EQ(FormMenu, &form);
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("Zelvar Quillmark Server v3.0.0"));
+        EXPECT_EQ(form.Selection, QStringLiteral("ALL PC"));
+        // Without a database the window waits for the login, menus and buttons disabled.
+        EXPECT_TRUE(form.NeedDatabaseLogin);
+        EXPECT_FALSE(form.ActionMainMenuBar->isEnabled());
+        for (QToolButton *button : {form.ToolButtonScheduling, form.ToolButtonRetrievePC, form.ToolButtonRefresh,
+                                    form.ToolButtonFindAddPC, form.ToolButtonReporting, form.ToolButtonGeneral})
+            EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+
+        ServiceSchedulingStopped = false;
+        EnableMainMenu(true);
+        EnableToolButtons(true);
+        EXPECT_TRUE(form.ActionMainMenuBar->isEnabled());
+        EXPECT_TRUE(form.ActionStart->isChecked());
+        EXPECT_FALSE(form.ActionStop->isChecked());
+        // The buttons of the dialogs that do not exist yet stay off.
+        EXPECT_TRUE(form.ToolButtonRetrievePC->isEnabled());
+        EXPECT_TRUE(form.ToolButtonRefresh->isEnabled());
+        for (QToolButton *button : {form.ToolButtonScheduling, form.ToolButtonFindAddPC, form.ToolButtonReporting,
+                                    form.ToolButtonGeneral})
+            EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+
+        SetStatusText(QStringLiteral("It is finished to prepare information."));
+        EXPECT_EQ(form.StatusPanelText->text(), QStringLiteral("It is finished to prepare information."));
+    }
+    EXPECT_EQ(GetMainWindowHooks(), nullptr);
+    EXPECT_EQ(FormMenu, nullptr);
+}
+
+TEST_F(FormMenuTest, CreationLoadsAndDestructionSavesTheSettings)
+{
+    qmtest::WriteTextFile(IniFilePath, QStringLiteral("[System]\nWindowWidth=700\nWindowHeight=500\n"));
+    {
+        TFormMenu form;
+        EXPECT_FALSE(IsFirstStart);
+        EXPECT_EQ(form.size(), QSize(700, 500));
+        form.resize(750, 520);
+    }
+    const QString ini = qmtest::ReadTextFile(IniFilePath);
+    EXPECT_TRUE(ini.contains(QStringLiteral("WindowWidth=750\n"))) << ini.toStdString();
+    EXPECT_TRUE(ini.contains(QStringLiteral("WindowHeight=520\n"))) << ini.toStdString();
+    EXPECT_EQ(qmtest::FileMode(IniFilePath), 0600);
+    EXPECT_TRUE(logText().endsWith(QStringLiteral("2024-03-18 10:00:00 [INFO] Application stops.\n"))) << logText().toStdString();
+}
+
+TEST_F(FormMenuTest, FirstStartSizesTheWindowByTheScreen)
+{
+    struct Case
+    {
+        QSize screen;
+        QSize window;
+        bool maximised;
+    };
+    for (const Case &c : {Case{{1280, 1024}, {1024, 768}, false}, Case{{1366, 768}, {900, 680}, false},
+                          Case{{800, 600}, {800, 572}, true}}) {
+        QFile::remove(IniFilePath);   // no settings file: a first start
+        SetScreenSizeSource([&c] { return c.screen; });
+        TFormMenu form;
+        EXPECT_TRUE(IsFirstStart);
+        EXPECT_EQ(form.size(), c.window) << c.screen.width() << "x" << c.screen.height();
+        EXPECT_EQ(form.windowState().testFlag(Qt::WindowMaximized), c.maximised);
+    }
+}
+
+TEST_F(FormMenuTest, CloseEndsTheProgram)
+{
+    TFormMenu form;
+    form.ActionClose->trigger();
+    EXPECT_TRUE(TerminateRequested());
+    ClearTerminateRequest();
+    form.show();
+    form.close();
+    EXPECT_TRUE(TerminateRequested());
+}
+
+TEST_F(FormMenuTest, WithATrayItsMenuHidesShowsAndCloses)
+{
+    SetSystemTraySource([] { return true; });
+    {
+        TFormMenu form;
+        ASSERT_NE(form.TrayIcon, nullptr);
+        EXPECT_EQ(form.TrayIcon->contextMenu(), form.TntPopupMenuWin);
+        EXPECT_EQ(form.TrayIcon->toolTip(), QStringLiteral("Quillmark Server"));
+        QStringList texts;
+        for (QAction *item : form.TntPopupMenuWin->actions())
+            texts.append(item->isSeparator() ? QStringLiteral("-") : item->text());
+        EXPECT_EQ(texts, QStringList({"Show", "Hide", "-", "Quillmark Help", "-", "Zelvar Home Page", "FAQ Page", "-",
+                                      "About...", "-", "Close"}));
+        // The items stand right of the green band.
+        form.TntPopupMenuWin->resize(form.TntPopupMenuWin->sizeHint());
+        const QImage menu = form.TntPopupMenuWin->grab().toImage();
+        EXPECT_EQ(menu.pixelColor(1, 1), TTrayMenu::BandColor());
+        EXPECT_GE(form.TntPopupMenuWin->width(), 150);
+
+        form.show();
+        form.TrayHide->trigger();
+        EXPECT_FALSE(form.isVisible());
+        form.TrayShow->trigger();
+        EXPECT_TRUE(form.isVisible());
+        // A single left click does nothing; a double click shows the window.
+        form.hide();
+        emit form.TrayIcon->activated(QSystemTrayIcon::Trigger);
+        EXPECT_FALSE(form.isVisible());
+        emit form.TrayIcon->activated(QSystemTrayIcon::DoubleClick);
+        EXPECT_TRUE(form.isVisible());
+        form.resize(810, 610);
+        form.TrayExit->trigger();
+        EXPECT_TRUE(TerminateRequested());
+    }
+    const QString ini = qmtest::ReadTextFile(IniFilePath);
+    EXPECT_TRUE(ini.contains(QStringLiteral("WindowWidth=810\n"))) << ini.toStdString();
+    EXPECT_TRUE(logText().endsWith(QStringLiteral("[INFO] Application stops.\n")));
+}
+
+TEST_F(FormMenuTest, WithoutATrayTheWindowIsNeverHidden)
+{
+    TFormMenu form;
+    EXPECT_EQ(form.TrayIcon, nullptr);
+    form.show();
+    form.TrayHide->trigger();
+    EXPECT_TRUE(form.isVisible());
+}
+
+TEST_F(FormMenuTest, ViewsFollowTheSelection)
+{
+    TFormMenu form;
+    form.ShowSelection(QStringLiteral("ALL PC"));
+    EXPECT_EQ(form.PanelViews->currentWidget(), form.FrameAllGeneralInformation);
+    for (TPlaceholderView *view : {form.FrameAllGeneralInformation, form.FrameAllSoftwareInformation,
+                                   form.FrameAllHardwareInformation})
+        EXPECT_EQ(view->LoadCount, 1) << view->objectName().toStdString();
+
+    // A computer that may be gone meanwhile still loads its three views.
+    form.ShowSelection(QStringLiteral("10.0.0.5"));
+    EXPECT_EQ(form.PanelViews->currentWidget(), form.FrameGeneralInformation);
+    for (TPlaceholderView *view : {form.FrameGeneralInformation, form.FrameSoftwareInformation,
+                                   form.FrameHardwareInformation}) {
+        EXPECT_EQ(view->LoadCount, 1) << view->objectName().toStdString();
+        EXPECT_EQ(view->LoadedAddress, QStringLiteral("10.0.0.5"));
+    }
+
+    // The view bar switches by the selection and loads nothing.
+    struct Case
+    {
+        QString selection;
+        QAction *button;
+        TPlaceholderView *shown;
+    };
+    for (const Case &c : {Case{"10.0.0.5", form.ToolButtonAllSoftware, form.FrameSoftwareInformation},
+                          Case{"10.0.0.5", form.ToolButtonAllHardware, form.FrameHardwareInformation},
+                          Case{"10.0.0.5", form.ToolButtonAll, form.FrameGeneralInformation},
+                          Case{"ALL PC", form.ToolButtonAllSoftware, form.FrameAllSoftwareInformation},
+                          Case{"ALL PC", form.ToolButtonAllHardware, form.FrameAllHardwareInformation},
+                          Case{"ALL PC", form.ToolButtonAll, form.FrameAllGeneralInformation}}) {
+        form.Selection = c.selection;
+        c.button->trigger();
+        EXPECT_EQ(form.PanelViews->currentWidget(), c.shown) << c.selection.toStdString() << " "
+                                                             << c.button->text().toStdString();
+    }
+    for (TPlaceholderView *view : form.PanelViews->findChildren<TPlaceholderView *>())
+        EXPECT_EQ(view->LoadCount, 1) << view->objectName().toStdString();
+}
+
+TEST_F(FormMenuTest, FunctionBarTogglesThePanelAndTheSetting)
+{
+    TFormMenu form;
+    form.show();
+    ASSERT_TRUE(form.ActionFunctionBar->isChecked());
+    form.ActionFunctionBar->trigger();
+    EXPECT_FALSE(form.TntPanel->isVisible());
+    EXPECT_FALSE(form.ActionFunctionBar->isChecked());
+    EXPECT_FALSE(ShowFunctionBar);
+    form.ActionFunctionBar->trigger();
+    EXPECT_TRUE(form.TntPanel->isVisible());
+    EXPECT_TRUE(form.ActionFunctionBar->isChecked());
+    EXPECT_TRUE(ShowFunctionBar);
+}
+
+TEST_F(FormMenuTest, HelpAndWebActionsOpenTheirAddresses)
+{
+    TFormMenu form;
+    HelpFilePath.clear();
+    form.ActionBrenthawHelp->trigger();   // no help file: nothing opens
+    EXPECT_TRUE(openedUrls.isEmpty());
+
+    HelpFilePath = folder.sub(QStringLiteral("help/QuillmarkServer.chm"));
+    form.ActionBrenthawHelp->trigger();
+    form.ActionZelvarHomePage->trigger();
+    form.ActionQAPage->trigger();
+    form.ActionVersionUpgrade->trigger();
+    form.TrayHelp->trigger();
+    HelpFilePath.clear();
+    ASSERT_EQ(openedUrls.size(), 5);
+    EXPECT_EQ(openedUrls[0], QUrl::fromLocalFile(folder.sub(QStringLiteral("help/QuillmarkServer.chm"))));
+    EXPECT_EQ(openedUrls[1].toString(), QStringLiteral("http://www.quillmark.invalid"));
+    EXPECT_EQ(openedUrls[2].toString(), QStringLiteral("http://www.quillmark.invalid/faq/index.php"));
+    EXPECT_EQ(openedUrls[3].toString(), QStringLiteral("http://www.quillmark.invalid/download.php#quillmark_server"));
+    EXPECT_EQ(openedUrls[3].fragment(), QStringLiteral("quillmark_server"));
+    EXPECT_EQ(openedUrls[4], openedUrls[0]);
+}
+
+TEST_F(FormMenuTest, ImportQueuesTheChosenFile)
+{
+    TFormMenu form;
+    qmtest::RecordingQueue *queue = installQueue(form);
+    queue->supported = {int(WorkItemKind::Import)};
+    QString chosen;
+    QString presetSeen;
+    SetImportFileChooser([&](QWidget *, const QString &title, const QString &, const QString &preset) {
+        EXPECT_EQ(title, QStringLiteral("Please select the importing file."));
+        presetSeen = preset;
+        return chosen;
+    });
+
+    for (const QString &nothing : {QString(), QStringLiteral("   ")}) {
+        chosen = nothing;
+        form.ActionImportFromXMLExecute();
+    }
+    EXPECT_TRUE(queue->requests.isEmpty());
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+    EXPECT_EQ(presetSeen, BackupFilePrefix);
+
+    chosen = QStringLiteral("/tmp/x/a.xml");
+    form.ActionImportFromXMLExecute();
+    ASSERT_EQ(queue->requests.size(), 1);
+    EXPECT_EQ(queue->requests[0].kind, WorkItemKind::Import);
+    EXPECT_EQ(queue->requests[0].folder, QStringLiteral("/tmp/x/"));
+    EXPECT_EQ(queue->requests[0].fileName, QStringLiteral("a.xml"));
+    EXPECT_EQ(queue->requests[0].database.database, QStringLiteral("zelvar_db"));
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Please be patient... it will take a few second to import file /tmp/x/a.xml."));
+    EXPECT_EQ(form.StatusPanelText->text(), QStringLiteral("Please be patient... importing /tmp/x/a.xml."));
+}
+
+TEST_F(FormMenuTest, NodesAreAddedUnderTheirGroupAndReplaced)
+{
+    TFormMenu form;
+    ServerIPAddress = QStringLiteral("10.0.0.2");   // after the settings have read this machine's
+    QTreeWidget *tree = form.TntTreeView;
+    tree->addTopLevelItem(NewTreeNode(TreeNodeKind::AllComputers, QStringLiteral("ALL PC")));
+    // A group whose name begins with an address is still a group.
+    QTreeWidgetItem *oddGroup = NewTreeNode(TreeNodeKind::Group, QStringLiteral("10.0.0.5 lab"));
+    tree->addTopLevelItem(oddGroup);
+    QTreeWidgetItem *lab = NewTreeNode(TreeNodeKind::Group, QStringLiteral("Lab"));
+    tree->addTopLevelItem(lab);
+    tree->addTopLevelItem(NewTreeNode(TreeNodeKind::Group, QStringLiteral("Lab")));
+
+    form.AddComputerNode(0, QStringLiteral("10.0.0.5"), QStringLiteral(" Lab "), ComputerStatusActive);
+    form.AddComputerNode(0, QStringLiteral("10.0.0.2"), QString(), ComputerStatusInactive);
+    form.AddComputerNode(0, QStringLiteral("10.0.0.7"), QStringLiteral("Gone"), ComputerStatusActive);
+    ASSERT_EQ(lab->childCount(), 1);   // the first of two groups of that name
+    EXPECT_EQ(lab->child(0)->text(0), QStringLiteral("10.0.0.5 [Active]"));
+    EXPECT_EQ(Caption(tree->topLevelItem(4)), QStringLiteral("10.0.0.2 localhost [Inactive]"));
+    EXPECT_EQ(tree->topLevelItemCount(), 5);   // nothing for a group without a node
+    EXPECT_EQ(FindComputerNode(tree, QStringLiteral(" 10.0.0.5 ")), lab->child(0));
+
+    // Moved to the root: the old node goes, the new one comes last.
+    form.UpdateComputerNode(0, QStringLiteral("10.0.0.5"), QStringLiteral("10.0.0.6"), QString(), 7);
+    EXPECT_EQ(lab->childCount(), 0);
+    EXPECT_EQ(oddGroup->text(0), QStringLiteral("10.0.0.5 lab"));
+    EXPECT_EQ(Caption(tree->topLevelItem(5)), QStringLiteral("10.0.0.6 [Inactive]"));
+    // Into a group without a node: the old node goes and no new one comes.
+    form.UpdateComputerNode(0, QStringLiteral("10.0.0.6"), QStringLiteral("10.0.0.6"), QStringLiteral("Old"), 1);
+    EXPECT_EQ(FindComputerNode(tree, QStringLiteral("10.0.0.6")), nullptr);
+    EXPECT_EQ(tree->topLevelItemCount(), 5);
+}
+
+TEST(ComputerTree, CaptionsAreDrawnByTheirState)
+{
+    const QColor red(0xFF, 0, 0), darkYellow(0xBF, 0xBF, 0), green(0, 0x80, 0);
+    struct Case
+    {
+        const char *caption;
+        QColor color;
+        bool bold;
+    };
+    for (const Case &c : {Case{"10.0.0.1 [Fail]", red, true}, Case{"10.0.0.1 [Inactive]", darkYellow, false},
+                          Case{"10.0.0.1 [Processing]", green, false}, Case{"10.0.0.1 [Active]", QColor(), false},
+                          Case{"10.0.0.1 localhost [Success]", QColor(), false},
+                          // The words count only after the first character, anywhere in the caption.
+                          Case{"Fail-over", QColor(), false}, Case{"Lab Failover", red, true},
+                          Case{"Inactive Processing", green, false}, Case{"ALL PC", QColor(), false}}) {
+        const CaptionStyle style = NodeCaptionStyle(QString::fromLatin1(c.caption));
+        EXPECT_EQ(style.color, c.color) << c.caption;
+        EXPECT_EQ(style.bold, c.bold) << c.caption;
+    }
+}
+
+TEST_F(FormMenuTest, CompletionsShowTheOutcomeAndRefreshOnceAtTheEnd)
+{
+    TFormMenu form;
+    ServerIPAddress = QStringLiteral("10.0.0.2");
+    installQueue(form);
+    for (const char *address : {"10.0.0.2", "10.0.0.3", "10.0.0.4", "10.0.0.5"})
+        form.AddComputerNode(0, QString::fromLatin1(address), QString(), ComputerStatusActive);
+    QTreeWidget *tree = form.TntTreeView;
+    for (const char *address : {"10.0.0.2", "10.0.0.3", "10.0.0.4"})
+        FindComputerNode(tree, QString::fromLatin1(address))
+            ->setText(0, ComputerNodeCaption(QString::fromLatin1(address), QStringLiteral("Processing")));
+    form.LocalScanRunning = true;
+    TPlaceholderView *software = form.FrameAllSoftwareInformation;
+
+    form.WorkItemDone(ScanOutcome(WorkItemKind::LocalScan, 1, QStringLiteral("10.0.0.2"), false,
+                                  QStringLiteral("[10.0.0.2 WMI Connection Error:cannot connect to this PC]")));
+    EXPECT_FALSE(form.LocalScanRunning);
+    EXPECT_EQ(Caption(FindComputerNode(tree, QStringLiteral("10.0.0.2"))), QStringLiteral("10.0.0.2 localhost [Fail]"));
+    EXPECT_EQ(software->RebuildCount, 0);
+
+    // An item the pool refused never ran: its untouched outcome fields are no success.
+    form.WorkItemDone(ScanOutcome(WorkItemKind::WmiScan, 2, QStringLiteral("10.0.0.3"), true, QString(),
+                                  TGpTPStatus::Refused));
+    EXPECT_EQ(Caption(FindComputerNode(tree, QStringLiteral("10.0.0.3"))), QStringLiteral("10.0.0.3 [Fail]"));
+    EXPECT_EQ(software->RebuildCount, 0);
+
+    // A computer without a node changes no caption; the check still runs.
+    form.WorkItemDone(ScanOutcome(WorkItemKind::WmiScan, 9, QStringLiteral("10.0.0.9"), true));
+    EXPECT_EQ(software->RebuildCount, 0);
+
+    form.Selection = QStringLiteral("10.0.0.5");
+    form.WorkItemDone(ScanOutcome(WorkItemKind::WmiScan, 3, QStringLiteral("10.0.0.4"), true));
+    EXPECT_EQ(Caption(FindComputerNode(tree, QStringLiteral("10.0.0.4"))), QStringLiteral("10.0.0.4 [Success]"));
+    EXPECT_EQ(software->RebuildCount, 1);
+    EXPECT_EQ(form.Selection, QStringLiteral("ALL PC"));
+    EXPECT_EQ(form.PanelViews->currentWidget(), form.FrameAllGeneralInformation);
+    EXPECT_EQ(form.StatusPanelText->text(), QStringLiteral("It is finished to prepare information."));
+    EXPECT_TRUE(form.ProgressBar->isHidden());
+
+    const QString log = logText();
+    EXPECT_TRUE(log.contains(QStringLiteral("[ERROR] [10.0.0.2 WMI Connection Error:cannot connect to this PC]\n")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("[ERROR] [10.0.0.3 Queue Error:the work queue was full]\n"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("10.0.0.4"))) << "a success logs nothing";
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+}
+
+TEST_F(FormMenuTest, VersionCheckShowsTheDownloadActionForAnotherVersion)
+{
+    struct Case
+    {
+        bool success;
+        const char *version;
+        TGpTPStatus status;
+        bool visible;
+    };
+    for (const Case &c : {Case{true, "2.4.0", TGpTPStatus::Done, false}, Case{true, "3.0.0", TGpTPStatus::Done, true},
+                          Case{true, "", TGpTPStatus::Done, true}, Case{false, "3.0.0", TGpTPStatus::Done, false},
+                          Case{true, "", TGpTPStatus::Expired, false}}) {
+        TFormMenu form;
+        WorkItemOutcome outcome;
+        outcome.kind = WorkItemKind::VersionCheck;
+        outcome.success = c.success;
+        outcome.versionText = QString::fromLatin1(c.version);
+        outcome.poolStatus = c.status;
+        form.WorkItemDone(outcome);
+        EXPECT_EQ(form.ActionVersionUpgrade->isVisible(), c.visible) << c.version;
+        EXPECT_EQ(form.FrameAllSoftwareInformation->RebuildCount, 0) << "a version check never refreshes";
+    }
+}
+
+TEST_F(FormMenuTest, AnImportAddsItsComputerOnce)
+{
+    TFormMenu form;
+    QTreeWidget *tree = form.TntTreeView;
+    auto import = [](int id, const char *ip, bool success) {
+        WorkItemOutcome outcome = ScanOutcome(WorkItemKind::Import, id, QString::fromLatin1(ip), success,
+                                              success ? QString() : QStringLiteral("[import failed]"));
+        return outcome;
+    };
+    form.WorkItemDone(import(4, "10.0.0.8", true));
+    form.WorkItemDone(import(4, "10.0.0.8", true));   // already has its node
+    form.WorkItemDone(import(0, "", false));          // stopped before it found a computer
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(Caption(tree->topLevelItem(0)), QStringLiteral("10.0.0.8 [Active]"));
+    EXPECT_EQ(form.FrameAllSoftwareInformation->RebuildCount, 3);
+    EXPECT_TRUE(logText().contains(QStringLiteral("[ERROR] [import failed]\n")));
+}
+
+TEST_F(FormMenuTest, AboutIsCreatedOnceAndGivesTheMenusBackWhenClosed)
+{
+    TFormMenu form;
+    form.ActionAbout->trigger();
+    QPointer<TFormAbout> about = form.FormAbout;
+    ASSERT_FALSE(about.isNull());
+    EXPECT_TRUE(about->isVisible());
+    about->accept();
+    EXPECT_FALSE(about->isVisible());
+    EXPECT_TRUE(form.ActionMainMenuBar->isEnabled());
+    form.TrayAbout->trigger();
+    EXPECT_EQ(form.FormAbout, about);
+    EXPECT_TRUE(about->isVisible());
+    delete about.data();
+}
+
+TEST_F(FormMenuTest, PoolErrorsAreLogged)
+{
+    TFormMenu form;
+    form.WorkItemError(QStringLiteral("bad thing"));
+    EXPECT_TRUE(logText().contains(QStringLiteral("[ERROR] ERR00401 : Alarming thread error. : bad thing\n")));
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+}

@@ -1,0 +1,264 @@
+// The main window's scheduler, scan passes, "Retrieve PC Info" and the completion of scans,
+// against the test server; the last test runs the real pool and a real local scan.
+
+#include "core/computersql.h"
+#include "core/messages.h"
+#include "core/paths.h"
+#include "core/texthelpers.h"
+#include "ui/main/placeholderview.h"
+#include "ui/mainwindowdbtest.h"
+
+#include <QAction>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QThread>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace qm;
+using qmtest::MainWindowDbTest;
+using qmtest::ScanOutcome;
+
+namespace {
+
+int Count(const QString &text, const QString &part)
+{
+    return int(text.count(part));
+}
+
+} // namespace
+
+TEST_F(MainWindowDbTest, TheScheduleSwitchesOnlyOnAChangeAndAScheduledHourScansAtOnce)
+{
+    createInventoryDatabase();
+    const int computer = addComputer(QStringLiteral("10.0.0.5"));
+    // Hour 7 twice (the row read last decides), "Yes" at 8 in other letters, no row for 23.
+    db->exec(QStringLiteral("INSERT INTO zelvar_db.scheduling VALUES (7, 'yes', 'yes', 'yes', 'yes', 'yes', 'yes', 'yes')"));
+    db->exec(QStringLiteral("UPDATE zelvar_db.scheduling SET mon='Yes' WHERE schedule_time=8"));
+    db->exec(QStringLiteral("DELETE FROM zelvar_db.scheduling WHERE schedule_time=23"));
+    qmtest::FixedClock clock(QDateTime(QDate(2024, 3, 18), QTime(5, 0)));   // a Monday
+    createForm();
+    form->BuildComputerTree();
+    form->SchedulerEnabled = true;
+    ASSERT_FALSE(form->TimerService->isActive());
+
+    struct Case
+    {
+        int hour;
+        bool schedulerEnabled;
+        bool on;          // service scheduling afterwards
+        const char *text; // the status text and log line of a switch; nullptr for none
+        int passes;
+    };
+    const Case cases[] = {
+        {5, true, false, nullptr, 0},                        // "no" while off
+        {0, true, true, "Service scheduling starts.", 1},    // "yes" while off: on, and a pass now
+        {0, true, true, nullptr, 0},                         // "yes" while on
+        {5, true, false, "Service scheduling stops.", 0},    // "no" while on
+        {7, true, true, "Service scheduling starts.", 1},    // the last of two rows decides
+        {8, true, true, nullptr, 0},                         // "Yes" is not "no"
+        {23, true, false, "Service scheduling stops.", 0},   // no row: "no"
+        {8, true, false, nullptr, 0},                        // "Yes" is not "yes"
+        {0, false, false, nullptr, 0},                       // the scheduler is off
+    };
+    int starts = 0, stops = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "hour " << c.hour);
+        clock.set(QDateTime(QDate(2024, 3, 18), QTime(c.hour, 0)));
+        form->SchedulerEnabled = c.schedulerEnabled;
+        form->setStatusText(QStringLiteral("-"));
+        const qsizetype queued = queue->requests.size();
+
+        form->TimerTimer();
+
+        EXPECT_EQ(form->TimerService->isActive(), c.on);
+        EXPECT_EQ(ServiceSchedulingStopped, !c.on);
+        EXPECT_EQ(form->ActionStart->isChecked(), c.on);
+        if (c.text) {
+            (c.on ? starts : stops) += 1;
+            EXPECT_EQ(form->StatusPanelText->text(), QString::fromLatin1(c.text));
+        } else {
+            EXPECT_EQ(form->StatusPanelText->text(), QStringLiteral("-"));
+        }
+        EXPECT_EQ(Count(logText(), QStringLiteral("[INFO] Service scheduling starts.\n")), starts);
+        EXPECT_EQ(Count(logText(), QStringLiteral("[INFO] Service scheduling stops.\n")), stops);
+        ASSERT_EQ(queue->requests.size() - queued, c.passes);
+        if (c.passes)
+            form->WorkItemDone(ScanOutcome(WorkItemKind::WmiScan, computer, QStringLiteral("10.0.0.5"), true));
+    }
+    EXPECT_TRUE(boxes->boxes.isEmpty());
+}
+
+TEST_F(MainWindowDbTest, StartAndStopSwitchSchedulingAndTheScheduleCheck)
+{
+    createInventoryDatabase();
+    addComputer(QStringLiteral("10.0.0.5"));
+    qmtest::FixedClock clock(QDateTime(QDate(2024, 3, 18), QTime(0, 0)));   // a marked hour
+    createForm();
+
+    form->ActionStop->trigger();
+    EXPECT_FALSE(form->TimerService->isActive());
+    EXPECT_FALSE(form->SchedulerEnabled);
+    form->TimerTimer();   // the marked hour does not switch it on again
+    EXPECT_FALSE(form->TimerService->isActive());
+
+    form->ActionStart->trigger();
+    form->ActionStart->trigger();   // while on: shown and logged again, no scan pass
+    EXPECT_TRUE(form->TimerService->isActive());
+    EXPECT_TRUE(form->SchedulerEnabled);
+    EXPECT_EQ(Count(logText(), QStringLiteral("[INFO] Service scheduling starts.\n")), 2);
+    EXPECT_EQ(Count(logText(), QStringLiteral("[INFO] Service scheduling stops.\n")), 1);
+    EXPECT_TRUE(queue->requests.isEmpty());
+}
+
+TEST_F(MainWindowDbTest, APassQueuesEachActiveRowOnceAndShowsWhatWasQueued)
+{
+    createInventoryDatabase();
+    const int old = addGroup(QStringLiteral("Old"), 0);
+    createForm();   // this machine is 10.0.0.2 from here on
+    // Written as the find dialog writes a computer: the password is stored encrypted.
+    const int wmi = InsertComputer(QStringLiteral("10.0.0.5"), 0, QString(), QString(), QStringLiteral("pc5"),
+                                   QStringLiteral("root\\CIMV2"), QStringLiteral("CORP\\admin"),
+                                   QStringLiteral("se\"cr\\et"), QStringLiteral("wmi"), ComputerStatusActive);
+    ASSERT_GT(wmi, 0);
+    ASSERT_FALSE(db->value(QStringLiteral("SELECT _password FROM zelvar_db.computer")).contains(QStringLiteral("cr")));
+    const int local = addComputer(QStringLiteral("10.0.0.2"), 0, 1, QStringLiteral("local"));
+    addComputer(QStringLiteral("10.0.0.3"), 0, 1, QStringLiteral("local"));   // not this machine
+    addComputer(QStringLiteral("10.0.0.6"), 0, 1, QStringLiteral("tcp"));
+    addComputer(QStringLiteral("10.0.0.7"), 0, 1, QStringLiteral("TCP"));
+    addComputer(QStringLiteral("10.0.0.8"), 0, 0, QStringLiteral("wmi"));   // inactive
+    const int hidden = addComputer(QStringLiteral("10.1.1.1"), old, 1, QStringLiteral("wmi"), QStringLiteral("pc11"));
+    form->BuildComputerTree();
+
+    form->ActionRetrievePCInfo->trigger();
+    ASSERT_EQ(queue->requests.size(), 3);
+    const QList<WorkItemRequest> locals = queue->ofKind(WorkItemKind::LocalScan);
+    ASSERT_EQ(locals.size(), 1);
+    EXPECT_EQ(locals[0].computerId, local);
+    const QList<WorkItemRequest> scans = queue->ofKind(WorkItemKind::WmiScan);
+    ASSERT_EQ(scans.size(), 2);
+    const WorkItemRequest &first = scans[0].computerId == wmi ? scans[0] : scans[1];
+    EXPECT_EQ(first.computerId, wmi);
+    EXPECT_EQ(first.address, QStringLiteral("10.0.0.5"));
+    EXPECT_EQ(first.wmiHost, QStringLiteral("pc5"));
+    EXPECT_EQ(first.wmiNamespace, QStringLiteral("root\\CIMV2"));
+    EXPECT_EQ(first.wmiUser, QStringLiteral("CORP\\admin"));
+    EXPECT_EQ(first.wmiPassword, QStringLiteral("se\"cr\\et"));
+    EXPECT_EQ(first.backupFolder, BackupFilePath);
+    EXPECT_EQ(first.backupPrefix, BackupFilePrefix);
+    EXPECT_EQ(first.database.database, QStringLiteral("zelvar_db"));
+    EXPECT_EQ(first.database.user, QStringLiteral("root"));
+    EXPECT_EQ(first.driverLibraryPath, DriverLibraryPath());
+    // A member of an inactive group is scanned while its own status is active.
+    EXPECT_EQ((scans[0].computerId == wmi ? scans[1] : scans[0]).computerId, hidden);
+
+    const QStringList afterPass = {"ALL PC",
+                                   "10.0.0.2 localhost [Processing]",
+                                   "10.0.0.3 [Fail]",
+                                   "10.0.0.5 [Processing]",
+                                   "10.0.0.6 [Fail]",
+                                   "10.0.0.7 [Fail]",
+                                   "10.0.0.8 [Inactive]"};
+    EXPECT_EQ(treeCaptions(), afterPass);
+    const QString log = logText();
+    EXPECT_TRUE(log.contains(QStringLiteral("[ERROR] [10.0.0.3] No work item queued: the retrieve method \"local\" "
+                                            "scans only this machine (10.0.0.2).\n")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("[ERROR] [10.0.0.6] No work item queued: the agent scan is not available.\n")));
+    EXPECT_TRUE(log.contains(QStringLiteral("[ERROR] [10.0.0.7] No work item queued: unknown retrieve method \"TCP\".\n")));
+
+    // Before their completion, a second pass queues nothing new for them.
+    form->ActionRetrievePCInfo->trigger();
+    EXPECT_EQ(queue->requests.size(), 3);
+    EXPECT_EQ(treeCaptions(), afterPass);
+
+    // Completions: the refresh runs once, after the last computer node in progress.
+    TPlaceholderView *software = form->FrameAllSoftwareInformation;
+    form->WorkItemDone(ScanOutcome(WorkItemKind::WmiScan, hidden, QStringLiteral("10.1.1.1"), true));
+    form->WorkItemDone(ScanOutcome(WorkItemKind::WmiScan, wmi, QStringLiteral("10.0.0.5"), true));
+    EXPECT_EQ(software->RebuildCount, 0);
+    form->WorkItemDone(ScanOutcome(WorkItemKind::LocalScan, local, QStringLiteral("10.0.0.2"), false,
+                                   QStringLiteral("[10.0.0.2 WMI Connection Error:disk full]")));
+    EXPECT_EQ(software->RebuildCount, 1);
+    EXPECT_FALSE(form->LocalScanRunning);
+    EXPECT_EQ(treeCaptions().mid(1, 3),
+              QStringList({"10.0.0.2 localhost [Fail]", "10.0.0.3 [Fail]", "10.0.0.5 [Success]"}));
+    EXPECT_TRUE(logText().contains(QStringLiteral("[ERROR] [10.0.0.2 WMI Connection Error:disk full]\n")));
+
+    // Completed computers are queued again by the next pass.
+    form->ActionRetrievePCInfo->trigger();
+    EXPECT_EQ(queue->requests.size(), 6);
+
+    // A queue operation that fails: its error is shown and logged, and the node shows "Fail".
+    for (const WorkItemRequest &request : queue->requests.mid(3))
+        form->WorkItemDone(ScanOutcome(request.kind, request.computerId, request.address, true));
+    boxes->boxes.clear();
+    queue->refuse = true;
+    form->ActionRetrievePCInfo->trigger();
+    EXPECT_EQ(queue->requests.size(), 6);
+    EXPECT_EQ(treeCaptions().mid(1, 3),
+              QStringList({"10.0.0.2 localhost [Fail]", "10.0.0.3 [Fail]", "10.0.0.5 [Fail]"}));
+    QStringList shown;
+    for (const auto &box : boxes->boxes)
+        shown.append(box.text);
+    EXPECT_TRUE(shown.contains(QStringLiteral("ERR90004 : The queue refused the item."))) << shown.join('\n').toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("ERR90004-1 : The queue refused the item.")));
+}
+
+TEST_F(MainWindowDbTest, RetrievePCInfoScansTheSelectedComputerByItsMethod)
+{
+    createInventoryDatabase();
+    const int wmi = addComputer(QStringLiteral("10.0.0.5"), 0, 0, QStringLiteral("wmi"), QStringLiteral("pc5"));
+    const int local = addComputer(QStringLiteral("10.0.0.2"), 0, 1, QStringLiteral("local"), QStringLiteral("."));
+    addComputer(QStringLiteral("10.0.0.6"), 0, 1, QStringLiteral("tcp"));
+    createForm();
+    form->BuildComputerTree();
+
+    // An inactive computer is scanned too; a "local" row by a remote scan of its own values.
+    select(QStringLiteral("10.0.0.5 [Inactive]"));
+    form->RetrievePCInfo->trigger();
+    select(QStringLiteral("10.0.0.2 localhost [Active]"));
+    form->RetrievePCInfo->trigger();
+    select(QStringLiteral("10.0.0.6 [Active]"));
+    form->RetrievePCInfo->trigger();
+
+    ASSERT_EQ(queue->requests.size(), 2);
+    for (const WorkItemRequest &request : queue->requests)
+        EXPECT_EQ(request.kind, WorkItemKind::WmiScan);
+    EXPECT_EQ(queue->requests[0].computerId, wmi);
+    EXPECT_EQ(queue->requests[0].wmiHost, QStringLiteral("pc5"));
+    EXPECT_EQ(queue->requests[1].computerId, local);
+    EXPECT_EQ(queue->requests[1].wmiHost, QStringLiteral("."));
+    EXPECT_FALSE(form->LocalScanRunning);
+    EXPECT_EQ(treeCaptions(), QStringList({"ALL PC", "10.0.0.2 localhost [Processing]", "10.0.0.5 [Processing]",
+                                           "10.0.0.6 [Fail]"}));
+    EXPECT_TRUE(logText().contains(QStringLiteral("[ERROR] [10.0.0.6] No work item queued: the agent scan is not available.\n")));
+
+    // This machine's row is being scanned: the local scan is not queued beside it.
+    EXPECT_FALSE(form->QueueLocalReceiver());
+    EXPECT_EQ(queue->requests.size(), 2);
+    EXPECT_TRUE(boxes->boxes.isEmpty());
+}
+
+TEST_F(MainWindowDbTest, TheRealPoolScansThisMachineAndShowsSuccess)
+{
+    writeSettings(QStringLiteral("AutoUpdatePC=1\nInitStart=0\n"));
+    createForm(false);
+    ASSERT_FALSE(LocalIPAddress.isEmpty());
+    form->TimerInitTimer();
+    ASSERT_TRUE(form->LocalScanRunning) << (boxes->boxes.isEmpty() ? "" : boxes->boxes[0].text.toStdString());
+
+    QDeadlineTimer deadline(std::chrono::minutes(5));
+    while (form->LocalScanRunning && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+        QThread::msleep(10);
+    }
+    ASSERT_FALSE(form->LocalScanRunning) << "the local scan did not complete";
+    const QString id = db->value(QStringLiteral("SELECT __id FROM zelvar_db.computer WHERE _ip=%1")
+                                     .arg(db->connection().quote(LocalIPAddress)));
+    EXPECT_EQ(treeCaptions().value(1), ComputerNodeCaption(LocalIPAddress, QStringLiteral("Success")))
+        << logText().toStdString();
+    EXPECT_GT(db->value(QStringLiteral("SELECT COUNT(*) FROM zelvar_db.ci_process WHERE _computer_id=%1 AND "
+                                       "_mostupdate=1").arg(id)).toInt(), 0);
+    EXPECT_EQ(form->FrameAllSoftwareInformation->RebuildCount, 1);
+}

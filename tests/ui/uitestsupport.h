@@ -1,0 +1,71 @@
+#pragma once
+
+// Helpers of the main window's tests: a work queue that records the requests of the queue
+// operations instead of running scans (the test delivers completions itself through
+// TFormMenu::WorkItemDone), and readable texts in failure messages.
+
+#include "ui/main/workitemqueue.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <ostream>
+#include <stdexcept>
+
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace qmtest {
+
+class RecordingQueue : public qm::WorkItemQueue
+{
+public:
+    bool Supports(qm::WorkItemKind kind) const override
+    {
+        return supported.isEmpty() ? qm::WorkItemKindAvailable(kind) : supported.contains(int(kind));
+    }
+
+    void Queue(const qm::WorkItemRequest &request) override
+    {
+        if (refuse)
+            throw std::runtime_error("The queue refused the item.");
+        requests.append(request);
+    }
+
+    void Shutdown() override { shutDown = true; }
+
+    // The requests of one kind, in queue order.
+    QList<qm::WorkItemRequest> ofKind(qm::WorkItemKind kind) const
+    {
+        QList<qm::WorkItemRequest> found;
+        for (const qm::WorkItemRequest &request : requests)
+            if (request.kind == kind)
+                found.append(request);
+        return found;
+    }
+
+    QList<qm::WorkItemRequest> requests;
+    QSet<int> supported;   // empty: the kinds the real queue builds
+    bool refuse = false;
+    bool shutDown = false;
+};
+
+// The outcome of a scan as its work item would leave it.
+inline qm::WorkItemOutcome ScanOutcome(qm::WorkItemKind kind, int computerId, const QString &ip, bool success,
+                                       const QString &errorText = QString(),
+                                       qm::TGpTPStatus status = qm::TGpTPStatus::Done)
+{
+    qm::WorkItemOutcome outcome;
+    outcome.kind = kind;
+    outcome.computerId = computerId;
+    outcome.ip = ip;
+    outcome.success = success;
+    outcome.errorText = errorText;
+    outcome.poolStatus = status;
+    return outcome;
+}
+
+} // namespace qmtest
