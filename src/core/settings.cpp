@@ -72,12 +72,10 @@ void LoadSettings()
         BackupFilePath = ini.readString(kBackup, QStringLiteral("FilenamePath"), ReportDirectory);
         BackupFilePrefix = ini.readString(kBackup, QStringLiteral("Filename"), QStringLiteral("QuillMk_"));
 
-        for (int i = 0; i < InventoryCategoryCount; ++i) {
-            const InventoryCategoryInfo &info = InventoryCategoryInfos[i];
-            InventoryCategories[i].DisplayName = QString::fromUtf8(info.DisplayName);
-            InventoryCategories[i].Key = QString::fromUtf8(info.Key);
-            InventoryCategories[i].Show = ini.readBool(InventoryCategories[i].DisplayName, kShow, info.ShowDefault);
-        }
+        AssignInventoryCategoryNames();
+        for (int i = 0; i < InventoryCategoryCount; ++i)
+            InventoryCategories[i].Show =
+                ini.readBool(InventoryCategories[i].DisplayName, kShow, InventoryCategoryInfos[i].ShowDefault);
 
         if (WindowWidth < 0)
             WindowWidth = 1024;

@@ -124,4 +124,21 @@ QString InputPnpDeviceId(const SysRoot &root, const InputDevice &device)
     return UsbPnpDeviceId(device.vendor, device.product, node.isEmpty() ? QStringLiteral("0") : node);
 }
 
+QVariantHash InputDeviceInstance(const SysRoot &root, const InputDevice &device, const QString &className)
+{
+    QVariantHash instance;
+    SetDeviceValues(instance, className);
+    if (!device.name.isEmpty()) {
+        instance.insert(QStringLiteral("Caption"), device.name);
+        instance.insert(QStringLiteral("Description"), device.name);
+        instance.insert(QStringLiteral("Name"), device.name);
+    }
+    if (!device.sysfs.isEmpty())
+        instance.insert(QStringLiteral("DeviceID"), device.sysfs);
+    const QString pnp = InputPnpDeviceId(root, device);
+    if (!pnp.isEmpty())
+        instance.insert(QStringLiteral("PNPDeviceID"), pnp);
+    return instance;
+}
+
 } // namespace qm::linuxwmi

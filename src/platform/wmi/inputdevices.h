@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QVariantHash>
 #include <QStringList>
 
 namespace qm::linuxwmi {
@@ -44,5 +45,9 @@ QList<InputDevice> ReadInputDevices(const SysRoot &root);
 // The Windows Plug and Play id of a USB input device (from its USB device in sysfs when it
 // is there); empty for other buses.
 QString InputPnpDeviceId(const SysRoot &root, const InputDevice &device);
+
+// The values every input-device class gives alike: the common device values, Caption,
+// Description and Name (the device's name), DeviceID (its sysfs path) and PNPDeviceID.
+QVariantHash InputDeviceInstance(const SysRoot &root, const InputDevice &device, const QString &className);
 
 } // namespace qm::linuxwmi

@@ -1,4 +1,3 @@
-#include "platform/wmi/devicecommon.h"
 #include "platform/wmi/inputdevices.h"
 #include "platform/wmi/readers.h"
 #include "platform/wmi/sysfs.h"
@@ -76,21 +75,10 @@ WmiClassData ReadWin32_Keyboard(const SysRoot &root)
     for (const InputDevice &device : ReadInputDevices(root)) {
         if (!IsKeyboard(device))
             continue;
-        QVariantHash instance;
-        SetDeviceValues(instance, className);
-        if (!device.name.isEmpty()) {
-            instance.insert(QStringLiteral("Caption"), device.name);
-            instance.insert(QStringLiteral("Description"), device.name);
-            instance.insert(QStringLiteral("Name"), device.name);
-        }
-        if (!device.sysfs.isEmpty())
-            instance.insert(QStringLiteral("DeviceID"), device.sysfs);
+        QVariantHash instance = InputDeviceInstance(root, device, className);
         if (!layout.isEmpty())
             instance.insert(QStringLiteral("Layout"), layout);
         instance.insert(QStringLiteral("NumberOfFunctionKeys"), FunctionKeyCount(device));
-        const QString pnp = InputPnpDeviceId(root, device);
-        if (!pnp.isEmpty())
-            instance.insert(QStringLiteral("PNPDeviceID"), pnp);
         data.instances.append(instance);
     }
     return data;

@@ -1,4 +1,3 @@
-#include "platform/wmi/devicecommon.h"
 #include "platform/wmi/inputdevices.h"
 #include "platform/wmi/readers.h"
 
@@ -82,22 +81,12 @@ WmiClassData ReadWin32_PointingDevice(const SysRoot &root)
     for (const InputDevice &device : ReadInputDevices(root)) {
         if (!IsPointingDevice(device))
             continue;
-        QVariantHash instance;
-        SetDeviceValues(instance, className);
-        if (!device.name.isEmpty()) {
-            instance.insert(QStringLiteral("Caption"), device.name);
-            instance.insert(QStringLiteral("Description"), device.name);
+        QVariantHash instance = InputDeviceInstance(root, device, className);
+        if (!device.name.isEmpty())
             instance.insert(QStringLiteral("HardwareType"), device.name);
-            instance.insert(QStringLiteral("Name"), device.name);
-        }
-        if (!device.sysfs.isEmpty())
-            instance.insert(QStringLiteral("DeviceID"), device.sysfs);
         instance.insert(QStringLiteral("DeviceInterface"), DeviceInterface(device.bus));
         instance.insert(QStringLiteral("NumberOfButtons"), ButtonCount(device));
         instance.insert(QStringLiteral("PointingType"), PointingType(device));
-        const QString pnp = InputPnpDeviceId(root, device);
-        if (!pnp.isEmpty())
-            instance.insert(QStringLiteral("PNPDeviceID"), pnp);
         data.instances.append(instance);
     }
     return data;

@@ -253,6 +253,9 @@ private:
 
     // formmenuscheduling.cpp
     WorkItemRequest NewRequest(WorkItemKind kind) const;
+    // Hands a request to the pool and marks its computer (if any) in flight; throws when the
+    // pool is not running or refuses the request.
+    void SubmitRequest(const WorkItemRequest &request);
     // Queues the scan of the current row of a query on table computer by the row's method:
     // "local" by the local scan (localScanForLocal) or by a remote WMI scan of the row's own
     // values. Returns whether a scan of the row is queued or running afterwards; when not,

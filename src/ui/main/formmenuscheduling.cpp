@@ -53,6 +53,14 @@ WorkItemRequest TFormMenu::NewRequest(WorkItemKind kind) const
     return request;
 }
 
+void TFormMenu::SubmitRequest(const WorkItemRequest &request)
+{
+    RequireQueue(FWorkQueue.get());
+    FWorkQueue->Queue(request);
+    if (request.computerId > 0)
+        FComputersInFlight.insert(request.computerId);
+}
+
 void TFormMenu::ReportNoWorkItem(const QString &address, const QString &reason)
 {
     WriteSystemLog(QLatin1Char('[') + address + QLatin1String("] ") + reason, LogLevelError);
@@ -166,7 +174,6 @@ bool TFormMenu::QueueTCPReceiver(int computerId, const QString &address, int age
                                  const QString &backupPrefix, int connectTimeout, int readTimeout)
 {
     try {
-        RequireQueue(FWorkQueue.get());
         WorkItemRequest request = NewRequest(WorkItemKind::AgentScan);
         request.computerId = computerId;
         request.address = address;
@@ -175,8 +182,7 @@ bool TFormMenu::QueueTCPReceiver(int computerId, const QString &address, int age
         request.backupPrefix = backupPrefix;
         request.connectTimeout = connectTimeout;
         request.readTimeout = readTimeout;
-        FWorkQueue->Queue(request);
-        FComputersInFlight.insert(computerId);
+        SubmitRequest(request);
         return true;
     } catch (const std::exception &e) {
         ReportFailure(ERR90003, e);
@@ -189,7 +195,6 @@ bool TFormMenu::QueueWMIReceiver(int computerId, const QString &address, const Q
                                  const QString &backupFolder, const QString &backupPrefix)
 {
     try {
-        RequireQueue(FWorkQueue.get());
         WorkItemRequest request = NewRequest(WorkItemKind::WmiScan);
         request.computerId = computerId;
         request.address = address;
@@ -199,8 +204,7 @@ bool TFormMenu::QueueWMIReceiver(int computerId, const QString &address, const Q
         request.wmiPassword = password;
         request.backupFolder = backupFolder;
         request.backupPrefix = backupPrefix;
-        FWorkQueue->Queue(request);
-        FComputersInFlight.insert(computerId);
+        SubmitRequest(request);
         return true;
     } catch (const std::exception &e) {
         ReportFailure(ERR90004, e);
@@ -240,8 +244,7 @@ bool TFormMenu::QueueLocalReceiver()
         request.wmiNamespace = WMINamespace;
         request.backupFolder = BackupFilePath;
         request.backupPrefix = BackupFilePrefix;
-        FWorkQueue->Queue(request);
-        FComputersInFlight.insert(computerId);
+        SubmitRequest(request);
         LocalScanRunning = true;
         return true;
     } catch (const std::exception &e) {
@@ -253,11 +256,10 @@ bool TFormMenu::QueueLocalReceiver()
 bool TFormMenu::QueueXMLLoading(const QString &folder, const QString &fileName)
 {
     try {
-        RequireQueue(FWorkQueue.get());
         WorkItemRequest request = NewRequest(WorkItemKind::Import);
         request.folder = folder;
         request.fileName = fileName;
-        FWorkQueue->Queue(request);
+        SubmitRequest(request);
         return true;
     } catch (const std::exception &e) {
         ReportFailure(ERR90004_1, e);
