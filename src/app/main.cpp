@@ -1,5 +1,7 @@
 #include "core/entry.h"
 #include "ui/main/formmenu.h"
+#include "ui/main/splash.h"
+#include "ui/main/widgetmessagebox.h"
 
 #include <QApplication>
 
@@ -7,8 +9,13 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(qm::ApplicationTitle));
+    qm::InstallWidgetMessageBoxes();
 
     qm::EntryOptions options;
     options.createMainWindow = [] { return new qm::TFormMenu; };
+    options.showSplash = [](int milliseconds, const std::function<bool()> &interrupt) {
+        qm::TSplash98Form splash;
+        splash.showFor(milliseconds, interrupt);
+    };
     return qm::RunQuillmarkServer(options);
 }

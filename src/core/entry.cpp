@@ -6,15 +6,15 @@
 #include "core/messageboxes.h"
 #include "core/messages.h"
 #include "core/paths.h"
-#include "core/splash.h"
 #include "core/systemlog.h"
 #include "platform/instancelock.h"
 #include "platform/registry.h"
 #include "platform/signals.h"
 
-#include <QApplication>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMetaObject>
 #include <QPointer>
-#include <QWidget>
 
 #include <memory>
 #include <vector>
@@ -23,7 +23,7 @@ namespace qm {
 
 namespace {
 
-std::vector<QPointer<QWidget>> g_applicationWindows;
+std::vector<QPointer<QObject>> g_applicationWindows;
 
 // A failed start-up check: its box, and the same text in the log at the given level.
 void ReportCheck(void (*showBox)(const QString &), const char *message, int level)
@@ -36,7 +36,7 @@ void ReportCheck(void (*showBox)(const QString &), const char *message, int leve
 void DestroyApplicationWindows()
 {
     while (!g_applicationWindows.empty()) {
-        QPointer<QWidget> window = g_applicationWindows.back();
+        QPointer<QObject> window = g_applicationWindows.back();
         g_applicationWindows.pop_back();
         delete window.data();
     }
@@ -62,7 +62,7 @@ QString ReadAppPathFromRegistry()
                                    RegistryRootFolder(RegistryRoot::LocalMachine));
 }
 
-void AdoptByApplication(QWidget *window)
+void AdoptByApplication(QObject *window)
 {
     if (window)
         g_applicationWindows.emplace_back(window);
@@ -108,21 +108,19 @@ int RunQuillmarkServer(const EntryOptions &options)
         return 0;
     }
 
-    QApplication::setApplicationDisplayName(QString::fromLatin1(ApplicationTitle));
+    QGuiApplication::setApplicationDisplayName(QString::fromLatin1(ApplicationTitle));
 
     DUZuvaduRezodez = new TDUZuvaduRezodez;
     DataModuleQuillmark = new TDataModuleQuillmark;
-    std::unique_ptr<QWidget> mainWindow(options.createMainWindow ? options.createMainWindow() : nullptr);
-    {
-        TSplash98Form splash;
-        splash.showFor(options.splashMilliseconds, [] { return TerminationSignals::received(); });
-    }
+    std::unique_ptr<QObject> mainWindow(options.createMainWindow ? options.createMainWindow() : nullptr);
+    if (options.showSplash)
+        options.showSplash(options.splashMilliseconds, [] { return TerminationSignals::received(); });
 
     int exitCode = 0;
     if (!TerminateRequested() && !TerminationSignals::received()) {
         if (mainWindow)
-            mainWindow->show();
-        exitCode = QApplication::exec();
+            QMetaObject::invokeMethod(mainWindow.get(), "show", Qt::DirectConnection);
+        exitCode = QCoreApplication::exec();
     }
     instanceLock.release();
 

@@ -4,12 +4,13 @@
 // folders and files the server needs, keeps to one instance per user session, creates the
 // two data modules, the main window and the splash window, runs the message loop and shuts
 // down. The program's main creates the application object and calls RunQuillmarkServer.
+// The entry knows no widgets: the windows come from the user interface through EntryOptions.
 
 #include <QString>
 
 #include <functional>
 
-class QWidget;
+class QObject;
 
 namespace qm {
 
@@ -30,7 +31,11 @@ struct EntryOptions
 {
     // Creates the main window (its creation loads the settings and prepares the window); the
     // entry shows it when the message loop starts and destroys it at shut-down.
-    std::function<QWidget *()> createMainWindow;
+    // The window is shown through its show() slot.
+    std::function<QObject *()> createMainWindow;
+    // Shows the splash window for the given time, blocking, ending early when `interrupt`
+    // says so; nothing when not set.
+    std::function<void(int milliseconds, const std::function<bool()> &interrupt)> showSplash;
     // How long the splash window stays.
     int splashMilliseconds = 5000;
     // Whether the database client library answers (DbExpressDriverExists unless replaced).
@@ -46,6 +51,6 @@ int RunQuillmarkServer(const EntryOptions &options);
 // A window that belongs to the application rather than to another window ("created with the
 // application as owner"): the entry destroys such windows at shut-down, the latest first,
 // before the main window. Keep other pointers to them in a QPointer.
-void AdoptByApplication(QWidget *window);
+void AdoptByApplication(QObject *window);
 
 } // namespace qm

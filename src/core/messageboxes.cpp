@@ -1,7 +1,7 @@
 #include "core/messageboxes.h"
 
-#include <QApplication>
-#include <QMessageBox>
+#include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <cstdio>
 
@@ -9,40 +9,19 @@ namespace qm {
 
 namespace {
 
+MessageBoxSink *g_interactiveSink = nullptr;
+
 class DefaultSink : public MessageBoxSink
 {
 public:
     BoxAnswer show(BoxKind kind, const QString &text) override
     {
-        if (!HasInteractiveDisplay()) {
-            static const char *const tags[] = {"error", "warning", "information", "question"};
-            std::fprintf(stderr, "[%s] %s\n", tags[int(kind)], text.toUtf8().constData());
-            std::fflush(stderr);
-            return kind == BoxKind::Question ? BoxAnswer::No : BoxAnswer::Ok;
-        }
-        QMessageBox box;
-        box.setTextFormat(Qt::PlainText);
-        box.setText(text);
-        box.setWindowTitle(QApplication::applicationName());
-        switch (kind) {
-        case BoxKind::Error:
-            box.setIcon(QMessageBox::Critical);
-            break;
-        case BoxKind::Warning:
-            box.setIcon(QMessageBox::Warning);
-            break;
-        case BoxKind::Information:
-            box.setIcon(QMessageBox::Information);
-            break;
-        case BoxKind::Question:
-            box.setIcon(QMessageBox::Question);
-            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-            box.setDefaultButton(QMessageBox::No);
-            return box.exec() == QMessageBox::Yes ? BoxAnswer::Yes : BoxAnswer::No;
-        }
-        box.setStandardButtons(QMessageBox::Ok);
-        box.exec();
-        return BoxAnswer::Ok;
+        if (g_interactiveSink && HasInteractiveDisplay())
+            return g_interactiveSink->show(kind, text);
+        static const char *const tags[] = {"error", "warning", "information", "question"};
+        std::fprintf(stderr, "[%s] %s\n", tags[int(kind)], text.toUtf8().constData());
+        std::fflush(stderr);
+        return kind == BoxKind::Question ? BoxAnswer::No : BoxAnswer::Ok;
     }
 };
 
@@ -53,7 +32,9 @@ MessageBoxSink *g_sink = &g_defaultSink;
 
 bool HasInteractiveDisplay()
 {
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+    // Only a widget application shows boxes; this layer names its class without linking it.
+    const QCoreApplication *application = QCoreApplication::instance();
+    if (!application || !application->inherits("QApplication"))
         return false;
     const QString platform = QGuiApplication::platformName();
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
@@ -62,6 +43,11 @@ bool HasInteractiveDisplay()
 void SetMessageBoxSink(MessageBoxSink *sink)
 {
     g_sink = sink ? sink : &g_defaultSink;
+}
+
+void SetInteractiveMessageBoxSink(MessageBoxSink *sink)
+{
+    g_interactiveSink = sink;
 }
 
 void ShowErrorBox(const QString &text)

@@ -4,6 +4,10 @@
 // where nobody can answer a box (no display: the offscreen or minimal platform, or no
 // application object), the text goes to standard error and the box's default answer is
 // taken at once, so that a headless server never waits on a box nobody sees.
+//
+// This layer has no widgets: the boxes a person sees come from the sink the user interface
+// installs at start-up with SetInteractiveMessageBoxSink (ui/main/widgetmessagebox.h). The
+// default sink hands a box to it when a person can answer, else writes it to standard error.
 
 #include <QString>
 
@@ -22,6 +26,9 @@ public:
 
 // Installs a sink (nullptr restores the default one). The caller keeps ownership.
 void SetMessageBoxSink(MessageBoxSink *sink);
+// Installs the sink that shows real boxes, used by the default sink where a person can answer
+// (nullptr: none; every box then goes to standard error). The caller keeps ownership.
+void SetInteractiveMessageBoxSink(MessageBoxSink *sink);
 
 void ShowErrorBox(const QString &text);
 void ShowWarningBox(const QString &text);

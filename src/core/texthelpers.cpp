@@ -2,7 +2,7 @@
 
 #include "core/localsystem.h"
 #include "core/messages.h"
-#include "platform/delphiint.h"
+#include "platform/integerparse.h"
 
 namespace qm {
 

@@ -1,6 +1,6 @@
 #include "platform/inifile.h"
 
-#include "platform/delphiint.h"
+#include "platform/integerparse.h"
 
 #include <QFile>
 #include <QSaveFile>

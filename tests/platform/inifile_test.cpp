@@ -1,4 +1,4 @@
-#include "platform/delphiint.h"
+#include "platform/integerparse.h"
 #include "platform/inifile.h"
 
 #include "support/testsupport.h"

@@ -70,4 +70,13 @@ int FileMode(const QString &path);
 // Writes UTF-8 text to a file (creating folders as needed).
 void WriteTextFile(const QString &path, const QString &text);
 
+// A value of a plain struct with the fields `fill` sets (the others keep their defaults).
+template <typename T, typename Fill>
+T Filled(Fill fill)
+{
+    T value;
+    fill(value);
+    return value;
+}
+
 } // namespace qmtest

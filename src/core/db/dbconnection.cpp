@@ -1,6 +1,6 @@
 #include "core/db/dbconnection.h"
 
-#include "platform/delphiint.h"
+#include "platform/integerparse.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -21,15 +21,6 @@ inline constexpr char AllComputersCaption[] = "ALL PC";
 // The first word of that caption, which the double click tests.
 inline constexpr char AllComputersWord[] = "ALL";
 
-// Sorts dotted addresses numerically octet by octet (for each octet: number of digits, then text).
-inline constexpr char AddressOrderClause[] =
-    " ORDER BY LENGTH( SUBSTRING_INDEX(_ip, \".\", 1) ), SUBSTRING_INDEX(_ip, \".\", 1), "
-    "LENGTH( SUBSTRING_INDEX( SUBSTRING_INDEX(_ip, \".\", -3) , \".\", 1) ), "
-    "SUBSTRING_INDEX( SUBSTRING_INDEX(_ip, \".\", -3) , \".\", 1), "
-    "LENGTH( SUBSTRING_INDEX( SUBSTRING_INDEX(_ip, \".\", -2) , \".\", 1) ), "
-    "SUBSTRING_INDEX( SUBSTRING_INDEX(_ip, \".\", -2) , \".\", 1), "
-    "LENGTH( SUBSTRING_INDEX(_ip, \".\", -1) ), SUBSTRING_INDEX(_ip, \".\", -1)";
-
 // A new node of a kind with its caption and its state image (computers 1, groups 2).
 QTreeWidgetItem *NewTreeNode(TreeNodeKind kind, const QString &caption);
 // The kind of a node (AllComputers for a node without one).

@@ -1,7 +1,7 @@
 #include "ui/main/formabout.h"
 
 #include "core/entry.h"
-#include "core/windowhelpers.h"
+#include "ui/main/windowhelpers.h"
 #include "ui/main/formmenu.h"
 
 #include <QDialogButtonBox>

@@ -14,6 +14,7 @@
 //   formmenuactions.cpp     the views, the menu actions and the tray
 
 #include "core/db/dbquery.h"
+#include "core/store/computerstore.h"
 #include "core/mainwindowhooks.h"
 #include "ui/main/workitemqueue.h"
 
@@ -248,7 +249,7 @@ private:
     QTreeWidgetItem *SelectedNode() const;
     // The selected node when it is a computer node whose address is in table computer.
     QTreeWidgetItem *SelectedComputer(QString *address = nullptr, int *computerId = nullptr) const;
-    void AddComputerRows(DbQuery &query, QTreeWidgetItem *parent);
+    void AddComputerRows(const QList<ComputerRow> &rows, QTreeWidgetItem *parent);
     void SetSelectedComputerStatus(int status);
 
     // formmenuscheduling.cpp
@@ -260,7 +261,7 @@ private:
     // "local" by the local scan (localScanForLocal) or by a remote WMI scan of the row's own
     // values. Returns whether a scan of the row is queued or running afterwards; when not,
     // says why in the log (a failed queue operation has reported itself).
-    bool QueueComputerScan(const DbQuery &row, bool localScanForLocal);
+    bool QueueComputerScan(const ComputerRow &row, bool localScanForLocal);
     void ReportNoWorkItem(const QString &address, const QString &reason);
 
     // formmenuactions.cpp

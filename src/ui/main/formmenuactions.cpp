@@ -8,7 +8,7 @@
 #include "core/messages.h"
 #include "core/paths.h"
 #include "core/settings.h"
-#include "core/windowhelpers.h"
+#include "ui/main/windowhelpers.h"
 #include "platform/textutil.h"
 #include "ui/main/computertree.h"
 #include "ui/main/desktopseams.h"

@@ -8,7 +8,7 @@
 #include "core/messages.h"
 #include "core/systemlog.h"
 #include "core/texthelpers.h"
-#include "core/windowhelpers.h"
+#include "ui/main/windowhelpers.h"
 #include "ui/main/computertree.h"
 #include "ui/main/formmenusupport.h"
 #include "ui/main/placeholderview.h"

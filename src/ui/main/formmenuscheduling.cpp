@@ -4,7 +4,9 @@
 #include "ui/main/formmenu.h"
 
 #include "core/appcontrol.h"
-#include "core/computersql.h"
+#include "core/store/computersql.h"
+#include "core/store/computerstore.h"
+#include "core/store/schedulestore.h"
 #include "core/database.h"
 #include "core/localsystem.h"
 #include "core/messages.h"
@@ -13,7 +15,7 @@
 #include "core/settings.h"
 #include "core/systemlog.h"
 #include "core/texthelpers.h"
-#include "core/windowhelpers.h"
+#include "ui/main/windowhelpers.h"
 #include "platform/textutil.h"
 #include "ui/main/computertree.h"
 #include "ui/main/desktopseams.h"
@@ -28,9 +30,6 @@
 namespace qm {
 
 namespace {
-
-// The columns of table scheduling for the weekdays Monday (1) to Sunday (7).
-const char *const kWeekdayColumns[] = {"mon", "tue", "wed", "thu", "fri", "sat", "sun"};
 
 constexpr char kPoolNotRunning[] = "The thread pool is not running.";
 constexpr char kLocalNotRegistered[] = "This machine could not be registered in table computer.";
@@ -66,11 +65,11 @@ void TFormMenu::ReportNoWorkItem(const QString &address, const QString &reason)
     WriteSystemLog(QLatin1Char('[') + address + QLatin1String("] ") + reason, LogLevelError);
 }
 
-bool TFormMenu::QueueComputerScan(const DbQuery &row, bool localScanForLocal)
+bool TFormMenu::QueueComputerScan(const ComputerRow &row, bool localScanForLocal)
 {
-    const QString method = row.fieldByName(QStringLiteral("_method"));
-    const QString address = row.fieldByName(QStringLiteral("_ip"));
-    const int computerId = int(row.integerByName(QStringLiteral("__id")));
+    const QString &method = row.method;
+    const QString &address = row.address;
+    const int computerId = row.id;
     // A computer already queued or running is not queued again: two items of one computer
     // would mix two scans into one generation.
     if (method == QLatin1String(RetrieveMethodLocal) && localScanForLocal) {
@@ -83,11 +82,8 @@ bool TFormMenu::QueueComputerScan(const DbQuery &row, bool localScanForLocal)
     }
     if (method == QLatin1String(RetrieveMethodLocal) || method == QLatin1String(RetrieveMethodWmi)) {
         return ComputerInFlight(computerId)
-               || QueueWMIReceiver(computerId, address, row.fieldByName(QStringLiteral("_comp")),
-                                   row.fieldByName(QStringLiteral("_namespace")),
-                                   row.fieldByName(QStringLiteral("_username")),
-                                   DecryptStoredPassword(row.fieldByName(QStringLiteral("_password"))),
-                                   BackupFilePath, BackupFilePrefix);
+               || QueueWMIReceiver(computerId, address, row.comp, row.nameSpace, row.userName,
+                                   DecryptStoredPassword(row.storedPassword), BackupFilePath, BackupFilePrefix);
     }
     if (method == QLatin1String(RetrieveMethodTcp)) {
         if (FWorkQueue && !FWorkQueue->Supports(WorkItemKind::AgentScan)) {
@@ -117,17 +113,10 @@ void TFormMenu::TimerTimer()
     if (!SchedulerEnabled)
         return;
     try {
-        QString value = QStringLiteral("no");
         const QDateTime now = CurrentDateTime();
-        const int weekday = now.date().dayOfWeek();   // Monday 1 .. Sunday 7
-        // A query of the handler's own: a box shown meanwhile may let another tick run.
-        DbQuery SQLQuery_schedule(&MainDbConnection());
-        SQLQuery_schedule.open(QStringLiteral("select * from scheduling where schedule_time=")
-                               + QString::number(now.time().hour()));
-        // The row read last decides.
-        for (; !SQLQuery_schedule.eof(); SQLQuery_schedule.next())
-            value = SQLQuery_schedule.fieldByName(QString::fromLatin1(kWeekdayColumns[weekday - 1]));
-        SQLQuery_schedule.close();
+        // Read anew on each tick: a box shown meanwhile may let another tick run.
+        const QString value = ScheduleValueAt(MainDbConnection(), now.time().hour(), now.date().dayOfWeek(),
+                                              QStringLiteral("no"));
 
         if (value == QLatin1String("yes") && !TimerService->isActive()) {
             SetServiceScheduling(true);
@@ -146,10 +135,8 @@ void TFormMenu::TimerServiceTimer()
 {
     try {
         RequireQueue(FWorkQueue.get());
-        // A query of the pass's own: a box shown by a queue operation may let another pass run.
-        DbQuery SQLQuery_info(&MainDbConnection());
-        SQLQuery_info.open(QStringLiteral("SELECT * FROM computer WHERE _status=")
-                           + QString::number(ComputerStatusActive));
+        // Read before the pass: a box shown by a queue operation may let another pass run.
+        const QList<ComputerRow> computers = LoadComputersWithStatus(MainDbConnection(), ComputerStatusActive);
 
         // The first computer node of each address, in item order.
         QHash<QString, QTreeWidgetItem *> nodes;
@@ -159,11 +146,10 @@ void TFormMenu::TimerServiceTimer()
                 nodes.insert(address, item);
         }
 
-        for (; !SQLQuery_info.eof(); SQLQuery_info.next()) {
-            const QString address = SQLQuery_info.fieldByName(QStringLiteral("_ip"));
-            const bool busy = QueueComputerScan(SQLQuery_info, true);
-            if (QTreeWidgetItem *node = nodes.value(TrimBlanks(address)))
-                node->setText(0, ComputerNodeCaption(address, QString::fromLatin1(busy ? StatusProcessing : StatusFail)));
+        for (const ComputerRow &row : computers) {
+            const bool busy = QueueComputerScan(row, true);
+            if (QTreeWidgetItem *node = nodes.value(TrimBlanks(row.address)))
+                node->setText(0, ComputerNodeCaption(row.address, QString::fromLatin1(busy ? StatusProcessing : StatusFail)));
         }
     } catch (const std::exception &e) {
         ReportFailure(ERR90002, e);
@@ -221,10 +207,15 @@ bool TFormMenu::QueueLocalReceiver()
         int computerId = 0;
         if (!ComputerIpExists(LocalIPAddress)) {
             // The new row's id comes from the insert itself, never from "the largest id".
-            computerId = InsertComputerWithSummary(LocalIPAddress, LocalUserName, LocalHostName, QStringLiteral("."),
-                                                   WMINamespace, QString(), QString(),
-                                                   QString::fromLatin1(RetrieveMethodLocal), ComputerStatusActive,
-                                                   0, 0, 0, 0, 0, 0, 0);
+            NewComputer local;
+            local.address = LocalIPAddress;
+            local.currentUserName = LocalUserName;
+            local.computerName = LocalHostName;
+            local.comp = QStringLiteral(".");
+            local.nameSpace = WMINamespace;
+            local.method = QString::fromLatin1(RetrieveMethodLocal);
+            local.status = ComputerStatusActive;
+            computerId = InsertComputerWithSummary(local);
             if (computerId == 0)
                 throw std::runtime_error(kLocalNotRegistered);
         } else {

@@ -2,11 +2,13 @@
 
 #include "ui/main/formmenu.h"
 
-#include "core/computersql.h"
+#include "core/store/computersql.h"
+#include "core/store/computerstore.h"
 #include "core/messageboxes.h"
 #include "core/messages.h"
+#include "core/db/dberror.h"
 #include "core/texthelpers.h"
-#include "core/windowhelpers.h"
+#include "ui/main/windowhelpers.h"
 #include "platform/textutil.h"
 #include "ui/main/computertree.h"
 #include "ui/main/formmenusupport.h"
@@ -49,18 +51,16 @@ QTreeWidgetItem *TFormMenu::SelectedComputer(QString *address, int *computerId) 
     return item;
 }
 
-void TFormMenu::AddComputerRows(DbQuery &query, QTreeWidgetItem *parent)
+void TFormMenu::AddComputerRows(const QList<ComputerRow> &rows, QTreeWidgetItem *parent)
 {
-    for (; !query.eof(); query.next()) {
-        const int status = ParseActiveFlag(query.fieldByName(QStringLiteral("_status")));
-        QTreeWidgetItem *node =
-            NewTreeNode(TreeNodeKind::Computer, ComputerStatusCaption(query.fieldByName(kAddressField), status));
+    for (const ComputerRow &row : rows) {
+        const int status = ParseActiveFlag(row.status);
+        QTreeWidgetItem *node = NewTreeNode(TreeNodeKind::Computer, ComputerStatusCaption(row.address, status));
         if (parent)
             parent->addChild(node);
         else
             TntTreeView->addTopLevelItem(node);
     }
-    query.close();
 }
 
 void TFormMenu::BuildComputerTree()
@@ -69,24 +69,16 @@ void TFormMenu::BuildComputerTree()
     TntTreeView->addTopLevelItem(NewTreeNode(TreeNodeKind::AllComputers, QString::fromLatin1(AllComputersCaption)));
     try {
         DbConnection &connection = MainDbConnection();
-        DbQuery groups(&connection);
-        DbQuery computers(&connection);
-        groups.open(QStringLiteral("SELECT * FROM computer_group WHERE _status=1 ORDER BY _name"));
-        for (; !groups.eof(); groups.next()) {
-            QTreeWidgetItem *groupNode = NewTreeNode(TreeNodeKind::Group, groups.fieldByName(QStringLiteral("_name")));
+        for (const ComputerGroupRow &group : LoadActiveGroups(connection)) {
+            QTreeWidgetItem *groupNode = NewTreeNode(TreeNodeKind::Group, group.name);
             TntTreeView->addTopLevelItem(groupNode);
             try {
-                computers.open(QStringLiteral("SELECT * FROM computer WHERE _computer_group_id=")
-                               + QString::number(groups.integerByName(QStringLiteral("__id")))
-                               + QLatin1String(AddressOrderClause));
-                AddComputerRows(computers, groupNode);
+                AddComputerRows(LoadComputersOfGroup(connection, group.id), groupNode);
             } catch (const std::exception &e) {
                 LogFailure(ERR90003_1, e);
             }
         }
-        computers.open(QStringLiteral("SELECT * FROM computer WHERE _computer_group_id=0")
-                       + QLatin1String(AddressOrderClause));
-        AddComputerRows(computers, nullptr);
+        AddComputerRows(LoadComputersOfGroup(connection, 0), nullptr);
     } catch (const std::exception &e) {
         ReportFailure(ERR90003, e);
     }
@@ -218,10 +210,11 @@ void TFormMenu::RetrievePCInfoClick()
     if (!item)
         return;
     try {
-        DbQuery SQLQuery_info(&MainDbConnection());
-        SQLQuery_info.open(QStringLiteral("SELECT * FROM computer WHERE _ip=") + MainDbConnection().quote(address));
+        const std::optional<ComputerRow> row = FindComputerByAddress(MainDbConnection(), address);
+        if (!row)
+            throw DbError(QStringLiteral("No current row"));
         // A "local" row is scanned here with its own stored values, as a remote WMI scan.
-        const bool busy = QueueComputerScan(SQLQuery_info, false);
+        const bool busy = QueueComputerScan(*row, false);
         item->setText(0, ComputerNodeCaption(address, QString::fromLatin1(busy ? StatusProcessing : StatusFail)));
     } catch (const std::exception &e) {
         ReportFailure(ERR90002_1, e);

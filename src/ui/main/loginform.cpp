@@ -1,4 +1,4 @@
-#include "core/loginform.h"
+#include "ui/main/loginform.h"
 
 #include "core/appcontrol.h"
 #include "core/database.h"
@@ -9,7 +9,7 @@
 #include "core/settings.h"
 #include "core/systemlog.h"
 #include "core/texthelpers.h"
-#include "core/windowhelpers.h"
+#include "ui/main/windowhelpers.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

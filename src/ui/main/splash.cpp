@@ -1,6 +1,6 @@
-#include "core/splash.h"
+#include "ui/main/splash.h"
 
-#include "core/windowhelpers.h"
+#include "ui/main/windowhelpers.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -12,14 +12,14 @@
 #include "core/settings.h"
 #include "core/systemlog.h"
 #include "core/texthelpers.h"
-#include "core/windowhelpers.h"
+#include "ui/main/windowhelpers.h"
 #include "support/testsupport.h"
 #include "ui/main/computertree.h"
 #include "ui/main/desktopseams.h"
 #include "ui/main/formabout.h"
 #include "ui/main/placeholderview.h"
 #include "ui/main/traymenu.h"
-#include "ui/uitestsupport.h"
+#include "ui/main/uitestsupport.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,13 +1,13 @@
 // The main window against the test server: creation and the start-up step, the database
 // login, the computer tree and the actions of its pop-up menu.
 
-#include "core/computersql.h"
-#include "core/loginform.h"
+#include "core/store/computersql.h"
+#include "ui/main/loginform.h"
 #include "core/messages.h"
 #include "core/schema/schema.h"
 #include "core/texthelpers.h"
 #include "ui/main/placeholderview.h"
-#include "ui/mainwindowdbtest.h"
+#include "ui/main/mainwindowdbtest.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,10 +1,10 @@
-#include "core/computersql.h"
+#include "core/store/computersql.h"
 
 #include "core/datamodules.h"
 #include "core/messages.h"
 #include "core/schema/schema.h"
 #include "core/secretstore.h"
-#include "core/softwaresql.h"
+#include "core/store/softwaresql.h"
 #include "core/systemlog.h"
 
 #include <exception>
@@ -155,38 +155,32 @@ bool ComputerIpExists(const QString &address)
     return row.integer(QStringLiteral("numOfRecord")) > 0;
 }
 
-int InsertComputer(const QString &address, int groupId, const QString &currentUserName,
-                   const QString &computerName, const QString &comp, const QString &nameSpace,
-                   const QString &userName, const QString &password, const QString &method, int status)
+int InsertComputer(const NewComputer &c)
 {
     return InsertReturningId([&] {
         return QStringLiteral("insert into computer (_ip,_computer_group_id,_current_username,_computer_name,_comp,"
                               "_namespace,_username,_password,_method,_status) values (")
-               + SqlText(address) + QLatin1Char(',') + Number(groupId) + QLatin1Char(',') + SqlText(currentUserName)
-               + QLatin1Char(',') + SqlText(computerName) + QLatin1Char(',') + SqlText(comp) + QLatin1Char(',')
-               + SqlText(nameSpace) + QLatin1Char(',') + SqlText(userName) + QLatin1Char(',')
-               + SqlText(EncryptStoredPassword(password)) + QLatin1Char(',') + SqlText(method) + QLatin1Char(',')
-               + Number(status) + QLatin1Char(')');
+               + SqlText(c.address) + QLatin1Char(',') + Number(c.groupId) + QLatin1Char(',')
+               + SqlText(c.currentUserName) + QLatin1Char(',') + SqlText(c.computerName) + QLatin1Char(',')
+               + SqlText(c.comp) + QLatin1Char(',') + SqlText(c.nameSpace) + QLatin1Char(',') + SqlText(c.userName)
+               + QLatin1Char(',') + SqlText(EncryptStoredPassword(c.password)) + QLatin1Char(',') + SqlText(c.method)
+               + QLatin1Char(',') + Number(c.status) + QLatin1Char(')');
     });
 }
 
-int InsertComputerWithSummary(const QString &address, const QString &currentUserName, const QString &computerName,
-                              const QString &comp, const QString &nameSpace, const QString &userName,
-                              const QString &password, const QString &method, int status, qint64 cpuNumber,
-                              qint64 physicalTotalMemory, qint64 physicalUsedSlot, qint64 physicalSlot,
-                              qint64 hdNumber, qint64 hdSpace, qint64 hdFreeSpace)
+int InsertComputerWithSummary(const NewComputer &c)
 {
     return InsertReturningId([&] {
         QString sql = QStringLiteral("insert into computer (_ip,_current_username,_computer_name,_comp,_namespace,"
                                      "_username,_password,_method,_status,_cpu_number,_physical_total_memory,"
                                      "_physical_used_slot,_physical_slot,_hd_number,_hd_space,_hd_freespace) values (")
-                      + SqlText(address) + QLatin1Char(',') + SqlText(currentUserName) + QLatin1Char(',')
-                      + SqlText(computerName) + QLatin1Char(',') + SqlText(comp) + QLatin1Char(',')
-                      + SqlText(nameSpace) + QLatin1Char(',') + SqlText(userName) + QLatin1Char(',')
-                      + SqlText(EncryptStoredPassword(password)) + QLatin1Char(',') + SqlText(method)
-                      + QLatin1Char(',') + Number(status);
-        for (const qint64 value : {cpuNumber, physicalTotalMemory, physicalUsedSlot, physicalSlot, hdNumber, hdSpace,
-                                   hdFreeSpace})
+                      + SqlText(c.address) + QLatin1Char(',') + SqlText(c.currentUserName) + QLatin1Char(',')
+                      + SqlText(c.computerName) + QLatin1Char(',') + SqlText(c.comp) + QLatin1Char(',')
+                      + SqlText(c.nameSpace) + QLatin1Char(',') + SqlText(c.userName) + QLatin1Char(',')
+                      + SqlText(EncryptStoredPassword(c.password)) + QLatin1Char(',') + SqlText(c.method)
+                      + QLatin1Char(',') + Number(c.status);
+        for (const qint64 value : {c.cpuNumber, c.physicalTotalMemory, c.physicalUsedSlot, c.physicalSlot, c.hdNumber,
+                                   c.hdSpace, c.hdFreeSpace})
             sql += QLatin1Char(',') + Number(value);
         return sql + QLatin1Char(')');
     });

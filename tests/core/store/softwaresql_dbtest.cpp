@@ -2,7 +2,7 @@
 // refresh drives them: generations turn over, new products are added, and every product's
 // used-licence count is the number of current mappings of its name and version.
 
-#include "core/softwaresql.h"
+#include "core/store/softwaresql.h"
 #include "support/testdb.h"
 
 using namespace qm;

@@ -1,4 +1,4 @@
-#include "core/splash.h"
+#include "ui/main/splash.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

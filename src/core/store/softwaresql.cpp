@@ -1,6 +1,6 @@
-#include "core/softwaresql.h"
+#include "core/store/softwaresql.h"
 
-#include "core/computersql.h"
+#include "core/store/computersql.h"
 
 namespace qm {
 

@@ -9,12 +9,12 @@
 #include "core/paths.h"
 #include "core/settings.h"
 #include "core/systemlog.h"
-#include "core/windowhelpers.h"
+#include "ui/main/windowhelpers.h"
 #include "support/testdb.h"
 #include "ui/main/computertree.h"
 #include "ui/main/desktopseams.h"
 #include "ui/main/formmenu.h"
-#include "ui/uitestsupport.h"
+#include "ui/main/uitestsupport.h"
 
 #include <QCoreApplication>
 #include <QTreeWidget>

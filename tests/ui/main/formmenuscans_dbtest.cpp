@@ -1,12 +1,12 @@
 // The main window's scheduler, scan passes, "Retrieve PC Info" and the completion of scans,
 // against the test server; the last test runs the real pool and a real local scan.
 
-#include "core/computersql.h"
+#include "core/store/computersql.h"
 #include "core/messages.h"
 #include "core/paths.h"
 #include "core/texthelpers.h"
 #include "ui/main/placeholderview.h"
-#include "ui/mainwindowdbtest.h"
+#include "ui/main/mainwindowdbtest.h"
 
 #include <QAction>
 #include <QDeadlineTimer>
@@ -117,9 +117,12 @@ TEST_F(MainWindowDbTest, APassQueuesEachActiveRowOnceAndShowsWhatWasQueued)
     const int old = addGroup(QStringLiteral("Old"), 0);
     createForm();   // this machine is 10.0.0.2 from here on
     // Written as the find dialog writes a computer: the password is stored encrypted.
-    const int wmi = InsertComputer(QStringLiteral("10.0.0.5"), 0, QString(), QString(), QStringLiteral("pc5"),
-                                   QStringLiteral("root\\CIMV2"), QStringLiteral("CORP\\admin"),
-                                   QStringLiteral("se\"cr\\et"), QStringLiteral("wmi"), ComputerStatusActive);
+    const int wmi = InsertComputer(qmtest::Filled<NewComputer>([&](NewComputer &c) {
+            c.address = QStringLiteral("10.0.0.5"); c.comp = QStringLiteral("pc5");
+            c.nameSpace = QStringLiteral("root\\CIMV2"); c.userName = QStringLiteral("CORP\\admin");
+            c.password = QStringLiteral("se\"cr\\et"); c.method = QStringLiteral("wmi");
+            c.status = ComputerStatusActive;
+        }));
     ASSERT_GT(wmi, 0);
     ASSERT_FALSE(db->value(QStringLiteral("SELECT _password FROM zelvar_db.computer")).contains(QStringLiteral("cr")));
     const int local = addComputer(QStringLiteral("10.0.0.2"), 0, 1, QStringLiteral("local"));

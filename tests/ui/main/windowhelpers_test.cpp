@@ -1,4 +1,4 @@
-#include "core/windowhelpers.h"
+#include "ui/main/windowhelpers.h"
 
 #include "core/mainwindowhooks.h"
 

@@ -4,7 +4,7 @@
 // tool buttons switched off while it is open.
 
 #include "core/appcontrol.h"
-#include "core/loginform.h"
+#include "ui/main/loginform.h"
 #include "core/mainwindowhooks.h"
 #include "core/settings.h"
 #include "support/testdb.h"

@@ -1,0 +1,88 @@
+#include "core/store/computerstore.h"
+
+#include "core/db/dbquery.h"
+
+namespace qm {
+
+namespace {
+
+ComputerRow ReadComputerRow(const DbQuery &query)
+{
+    ComputerRow row;
+    row.id = int(query.integerByName(QStringLiteral("__id")));
+    row.groupId = int(query.integerByName(QStringLiteral("_computer_group_id")));
+    row.address = query.fieldByName(QStringLiteral("_ip"));
+    row.currentUserName = query.fieldByName(QStringLiteral("_current_username"));
+    row.computerName = query.fieldByName(QStringLiteral("_computer_name"));
+    row.comp = query.fieldByName(QStringLiteral("_comp"));
+    row.nameSpace = query.fieldByName(QStringLiteral("_namespace"));
+    row.userName = query.fieldByName(QStringLiteral("_username"));
+    row.storedPassword = query.fieldByName(QStringLiteral("_password"));
+    row.method = query.fieldByName(QStringLiteral("_method"));
+    row.status = query.fieldByName(QStringLiteral("_status"));
+    return row;
+}
+
+QList<ComputerRow> LoadComputers(DbConnection &connection, const QString &statement)
+{
+    DbQuery query(&connection);
+    query.open(statement);
+    QList<ComputerRow> rows;
+    for (; !query.eof(); query.next())
+        rows.append(ReadComputerRow(query));
+    return rows;
+}
+
+} // namespace
+
+QString SelectActiveGroupsStatement()
+{
+    return QStringLiteral("SELECT * FROM computer_group WHERE _status=1 ORDER BY _name");
+}
+
+QString SelectComputersOfGroupStatement(int groupId)
+{
+    return QStringLiteral("SELECT * FROM computer WHERE _computer_group_id=") + QString::number(groupId)
+           + QLatin1String(AddressOrderClause);
+}
+
+QString SelectComputersWithStatusStatement(int status)
+{
+    return QStringLiteral("SELECT * FROM computer WHERE _status=") + QString::number(status);
+}
+
+QString SelectComputersByAddressStatement(DbConnection &connection, const QString &address)
+{
+    return QStringLiteral("SELECT * FROM computer WHERE _ip=") + connection.quote(address);
+}
+
+QList<ComputerGroupRow> LoadActiveGroups(DbConnection &connection)
+{
+    DbQuery query(&connection);
+    query.open(SelectActiveGroupsStatement());
+    QList<ComputerGroupRow> rows;
+    for (; !query.eof(); query.next())
+        rows.append({int(query.integerByName(QStringLiteral("__id"))), query.fieldByName(QStringLiteral("_name"))});
+    return rows;
+}
+
+QList<ComputerRow> LoadComputersOfGroup(DbConnection &connection, int groupId)
+{
+    return LoadComputers(connection, SelectComputersOfGroupStatement(groupId));
+}
+
+QList<ComputerRow> LoadComputersWithStatus(DbConnection &connection, int status)
+{
+    return LoadComputers(connection, SelectComputersWithStatusStatement(status));
+}
+
+std::optional<ComputerRow> FindComputerByAddress(DbConnection &connection, const QString &address)
+{
+    DbQuery query(&connection);
+    query.open(SelectComputersByAddressStatement(connection, address));
+    if (query.eof())
+        return std::nullopt;
+    return ReadComputerRow(query);
+}
+
+} // namespace qm

@@ -1,0 +1,22 @@
+#pragma once
+
+// The message boxes a person sees: the sink behind the core's message-box seam
+// (core/messageboxes.h) that shows a modal QMessageBox, plain text, with the application's
+// name as its caption. Installed once at start-up by the program's main.
+
+#include "core/messageboxes.h"
+
+namespace qm {
+
+class WidgetMessageBoxSink : public MessageBoxSink
+{
+public:
+    // A Question box offers Yes and No with No as the default; the others one OK button.
+    BoxAnswer show(BoxKind kind, const QString &text) override;
+};
+
+// Makes the default sink show its boxes through one WidgetMessageBoxSink that lives until
+// the program ends.
+void InstallWidgetMessageBoxes();
+
+} // namespace qm
