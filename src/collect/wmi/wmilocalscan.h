@@ -27,6 +27,7 @@ public:
     static bool IsPack(const QString &publisher, const QString &displayName, const QString &releaseType);
 
 protected:
+    WorkItemKind Kind() const override { return WorkItemKind::LocalScan; }
     void WriteLocalSection(InventoryDocument &document, const InventorySection &section) override;
 
     // The registry of this machine (a new access for each pass).

@@ -21,6 +21,17 @@ WmiQueryResult QueryClass(const WmiScanWorkItem &item, const QString &className)
 
 } // namespace
 
+WorkItemOutcome WmiScanWorkItem::Outcome() const
+{
+    WorkItemOutcome outcome;
+    outcome.kind = Kind();
+    outcome.computerId = FComputerId;
+    outcome.ip = FIP;
+    outcome.success = FSuccess;
+    outcome.errorText = FErrorText;
+    return outcome;
+}
+
 WmiScanWorkItem::WmiScanWorkItem(int computerId, const QString &ip, const QString &wmiHost,
                                  const QString &wmiNamespace, const QString &wmiUser, const QString &wmiPassword,
                                  const QString &dbHost, const QString &dbPort, const QString &dbName,

@@ -19,11 +19,11 @@
 // FErrorText, which the main thread reads in the pool's done event.
 
 #include "collect/wmi/computersummary.h"
+#include "collect/workitem.h"
 #include "collect/wmi/inventoryrowstatement.h"
 #include "collect/wmi/inventorysections.h"
 #include "core/db/dbconnection.h"
 #include "core/db/dbquery.h"
-#include "platform/threadpool.h"
 
 #include <QString>
 
@@ -32,7 +32,7 @@ namespace qm {
 class InventoryDocument;
 
 // The fields, the constructor and the pass that both WMI scans share.
-class WmiScanWorkItem : public TGpTPWorkItem
+class WmiScanWorkItem : public CollectWorkItem
 {
 public:
     // Built on the main thread. The database values become the settings of the item's own
@@ -58,11 +58,16 @@ public:
     bool FSuccess = true;
     QString FErrorText;
 
+    // The computer, its address, FSuccess and FErrorText under the item's kind.
+    WorkItemOutcome Outcome() const override;
+
     static inline const QString DefaultWmiHost = QStringLiteral(".");
     static inline const QString DefaultWmiNamespace = QStringLiteral("root\\CIMV2");
     static inline const QString BackupFileExtension = QStringLiteral(".xml");
 
 protected:
+    // WmiScan or LocalScan.
+    virtual WorkItemKind Kind() const = 0;
     // The pass; never throws.
     void RunPass(bool localSections);
     // Writes a section that no WMI class answers (the local scan's installed software,
@@ -87,6 +92,9 @@ class ThreadWMIReceiver : public WmiScanWorkItem
 public:
     using WmiScanWorkItem::WmiScanWorkItem;
     void Execute() override;
+
+protected:
+    WorkItemKind Kind() const override { return WorkItemKind::WmiScan; }
 };
 
 } // namespace qm

@@ -16,7 +16,8 @@
 #include "core/db/dbquery.h"
 #include "core/store/computerstore.h"
 #include "core/mainwindowhooks.h"
-#include "ui/main/workitemqueue.h"
+#include "core/scheduler.h"
+#include "collect/workitemqueue.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -77,6 +78,10 @@ public:
     QString Selection;
 
     // ---- Scheduling and scan passes
+    // The one path of every queue operation: hands the request to the pool and marks its
+    // computer in flight; a failure is shown and logged with the operation's code (ERR9000x)
+    // and gives false.
+    bool TryQueue(const char *code, const WorkItemRequest &request);
     void SetServiceScheduling(bool on);
     void TimerTimer();
     void TimerServiceTimer();
@@ -257,6 +262,9 @@ private:
     // Hands a request to the pool and marks its computer (if any) in flight; throws when the
     // pool is not running or refuses the request.
     void SubmitRequest(const WorkItemRequest &request);
+    // This machine's row of table computer, registered first when it has none; throws when
+    // neither works.
+    int LocalComputerId();
     // Queues the scan of the current row of a query on table computer by the row's method:
     // "local" by the local scan (localScanForLocal) or by a remote WMI scan of the row's own
     // values. Returns whether a scan of the row is queued or running afterwards; when not,
@@ -269,6 +277,7 @@ private:
     void UpdateProgress(int position);
 
     std::unique_ptr<WorkItemQueue> FWorkQueue;
+    Scheduler FScheduler;
     QSet<int> FComputersInFlight;
 };
 

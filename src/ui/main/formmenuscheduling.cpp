@@ -6,11 +6,11 @@
 #include "core/appcontrol.h"
 #include "core/store/computersql.h"
 #include "core/store/computerstore.h"
-#include "core/store/schedulestore.h"
 #include "core/database.h"
 #include "core/localsystem.h"
 #include "core/messages.h"
 #include "core/paths.h"
+#include "core/scheduler.h"
 #include "core/secretstore.h"
 #include "core/settings.h"
 #include "core/systemlog.h"
@@ -113,18 +113,18 @@ void TFormMenu::TimerTimer()
     if (!SchedulerEnabled)
         return;
     try {
-        const QDateTime now = CurrentDateTime();
-        // Read anew on each tick: a box shown meanwhile may let another tick run.
-        const QString value = ScheduleValueAt(MainDbConnection(), now.time().hour(), now.date().dayOfWeek(),
-                                              QStringLiteral("no"));
-
-        if (value == QLatin1String("yes") && !TimerService->isActive()) {
+        switch (FScheduler.Decide(MainDbConnection(), TimerService->isActive())) {
+        case ScheduleDecision::Start:
             SetServiceScheduling(true);
             // The hourly pass would first fall due an hour later, when the marked hour is
             // over: the schedule's pass runs now.
             TimerServiceTimer();
-        } else if (value == QLatin1String("no") && TimerService->isActive()) {
+            break;
+        case ScheduleDecision::Stop:
             SetServiceScheduling(false);
+            break;
+        case ScheduleDecision::Nothing:
+            break;
         }
     } catch (const std::exception &e) {
         ReportFailure(ERR90001, e);
@@ -156,106 +156,106 @@ void TFormMenu::TimerServiceTimer()
     }
 }
 
-bool TFormMenu::QueueTCPReceiver(int computerId, const QString &address, int agentPort, const QString &backupFolder,
-                                 const QString &backupPrefix, int connectTimeout, int readTimeout)
+bool TFormMenu::TryQueue(const char *code, const WorkItemRequest &request)
 {
     try {
-        WorkItemRequest request = NewRequest(WorkItemKind::AgentScan);
-        request.computerId = computerId;
-        request.address = address;
-        request.agentPort = agentPort;
-        request.backupFolder = backupFolder;
-        request.backupPrefix = backupPrefix;
-        request.connectTimeout = connectTimeout;
-        request.readTimeout = readTimeout;
         SubmitRequest(request);
         return true;
     } catch (const std::exception &e) {
-        ReportFailure(ERR90003, e);
+        ReportFailure(code, e);
         return false;
     }
+}
+
+bool TFormMenu::QueueTCPReceiver(int computerId, const QString &address, int agentPort, const QString &backupFolder,
+                                 const QString &backupPrefix, int connectTimeout, int readTimeout)
+{
+    WorkItemRequest request = NewRequest(WorkItemKind::AgentScan);
+    request.computerId = computerId;
+    request.address = address;
+    request.agentPort = agentPort;
+    request.backupFolder = backupFolder;
+    request.backupPrefix = backupPrefix;
+    request.connectTimeout = connectTimeout;
+    request.readTimeout = readTimeout;
+    return TryQueue(ERR90003, request);
 }
 
 bool TFormMenu::QueueWMIReceiver(int computerId, const QString &address, const QString &wmiHost,
                                  const QString &nameSpace, const QString &userName, const QString &password,
                                  const QString &backupFolder, const QString &backupPrefix)
 {
-    try {
-        WorkItemRequest request = NewRequest(WorkItemKind::WmiScan);
-        request.computerId = computerId;
-        request.address = address;
-        request.wmiHost = wmiHost;
-        request.wmiNamespace = nameSpace;
-        request.wmiUser = userName;
-        request.wmiPassword = password;
-        request.backupFolder = backupFolder;
-        request.backupPrefix = backupPrefix;
-        SubmitRequest(request);
-        return true;
-    } catch (const std::exception &e) {
-        ReportFailure(ERR90004, e);
-        return false;
-    }
+    WorkItemRequest request = NewRequest(WorkItemKind::WmiScan);
+    request.computerId = computerId;
+    request.address = address;
+    request.wmiHost = wmiHost;
+    request.wmiNamespace = nameSpace;
+    request.wmiUser = userName;
+    request.wmiPassword = password;
+    request.backupFolder = backupFolder;
+    request.backupPrefix = backupPrefix;
+    return TryQueue(ERR90004, request);
 }
 
 bool TFormMenu::QueueLocalReceiver()
 {
     if (LocalScanRunning)
         return false;
+    int computerId = 0;
     try {
         RequireQueue(FWorkQueue.get());
-        int computerId = 0;
-        if (!ComputerIpExists(LocalIPAddress)) {
-            // The new row's id comes from the insert itself, never from "the largest id".
-            NewComputer local;
-            local.address = LocalIPAddress;
-            local.currentUserName = LocalUserName;
-            local.computerName = LocalHostName;
-            local.comp = QStringLiteral(".");
-            local.nameSpace = WMINamespace;
-            local.method = QString::fromLatin1(RetrieveMethodLocal);
-            local.status = ComputerStatusActive;
-            computerId = InsertComputerWithSummary(local);
-            if (computerId == 0)
-                throw std::runtime_error(kLocalNotRegistered);
-        } else {
-            QString computerName, nameSpace, userName, password;
-            computerId = GetComputerCredentials(QStringLiteral("computer"), QStringLiteral("_ip"), LocalIPAddress,
-                                                computerName, nameSpace, userName, password);
-            if (computerId == 0)
-                throw std::runtime_error(kLocalNotFound);
-        }
-        // This machine's row is being scanned already (by "Retrieve PC Info").
-        if (ComputerInFlight(computerId))
-            return false;
-        WorkItemRequest request = NewRequest(WorkItemKind::LocalScan);
-        request.computerId = computerId;
-        request.address = LocalIPAddress;
-        request.wmiHost = QStringLiteral(".");
-        request.wmiNamespace = WMINamespace;
-        request.backupFolder = BackupFilePath;
-        request.backupPrefix = BackupFilePrefix;
-        SubmitRequest(request);
-        LocalScanRunning = true;
-        return true;
+        computerId = LocalComputerId();
     } catch (const std::exception &e) {
         ReportFailure(ERR90004_1, e);
         return false;
     }
+    // This machine's row is being scanned already (by "Retrieve PC Info").
+    if (ComputerInFlight(computerId))
+        return false;
+    WorkItemRequest request = NewRequest(WorkItemKind::LocalScan);
+    request.computerId = computerId;
+    request.address = LocalIPAddress;
+    request.wmiHost = QStringLiteral(".");
+    request.wmiNamespace = WMINamespace;
+    request.backupFolder = BackupFilePath;
+    request.backupPrefix = BackupFilePrefix;
+    if (!TryQueue(ERR90004_1, request))
+        return false;
+    LocalScanRunning = true;
+    return true;
+}
+
+int TFormMenu::LocalComputerId()
+{
+    if (!ComputerIpExists(LocalIPAddress)) {
+        // The new row's id comes from the insert itself, never from "the largest id".
+        NewComputer local;
+        local.address = LocalIPAddress;
+        local.currentUserName = LocalUserName;
+        local.computerName = LocalHostName;
+        local.comp = QStringLiteral(".");
+        local.nameSpace = WMINamespace;
+        local.method = QString::fromLatin1(RetrieveMethodLocal);
+        local.status = ComputerStatusActive;
+        const int computerId = InsertComputerWithSummary(local);
+        if (computerId == 0)
+            throw std::runtime_error(kLocalNotRegistered);
+        return computerId;
+    }
+    QString computerName, nameSpace, userName, password;
+    const int computerId = GetComputerCredentials(QStringLiteral("computer"), QStringLiteral("_ip"), LocalIPAddress,
+                                                  computerName, nameSpace, userName, password);
+    if (computerId == 0)
+        throw std::runtime_error(kLocalNotFound);
+    return computerId;
 }
 
 bool TFormMenu::QueueXMLLoading(const QString &folder, const QString &fileName)
 {
-    try {
-        WorkItemRequest request = NewRequest(WorkItemKind::Import);
-        request.folder = folder;
-        request.fileName = fileName;
-        SubmitRequest(request);
-        return true;
-    } catch (const std::exception &e) {
-        ReportFailure(ERR90004_1, e);
-        return false;
-    }
+    WorkItemRequest request = NewRequest(WorkItemKind::Import);
+    request.folder = folder;
+    request.fileName = fileName;
+    return TryQueue(ERR90004_1, request);
 }
 
 void TFormMenu::ActionStartExecute()

@@ -4,7 +4,8 @@
 // operations instead of running scans (the test delivers completions itself through
 // TFormMenu::WorkItemDone), and readable texts in failure messages.
 
-#include "ui/main/workitemqueue.h"
+#include "collect/workitemfactory.h"
+#include "collect/workitemqueue.h"
 
 #include <QList>
 #include <QSet>

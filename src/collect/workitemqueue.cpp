@@ -1,4 +1,6 @@
-#include "ui/main/workitemqueue.h"
+#include "collect/workitemqueue.h"
+
+#include "collect/workitemfactory.h"
 
 #include <QObject>
 
@@ -35,7 +37,7 @@ public:
     {
         if (!PoolManager)
             throw std::runtime_error("The thread pool has been shut down.");
-        std::unique_ptr<TGpTPWorkItem> item = BuildWorkItem(request);
+        std::unique_ptr<CollectWorkItem> item = BuildWorkItem(request);
         if (!PoolManager->QueueWorkItem(item.release()))
             throw std::runtime_error("The thread pool has been shut down.");
     }
@@ -48,11 +50,11 @@ public:
     }
 
 private:
-    void Done(const TGpTPWorkItem &item)
+    void Done(const TGpTPWorkItem &poolItem)
     {
-        WorkItemOutcome outcome;
-        if (!ReadWorkItemOutcome(item, outcome))
-            return;
+        // Only collection items are ever queued here (Queue).
+        const auto &item = static_cast<const CollectWorkItem &>(poolItem);
+        WorkItemOutcome outcome = item.Outcome();
         outcome.poolStatus = item.PoolStatus();
         outcome.poolErrorText = item.PoolErrorText();
         if (OnWorkItemDone)

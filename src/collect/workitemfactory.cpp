@@ -1,0 +1,58 @@
+#include "collect/workitemfactory.h"
+
+#include "collect/wmi/wmilocalscan.h"
+#include "collect/wmi/wmiscan.h"
+
+#include <stdexcept>
+
+namespace qm {
+
+namespace {
+
+template <typename Item>
+std::unique_ptr<CollectWorkItem> BuildWmiScan(const WorkItemRequest &request)
+{
+    const DbSettings &db = request.database;
+    return std::make_unique<Item>(request.computerId, request.address, request.wmiHost, request.wmiNamespace,
+                                  request.wmiUser, request.wmiPassword, db.host, db.port, db.database, db.user,
+                                  db.password, request.driverLibraryPath, request.backupFolder, request.backupPrefix);
+}
+
+} // namespace
+
+// ---- The kinds ------------------------------------------------------------------------------
+// To add a kind: return true for it in WorkItemKindAvailable and build its item in
+// BuildWorkItem from the request (its own folder under src/collect holds the item).
+
+bool WorkItemKindAvailable(WorkItemKind kind)
+{
+    switch (kind) {
+    case WorkItemKind::WmiScan:
+    case WorkItemKind::LocalScan:
+        return true;
+    case WorkItemKind::AgentScan:      // kind: agent scan (collect/agent)
+    case WorkItemKind::Import:         // kind: XML import (collect/import)
+    case WorkItemKind::VersionCheck:   // kind: version check (collect/version)
+        return false;
+    }
+    return false;
+}
+
+std::unique_ptr<CollectWorkItem> BuildWorkItem(const WorkItemRequest &request)
+{
+    switch (request.kind) {
+    case WorkItemKind::WmiScan:
+        return BuildWmiScan<ThreadWMIReceiver>(request);
+    case WorkItemKind::LocalScan:
+        return BuildWmiScan<ThreadWMILocalReceiver>(request);
+    case WorkItemKind::AgentScan:      // kind: agent scan (collect/agent)
+        throw std::runtime_error("The agent scan is not available.");
+    case WorkItemKind::Import:         // kind: XML import (collect/import)
+        throw std::runtime_error("The XML import is not available.");
+    case WorkItemKind::VersionCheck:   // kind: version check (collect/version)
+        break;
+    }
+    throw std::runtime_error("The new-version check is not available.");
+}
+
+} // namespace qm

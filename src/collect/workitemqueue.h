@@ -1,0 +1,41 @@
+#pragma once
+
+// How the main window hands work to the thread pool and hears back from it. A queue operation
+// fills a WorkItemRequest with the values its work item is constructed from; the queue builds
+// the item (workitemfactory.h) and queues it. When the pool is done with an item, the queue
+// reads the item's Outcome() and reports it on the main thread. Tests put a recording
+// queue in the pool's place.
+
+#include "collect/workitem.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace qm {
+
+class WorkItemQueue
+{
+public:
+    virtual ~WorkItemQueue() = default;
+
+    // Whether items of the kind can be built (the kinds whose work items exist).
+    virtual bool Supports(WorkItemKind kind) const = 0;
+    // Builds the item of the request and queues it; throws std::exception when that fails
+    // (nothing is queued then).
+    virtual void Queue(const WorkItemRequest &request) = 0;
+    // Ends the queue for good: running items finish, waiting ones never run, and nothing is
+    // reported any more.
+    virtual void Shutdown() = 0;
+
+    // Installed by the main window; called on the main thread.
+    std::function<void(const WorkItemOutcome &)> OnWorkItemDone;
+    std::function<void(const QString &)> OnWorkItemError;
+};
+
+// The thread pool of the main window with its limits (1000 threads, 1000 waiting items, 600 s
+// in the queue), building the work items through the factory (workitemfactory.h).
+std::unique_ptr<WorkItemQueue> CreatePoolWorkItemQueue();
+
+} // namespace qm

@@ -1,0 +1,37 @@
+// The factory builds each available kind from one request, and the item hands its outcome
+// back under its kind without the caller knowing its class.
+
+#include "collect/workitemfactory.h"
+
+#include <gtest/gtest.h>
+
+using namespace qm;
+
+TEST(WorkItemFactory, EachAvailableKindIsBuiltAndReportsItsOutcomeUnderItsKind)
+{
+    for (const WorkItemKind kind : {WorkItemKind::WmiScan, WorkItemKind::LocalScan}) {
+        ASSERT_TRUE(WorkItemKindAvailable(kind));
+        WorkItemRequest request;
+        request.kind = kind;
+        request.computerId = 7;
+        request.address = QStringLiteral("10.0.0.7");
+        const std::unique_ptr<CollectWorkItem> item = BuildWorkItem(request);
+        ASSERT_NE(item, nullptr);
+        const WorkItemOutcome outcome = item->Outcome();
+        EXPECT_EQ(outcome.kind, kind);
+        EXPECT_EQ(outcome.computerId, 7);
+        EXPECT_EQ(outcome.ip, "10.0.0.7");
+        EXPECT_TRUE(outcome.success);
+    }
+}
+
+TEST(WorkItemFactory, AKindWithoutItsItemIsRefusedWithAText)
+{
+    for (const WorkItemKind kind : {WorkItemKind::AgentScan, WorkItemKind::Import, WorkItemKind::VersionCheck}) {
+        if (WorkItemKindAvailable(kind))
+            continue;
+        WorkItemRequest request;
+        request.kind = kind;
+        EXPECT_THROW(BuildWorkItem(request), std::runtime_error) << int(kind);
+    }
+}
