@@ -2,7 +2,6 @@
 
 #include "core/categories.h"
 #include "core/localsystem.h"
-#include "core/mainwindowhooks.h"
 #include "core/messageboxes.h"
 #include "core/messages.h"
 #include "core/paths.h"
@@ -104,17 +103,29 @@ void LoadSettings()
     }
 }
 
+Settings CurrentSettings()
+{
+    return TheSettings;
+}
+
+void CommitSettings(const Settings &settings)
+{
+    TheSettings = settings;
+}
+
 void SaveSettings()
+{
+    SaveSettings(QSize(WindowWidth, WindowHeight));
+}
+
+void SaveSettings(const QSize &windowSize)
 {
     ProfileIniFile ini;
     if (!ini.load(IniFilePath)) {
         ReportSettingsFailure(QStringLiteral("cannot read ") + IniFilePath);
         return;
     }
-    QSize size(WindowWidth, WindowHeight);
-    if (MainWindowHooks *hooks = GetMainWindowHooks())
-        size = hooks->windowSize();
-
+    const QSize size = windowSize;
     ini.writeBool(kSystem, QStringLiteral("InitStart"), InitStart);
     ini.writeInteger(kSystem, QStringLiteral("WindowWidth"), size.width());
     ini.writeInteger(kSystem, QStringLiteral("WindowHeight"), size.height());

@@ -172,3 +172,29 @@ TEST_F(SettingsTest, EmptyBackupPathIsKeptOnceSaved)
     LoadSettings();
     EXPECT_EQ(BackupFilePath, "");
 }
+
+TEST_F(SettingsTest, AnEditedCopyChangesNothingUntilItIsCommittedWhole)
+{
+    LoadSettings();
+    const Settings before = CurrentSettings();
+    Settings edited = CurrentSettings();
+    edited.TCPPort = 9001;
+    edited.DBHost = QStringLiteral("db.example");
+    edited.WMINamespace = QStringLiteral("root\\other");
+    EXPECT_EQ(TCPPort, before.TCPPort);
+    EXPECT_EQ(DBHost, before.DBHost);
+
+    CommitSettings(edited);
+    EXPECT_EQ(TCPPort, 9001);
+    EXPECT_EQ(DBHost, "db.example");
+    EXPECT_EQ(WMINamespace, "root\\other");
+    EXPECT_EQ(CurrentSettings().TCPPort, 9001);
+
+    // The window hands its size over when the settings are written.
+    SaveSettings(QSize(801, 602));
+    const QString ini = qmtest::ReadTextFile(iniPath());
+    EXPECT_TRUE(ini.contains(QStringLiteral("WindowWidth=801\n"))) << ini.toStdString();
+    EXPECT_TRUE(ini.contains(QStringLiteral("WindowHeight=602\n"))) << ini.toStdString();
+    EXPECT_TRUE(ini.contains(QStringLiteral("TCPPort=9001\n"))) << ini.toStdString();
+    CommitSettings(before);
+}

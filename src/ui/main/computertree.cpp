@@ -12,7 +12,6 @@ namespace qm {
 
 namespace {
 
-constexpr int NodeKindRole = Qt::UserRole;
 
 QIcon StateImage(TreeNodeKind kind)
 {
@@ -44,6 +43,36 @@ QTreeWidgetItem *NewTreeNode(TreeNodeKind kind, const QString &caption)
     return item;
 }
 
+QTreeWidgetItem *NewComputerNode(const QString &address, const QString &state)
+{
+    QTreeWidgetItem *item = NewTreeNode(TreeNodeKind::Computer, QString());
+    SetComputerNodeState(item, address, state);
+    return item;
+}
+
+void SetComputerNodeState(QTreeWidgetItem *item, const QString &address, const QString &state)
+{
+    const QString caption = ComputerNodeCaption(address, state);
+    item->setText(0, caption);
+    item->setData(0, NodeAddressRole, FirstWord(caption));
+    item->setData(0, NodeStateRole, TextInBrackets(caption));
+}
+
+QString NodeAddress(const QTreeWidgetItem *item)
+{
+    return item ? item->data(0, NodeAddressRole).toString() : QString();
+}
+
+QString NodeState(const QTreeWidgetItem *item)
+{
+    return item ? item->data(0, NodeStateRole).toString() : QString();
+}
+
+QString ComputerStatusState(int status)
+{
+    return QString::fromLatin1(status == ComputerStatusActive ? StatusActive : StatusInactive);
+}
+
 TreeNodeKind NodeKind(const QTreeWidgetItem *item)
 {
     if (!item)
@@ -55,7 +84,7 @@ TreeNodeKind NodeKind(const QTreeWidgetItem *item)
 
 QString ComputerStatusCaption(const QString &address, int status)
 {
-    return ComputerNodeCaption(address, QString::fromLatin1(status == ComputerStatusActive ? StatusActive : StatusInactive));
+    return ComputerNodeCaption(address, ComputerStatusState(status));
 }
 
 QList<QTreeWidgetItem *> TreeNodesInOrder(const QTreeWidget *tree)
@@ -72,7 +101,7 @@ QTreeWidgetItem *FindComputerNode(const QTreeWidget *tree, const QString &addres
 {
     const QString wanted = TrimBlanks(address);
     for (QTreeWidgetItem *item : TreeNodesInOrder(tree)) {
-        if (NodeKind(item) == TreeNodeKind::Computer && FirstWord(item->text(0)) == wanted)
+        if (NodeKind(item) == TreeNodeKind::Computer && NodeAddress(item) == wanted)
             return item;
     }
     return nullptr;

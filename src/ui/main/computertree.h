@@ -21,10 +21,28 @@ inline constexpr char AllComputersCaption[] = "ALL PC";
 // The first word of that caption, which the double click tests.
 inline constexpr char AllComputersWord[] = "ALL";
 
+// What a node keeps besides its caption, in item data roles of column 0: its kind, and for a
+// computer node its address and its state ("Active", "Processing", "Fail", ...). The caption
+// shows them ("10.0.0.5 [Active]"); nothing reads them back out of the caption.
+inline constexpr int NodeKindRole = Qt::UserRole;
+inline constexpr int NodeAddressRole = Qt::UserRole + 1;
+inline constexpr int NodeStateRole = Qt::UserRole + 2;
+
 // A new node of a kind with its caption and its state image (computers 1, groups 2).
 QTreeWidgetItem *NewTreeNode(TreeNodeKind kind, const QString &caption);
+// A new computer node of an address in a state.
+QTreeWidgetItem *NewComputerNode(const QString &address, const QString &state);
+// Sets a computer node's address and state, and its caption from them.
+void SetComputerNodeState(QTreeWidgetItem *item, const QString &address, const QString &state);
 // The kind of a node (AllComputers for a node without one).
 TreeNodeKind NodeKind(const QTreeWidgetItem *item);
+// A computer node's address (the first word of the address as set) and state; empty for
+// other nodes.
+QString NodeAddress(const QTreeWidgetItem *item);
+QString NodeState(const QTreeWidgetItem *item);
+
+// The state of a computer status: "Active" for ComputerStatusActive, "Inactive" for any other.
+QString ComputerStatusState(int status);
 
 // The caption of a computer node with the state of a computer status: "Active" for
 // ComputerStatusActive, "Inactive" for any other value.

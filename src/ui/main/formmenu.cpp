@@ -3,7 +3,7 @@
 #include "core/appcontrol.h"
 #include "core/messages.h"
 #include "ui/main/computertree.h"
-#include "ui/main/placeholderview.h"
+#include "ui/views/inventoryview.h"
 #include "ui/main/traymenu.h"
 
 #include <QAction>
@@ -170,6 +170,7 @@ void TFormMenu::CreateMenus()
     ActionMainMenuBar->setObjectName(QStringLiteral("ActionMainMenuBar"));
 
     QMenu *inventory = ActionMainMenuBar->addMenu(QStringLiteral("&Inventory"));
+    inventory->setObjectName(QStringLiteral("MenuInventory"));
     inventory->addAction(ActionScheduling);
     inventory->addSeparator();
     inventory->addAction(ActionRetrievePCInfo);
@@ -178,12 +179,14 @@ void TFormMenu::CreateMenus()
     inventory->addAction(ActionClose);
 
     QMenu *view = ActionMainMenuBar->addMenu(QStringLiteral("&View"));
+    view->setObjectName(QStringLiteral("MenuView"));
     view->addAction(ActionFindAddPC);
     view->addAction(ActionComputerGroupOptions);
     view->addSeparator();
     view->addAction(ActionFunctionBar);
     view->addSeparator();
     QMenu *resolution = view->addMenu(QStringLiteral("&Resolution"));
+    resolution->setObjectName(QStringLiteral("MenuResolution"));
     resolution->addAction(Action800X600);
     resolution->addAction(Action1024X768);
     ActionResolution = resolution->menuAction();
@@ -191,12 +194,14 @@ void TFormMenu::CreateMenus()
     ActionResolution->setStatusTip(QStringLiteral("Change the window size..."));
 
     QMenu *options = ActionMainMenuBar->addMenu(QStringLiteral("&Options"));
+    options->setObjectName(QStringLiteral("MenuOptions"));
     options->addAction(ActionReports);
     options->addAction(ActionGeneralOptions);
     options->addSeparator();
     options->addAction(ActionImportFromXML);
 
     QMenu *help = ActionMainMenuBar->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("MenuHelp"));
     help->addAction(ActionBrenthawHelp);
     help->addSeparator();
     help->addAction(ActionZelvarHomePage);
@@ -242,6 +247,7 @@ void TFormMenu::CreateFunctionBar()
 void TFormMenu::CreateInformationArea()
 {
     auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("PanelCentral"));
     auto *layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -251,6 +257,7 @@ void TFormMenu::CreateInformationArea()
     splitter->setObjectName(QStringLiteral("SplitterInformation"));
 
     auto *left = new QWidget(splitter);
+    left->setObjectName(QStringLiteral("PanelTree"));
     auto *leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->setSpacing(0);
@@ -296,6 +303,7 @@ void TFormMenu::CreateInformationArea()
     });
 
     auto *right = new QWidget(splitter);
+    right->setObjectName(QStringLiteral("PanelInformation"));
     auto *rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->setSpacing(0);
@@ -317,17 +325,11 @@ void TFormMenu::CreateInformationArea()
 
     PanelViews = new QStackedWidget(right);
     PanelViews->setObjectName(QStringLiteral("PanelViews"));
-    auto addView = [this](const char *objectName) {
-        auto *frame = new TPlaceholderView(QString::fromLatin1(objectName), PanelViews);
-        PanelViews->addWidget(frame);
-        return frame;
-    };
-    FrameGeneralInformation = addView("FrameGeneralInformation");
-    FrameSoftwareInformation = addView("FrameSoftwareInformation");
-    FrameHardwareInformation = addView("FrameHardwareInformation");
-    FrameAllGeneralInformation = addView("FrameAllGeneralInformation");
-    FrameAllSoftwareInformation = addView("FrameAllSoftwareInformation");
-    FrameAllHardwareInformation = addView("FrameAllHardwareInformation");
+    for (int slot = 0; slot < InventoryViewSlotCount; ++slot) {
+        InventoryView *view = CreateInventoryView(InventoryViewSlot(slot), PanelViews);
+        PanelViews->addWidget(view->Widget());
+        ViewInSlot(InventoryViewSlot(slot)) = view;
+    }
     rightLayout->addWidget(PanelViews, 1);
 
     splitter->addWidget(left);
@@ -433,9 +435,45 @@ void TFormMenu::setStatusText(const QString &text)
     StatusPanelText->setText(text);
 }
 
-QSize TFormMenu::windowSize() const
+InventoryView *&TFormMenu::ViewInSlot(InventoryViewSlot slot)
 {
-    return size();
+    switch (slot) {
+    case InventoryViewSlot::General:
+        return FrameGeneralInformation;
+    case InventoryViewSlot::Software:
+        return FrameSoftwareInformation;
+    case InventoryViewSlot::Hardware:
+        return FrameHardwareInformation;
+    case InventoryViewSlot::AllGeneral:
+        return FrameAllGeneralInformation;
+    case InventoryViewSlot::AllSoftware:
+        return FrameAllSoftwareInformation;
+    case InventoryViewSlot::AllHardware:
+        break;
+    }
+    return FrameAllHardwareInformation;
+}
+
+InventoryView *TFormMenu::View(InventoryViewSlot slot) const
+{
+    return const_cast<TFormMenu *>(this)->ViewInSlot(slot);
+}
+
+void TFormMenu::SetInventoryView(InventoryViewSlot slot, InventoryView *view)
+{
+    InventoryView *&current = ViewInSlot(slot);
+    QWidget *old = current ? current->Widget() : nullptr;
+    const bool shown = old && PanelViews->currentWidget() == old;
+    const int index = old ? PanelViews->indexOf(old) : PanelViews->count();
+    view->Widget()->setObjectName(InventoryViewName(slot));
+    PanelViews->insertWidget(index, view->Widget());
+    if (shown)
+        PanelViews->setCurrentWidget(view->Widget());
+    current = view;
+    if (old) {
+        PanelViews->removeWidget(old);
+        delete old;
+    }
 }
 
 } // namespace qm

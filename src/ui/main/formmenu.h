@@ -6,7 +6,7 @@
 // schedules the scan passes, queues the scans into the thread pool and shows how each ended.
 //
 // The implementation is split by responsibility:
-//   formmenu.cpp            the window's parts and what the core reaches through its hooks
+//   formmenu.cpp            the window's parts and what the dialogs reach through its hooks
 //   formmenustartup.cpp     creation, the start-up step, housekeeping, shut-down
 //   formmenutree.cpp        the computer tree and its pop-up actions
 //   formmenuscheduling.cpp  the schedule check, the scan passes and the queue operations
@@ -15,7 +15,8 @@
 
 #include "core/db/dbquery.h"
 #include "core/store/computerstore.h"
-#include "core/mainwindowhooks.h"
+#include "ui/main/mainwindowhooks.h"
+#include "ui/views/inventoryview.h"
 #include "core/scheduler.h"
 #include "collect/workitemqueue.h"
 
@@ -42,7 +43,6 @@ class QTreeWidgetItem;
 namespace qm {
 
 class TFormAbout;
-class TPlaceholderView;
 class TTrayMenu;
 
 inline constexpr char MainWindowCaption[] = "Zelvar Quillmark Server v3.0.0";
@@ -59,7 +59,6 @@ public:
     void setSchedulingChecks(bool startChecked, bool stopChecked) override;
     void setToolButtonsEnabled(bool enabled) override;
     void setStatusText(const QString &text) override;
-    QSize windowSize() const override;
 
     // ---- Creation, start-up and shut-down
     void StartInitialization();
@@ -122,6 +121,11 @@ public:
     void InactivatePCClick();
 
     // ---- Views, actions and tray
+    // The view of a slot (ui/views/inventoryview.h).
+    InventoryView *View(InventoryViewSlot slot) const;
+    // Puts a view in a slot in place of the one there (which is deleted); the view's widget
+    // becomes a child of the view panel and takes the slot's object name.
+    void SetInventoryView(InventoryViewSlot slot, InventoryView *view);
     void ShowSelection(const QString &selection);
     void ShowGeneralFrame();
     void ShowSoftwareFrame();
@@ -148,7 +152,16 @@ public:
     void TrayShowClick();
     void TrayHideClick();
 
-    // ---- The window's parts
+    QPointer<TFormAbout> FormAbout;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    // ---- The window's parts. Tests find them by object name (findChild): every widget,
+    // action and timer is named as its member here.
     QMenuBar *ActionMainMenuBar = nullptr;
     QAction *ActionScheduling = nullptr;
     QAction *ActionRetrievePCInfo = nullptr;
@@ -197,12 +210,12 @@ public:
     QAction *ToolButtonAllSoftware = nullptr;
     QAction *ToolButtonAllHardware = nullptr;
     QStackedWidget *PanelViews = nullptr;
-    TPlaceholderView *FrameGeneralInformation = nullptr;
-    TPlaceholderView *FrameSoftwareInformation = nullptr;
-    TPlaceholderView *FrameHardwareInformation = nullptr;
-    TPlaceholderView *FrameAllGeneralInformation = nullptr;
-    TPlaceholderView *FrameAllSoftwareInformation = nullptr;
-    TPlaceholderView *FrameAllHardwareInformation = nullptr;
+    InventoryView *FrameGeneralInformation = nullptr;
+    InventoryView *FrameSoftwareInformation = nullptr;
+    InventoryView *FrameHardwareInformation = nullptr;
+    InventoryView *FrameAllGeneralInformation = nullptr;
+    InventoryView *FrameAllSoftwareInformation = nullptr;
+    InventoryView *FrameAllHardwareInformation = nullptr;
 
     QStatusBar *StatusBarMenu = nullptr;
     QLabel *StatusPanelText = nullptr;   // panel 0 of StatusBarMenu
@@ -223,14 +236,7 @@ public:
     QTimer *Timer = nullptr;
     QTimer *TimerService = nullptr;
 
-    QPointer<TFormAbout> FormAbout;
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-    void changeEvent(QEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
-
-private:
     // formmenu.cpp
     void CreateActions();
     void CreateMenus();
@@ -273,7 +279,8 @@ private:
     void ReportNoWorkItem(const QString &address, const QString &reason);
 
     // formmenuactions.cpp
-    void ShowView(TPlaceholderView *frame);
+    void ShowView(InventoryView *frame);
+    InventoryView *&ViewInSlot(InventoryViewSlot slot);
     void UpdateProgress(int position);
 
     std::unique_ptr<WorkItemQueue> FWorkQueue;

@@ -14,7 +14,7 @@
 #include "ui/main/desktopseams.h"
 #include "ui/main/formabout.h"
 #include "ui/main/formmenusupport.h"
-#include "ui/main/placeholderview.h"
+#include "ui/views/inventoryview.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -72,9 +72,9 @@ void TFormMenu::ShowSelection(const QString &selection)
     }
 }
 
-void TFormMenu::ShowView(TPlaceholderView *frame)
+void TFormMenu::ShowView(InventoryView *frame)
 {
-    PanelViews->setCurrentWidget(frame);
+    PanelViews->setCurrentWidget(frame->Widget());
 }
 
 void TFormMenu::ShowGeneralFrame()

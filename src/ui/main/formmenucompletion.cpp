@@ -11,7 +11,7 @@
 #include "ui/main/windowhelpers.h"
 #include "ui/main/computertree.h"
 #include "ui/main/formmenusupport.h"
-#include "ui/main/placeholderview.h"
+#include "ui/views/inventoryview.h"
 #include "ui/main/waitcursor.h"
 
 #include <QAction>
@@ -71,7 +71,7 @@ void TFormMenu::WorkItemDone(const WorkItemOutcome &outcome)
             if (!success)
                 WriteSystemLog(FailureText(outcome), LogLevelError);
             if (QTreeWidgetItem *node = FindComputerNode(TntTreeView, outcome.ip))
-                node->setText(0, ComputerNodeCaption(outcome.ip, QString::fromLatin1(success ? StatusSuccess : StatusFail)));
+                SetComputerNodeState(node, outcome.ip, QString::fromLatin1(success ? StatusSuccess : StatusFail));
         } else if (outcome.kind == WorkItemKind::Import) {
             // A failed import names no computer; a computer that has a node keeps its one node.
             if (!Ran(outcome) || !outcome.success)
@@ -102,7 +102,7 @@ bool TFormMenu::AllScansFinished() const
     for (const QTreeWidgetItem *item : TreeNodesInOrder(TntTreeView)) {
         if (NodeKind(item) != TreeNodeKind::Computer)
             continue;
-        const QString state = TextInBrackets(item->text(0));
+        const QString state = NodeState(item);
         if (state == QLatin1String(StatusProcessing) || state == QLatin1String(StatusRetry))
             return false;
     }

@@ -141,7 +141,7 @@ void TFormMenu::TimerServiceTimer()
         // The first computer node of each address, in item order.
         QHash<QString, QTreeWidgetItem *> nodes;
         for (QTreeWidgetItem *item : TreeNodesInOrder(TntTreeView)) {
-            const QString address = FirstWord(item->text(0));
+            const QString address = NodeAddress(item);
             if (NodeKind(item) == TreeNodeKind::Computer && !nodes.contains(address))
                 nodes.insert(address, item);
         }
@@ -149,7 +149,7 @@ void TFormMenu::TimerServiceTimer()
         for (const ComputerRow &row : computers) {
             const bool busy = QueueComputerScan(row, true);
             if (QTreeWidgetItem *node = nodes.value(TrimBlanks(row.address)))
-                node->setText(0, ComputerNodeCaption(row.address, QString::fromLatin1(busy ? StatusProcessing : StatusFail)));
+                SetComputerNodeState(node, row.address, QString::fromLatin1(busy ? StatusProcessing : StatusFail));
         }
     } catch (const std::exception &e) {
         ReportFailure(ERR90002, e);

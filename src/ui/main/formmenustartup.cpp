@@ -245,7 +245,7 @@ void TFormMenu::FormDestroy()
         FWorkQueue.reset();
     }
     if (CheckConfigDirectory())
-        SaveSettings();
+        SaveSettings(size());
     if (CheckLogDirectory())
         WriteSystemLog(QString::fromUtf8(MsgApplicationStops), LogLevelInfo);
     FreeResultArrays();

@@ -12,7 +12,7 @@
 #include "platform/textutil.h"
 #include "ui/main/computertree.h"
 #include "ui/main/formmenusupport.h"
-#include "ui/main/placeholderview.h"
+#include "ui/views/inventoryview.h"
 
 #include <QAction>
 #include <QProgressBar>
@@ -38,7 +38,7 @@ QTreeWidgetItem *TFormMenu::SelectedComputer(QString *address, int *computerId) 
     QTreeWidgetItem *item = SelectedNode();
     if (!item || NodeKind(item) != TreeNodeKind::Computer)
         return nullptr;
-    const QString nodeAddress = FirstWord(item->text(0));
+    const QString nodeAddress = NodeAddress(item);
     if (nodeAddress == QLatin1String(AllComputersWord))
         return nullptr;
     const int id = FindIdByField(kComputerTable, kAddressField, nodeAddress);
@@ -55,7 +55,7 @@ void TFormMenu::AddComputerRows(const QList<ComputerRow> &rows, QTreeWidgetItem 
 {
     for (const ComputerRow &row : rows) {
         const int status = ParseActiveFlag(row.status);
-        QTreeWidgetItem *node = NewTreeNode(TreeNodeKind::Computer, ComputerStatusCaption(row.address, status));
+        QTreeWidgetItem *node = NewComputerNode(row.address, ComputerStatusState(status));
         if (parent)
             parent->addChild(node);
         else
@@ -89,11 +89,11 @@ void TFormMenu::AddComputerNode(int computerId, const QString &address, const QS
 {
     Q_UNUSED(computerId);
     try {
-        const QString caption = ComputerStatusCaption(address, status);
+        const QString state = ComputerStatusState(status);
         if (TrimBlanks(groupName).isEmpty()) {
-            TntTreeView->addTopLevelItem(NewTreeNode(TreeNodeKind::Computer, caption));
+            TntTreeView->addTopLevelItem(NewComputerNode(address, state));
         } else if (QTreeWidgetItem *group = FindGroupNode(TntTreeView, groupName)) {
-            group->addChild(NewTreeNode(TreeNodeKind::Computer, caption));
+            group->addChild(NewComputerNode(address, state));
         }
         // No node of that group (inactive, or no group of that name): nothing is added.
     } catch (const std::exception &e) {
@@ -136,8 +136,8 @@ void TFormMenu::TntPopupMenuLeftPopup()
     bool enable = false;
     try {
         const QTreeWidgetItem *item = SelectedNode();
-        if (item && item->text(0) != QLatin1String(AllComputersCaption)) {
-            const QString state = TextInBrackets(item->text(0));
+        if (item && NodeKind(item) == TreeNodeKind::Computer) {
+            const QString state = NodeState(item);
             enable = state != QLatin1String(StatusProcessing) && state != QLatin1String(StatusRetry)
                      && SelectedComputer() != nullptr;
         }
@@ -215,7 +215,7 @@ void TFormMenu::RetrievePCInfoClick()
             throw DbError(QStringLiteral("No current row"));
         // A "local" row is scanned here with its own stored values, as a remote WMI scan.
         const bool busy = QueueComputerScan(*row, false);
-        item->setText(0, ComputerNodeCaption(address, QString::fromLatin1(busy ? StatusProcessing : StatusFail)));
+        SetComputerNodeState(item, address, QString::fromLatin1(busy ? StatusProcessing : StatusFail));
     } catch (const std::exception &e) {
         ReportFailure(ERR90002_1, e);
     }
@@ -229,7 +229,7 @@ void TFormMenu::SetSelectedComputerStatus(int status)
         QTreeWidgetItem *item = SelectedComputer(&address, &computerId);
         // The caption changes only when the new status was stored.
         if (item && SetComputerStatus(computerId, status))
-            item->setText(0, ComputerStatusCaption(address, status));
+            SetComputerNodeState(item, address, ComputerStatusState(status));
     } catch (...) {
         // Failures are ignored.
     }

@@ -40,16 +40,6 @@ public:
     // How long the main thread waits, showing the patience text, before it creates zelvar_db.
     int FirstStartWait = 1000;
 
-    QGroupBox *GroupBoxDatabase = nullptr;
-    QLineEdit *TntEditHost = nullptr;
-    QLineEdit *TntEditPort = nullptr;
-    QLineEdit *TntEditUsername = nullptr;
-    QLineEdit *TntEditPassword = nullptr;
-    QPushButton *TntButtonConnect = nullptr;
-    QPushButton *TntButtonCancel = nullptr;
-    QStatusBar *TntStatusBar = nullptr;
-    QLabel *StatusPanel = nullptr;   // the status bar's one panel
-
     void TntButtonConnectClick();
     void TntButtonCancelClick();
 
@@ -62,6 +52,17 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The form's parts; tests find them by object name (findChild), named as here.
+    QGroupBox *GroupBoxDatabase = nullptr;
+    QLineEdit *TntEditHost = nullptr;
+    QLineEdit *TntEditPort = nullptr;
+    QLineEdit *TntEditUsername = nullptr;
+    QLineEdit *TntEditPassword = nullptr;
+    QPushButton *TntButtonConnect = nullptr;
+    QPushButton *TntButtonCancel = nullptr;
+    QStatusBar *TntStatusBar = nullptr;
+    QLabel *StatusPanel = nullptr;   // the status bar's one panel
+
     void FormCreate();
     void FormClose();
     void setStatus(const QString &text);

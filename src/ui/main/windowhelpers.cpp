@@ -1,6 +1,6 @@
 #include "ui/main/windowhelpers.h"
 
-#include "core/mainwindowhooks.h"
+#include "ui/main/mainwindowhooks.h"
 
 #include <QFontInfo>
 #include <QGuiApplication>

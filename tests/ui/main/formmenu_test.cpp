@@ -5,7 +5,7 @@
 #include "ui/main/formmenu.h"
 
 #include "core/appcontrol.h"
-#include "core/mainwindowhooks.h"
+#include "ui/main/mainwindowhooks.h"
 #include "core/localsystem.h"
 #include "core/messages.h"
 #include "core/paths.h"
@@ -17,7 +17,7 @@
 #include "ui/main/computertree.h"
 #include "ui/main/desktopseams.h"
 #include "ui/main/formabout.h"
-#include "ui/main/placeholderview.h"
+#include "ui/views/placeholderview.h"
 #include "ui/main/traymenu.h"
 #include "ui/main/uitestsupport.h"
 
@@ -25,16 +25,20 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
+#include <QPointer>
 #include <QProgressBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
 using namespace qm;
+using qmtest::Find;
 using qmtest::ScanOutcome;
 
 namespace {
@@ -107,26 +111,26 @@ TEST_F(FormMenuTest, HelpersReachTheWindow)
         EXPECT_EQ(form.Selection, QStringLiteral("ALL PC"));
         // Without a database the window waits for the login, menus and buttons disabled.
         EXPECT_TRUE(form.NeedDatabaseLogin);
-        EXPECT_FALSE(form.ActionMainMenuBar->isEnabled());
-        for (QToolButton *button : {form.ToolButtonScheduling, form.ToolButtonRetrievePC, form.ToolButtonRefresh,
-                                    form.ToolButtonFindAddPC, form.ToolButtonReporting, form.ToolButtonGeneral})
+        EXPECT_FALSE(Find<QMenuBar>(form, "ActionMainMenuBar")->isEnabled());
+        for (QToolButton *button : {Find<QToolButton>(form, "ToolButtonScheduling"), Find<QToolButton>(form, "ToolButtonRetrievePC"), Find<QToolButton>(form, "ToolButtonRefresh"),
+                                    Find<QToolButton>(form, "ToolButtonFindAddPC"), Find<QToolButton>(form, "ToolButtonReporting"), Find<QToolButton>(form, "ToolButtonGeneral")})
             EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
 
         ServiceSchedulingStopped = false;
         EnableMainMenu(true);
         EnableToolButtons(true);
-        EXPECT_TRUE(form.ActionMainMenuBar->isEnabled());
-        EXPECT_TRUE(form.ActionStart->isChecked());
-        EXPECT_FALSE(form.ActionStop->isChecked());
+        EXPECT_TRUE(Find<QMenuBar>(form, "ActionMainMenuBar")->isEnabled());
+        EXPECT_TRUE(Find<QAction>(form, "ActionStart")->isChecked());
+        EXPECT_FALSE(Find<QAction>(form, "ActionStop")->isChecked());
         // The buttons of the dialogs that do not exist yet stay off.
-        EXPECT_TRUE(form.ToolButtonRetrievePC->isEnabled());
-        EXPECT_TRUE(form.ToolButtonRefresh->isEnabled());
-        for (QToolButton *button : {form.ToolButtonScheduling, form.ToolButtonFindAddPC, form.ToolButtonReporting,
-                                    form.ToolButtonGeneral})
+        EXPECT_TRUE(Find<QToolButton>(form, "ToolButtonRetrievePC")->isEnabled());
+        EXPECT_TRUE(Find<QToolButton>(form, "ToolButtonRefresh")->isEnabled());
+        for (QToolButton *button : {Find<QToolButton>(form, "ToolButtonScheduling"), Find<QToolButton>(form, "ToolButtonFindAddPC"), Find<QToolButton>(form, "ToolButtonReporting"),
+                                    Find<QToolButton>(form, "ToolButtonGeneral")})
             EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
 
         SetStatusText(QStringLiteral("It is finished to prepare information."));
-        EXPECT_EQ(form.StatusPanelText->text(), QStringLiteral("It is finished to prepare information."));
+        EXPECT_EQ(Find<QLabel>(form, "StatusPanelText")->text(), QStringLiteral("It is finished to prepare information."));
     }
     EXPECT_EQ(GetMainWindowHooks(), nullptr);
     EXPECT_EQ(FormMenu, nullptr);
@@ -170,7 +174,7 @@ TEST_F(FormMenuTest, FirstStartSizesTheWindowByTheScreen)
 TEST_F(FormMenuTest, CloseEndsTheProgram)
 {
     TFormMenu form;
-    form.ActionClose->trigger();
+    Find<QAction>(form, "ActionClose")->trigger();
     EXPECT_TRUE(TerminateRequested());
     ClearTerminateRequest();
     form.show();
@@ -183,33 +187,33 @@ TEST_F(FormMenuTest, WithATrayItsMenuHidesShowsAndCloses)
     SetSystemTraySource([] { return true; });
     {
         TFormMenu form;
-        ASSERT_NE(form.TrayIcon, nullptr);
-        EXPECT_EQ(form.TrayIcon->contextMenu(), form.TntPopupMenuWin);
-        EXPECT_EQ(form.TrayIcon->toolTip(), QStringLiteral("Quillmark Server"));
+        ASSERT_NE(Find<QSystemTrayIcon>(form, "TrayIcon"), nullptr);
+        EXPECT_EQ(Find<QSystemTrayIcon>(form, "TrayIcon")->contextMenu(), Find<TTrayMenu>(form, "TntPopupMenuWin"));
+        EXPECT_EQ(Find<QSystemTrayIcon>(form, "TrayIcon")->toolTip(), QStringLiteral("Quillmark Server"));
         QStringList texts;
-        for (QAction *item : form.TntPopupMenuWin->actions())
+        for (QAction *item : Find<TTrayMenu>(form, "TntPopupMenuWin")->actions())
             texts.append(item->isSeparator() ? QStringLiteral("-") : item->text());
         EXPECT_EQ(texts, QStringList({"Show", "Hide", "-", "Quillmark Help", "-", "Zelvar Home Page", "FAQ Page", "-",
                                       "About...", "-", "Close"}));
         // The items stand right of the green band.
-        form.TntPopupMenuWin->resize(form.TntPopupMenuWin->sizeHint());
-        const QImage menu = form.TntPopupMenuWin->grab().toImage();
+        Find<TTrayMenu>(form, "TntPopupMenuWin")->resize(Find<TTrayMenu>(form, "TntPopupMenuWin")->sizeHint());
+        const QImage menu = Find<TTrayMenu>(form, "TntPopupMenuWin")->grab().toImage();
         EXPECT_EQ(menu.pixelColor(1, 1), TTrayMenu::BandColor());
-        EXPECT_GE(form.TntPopupMenuWin->width(), 150);
+        EXPECT_GE(Find<TTrayMenu>(form, "TntPopupMenuWin")->width(), 150);
 
         form.show();
-        form.TrayHide->trigger();
+        Find<QAction>(form, "TrayHide")->trigger();
         EXPECT_FALSE(form.isVisible());
-        form.TrayShow->trigger();
+        Find<QAction>(form, "TrayShow")->trigger();
         EXPECT_TRUE(form.isVisible());
         // A single left click does nothing; a double click shows the window.
         form.hide();
-        emit form.TrayIcon->activated(QSystemTrayIcon::Trigger);
+        emit Find<QSystemTrayIcon>(form, "TrayIcon")->activated(QSystemTrayIcon::Trigger);
         EXPECT_FALSE(form.isVisible());
-        emit form.TrayIcon->activated(QSystemTrayIcon::DoubleClick);
+        emit Find<QSystemTrayIcon>(form, "TrayIcon")->activated(QSystemTrayIcon::DoubleClick);
         EXPECT_TRUE(form.isVisible());
         form.resize(810, 610);
-        form.TrayExit->trigger();
+        Find<QAction>(form, "TrayExit")->trigger();
         EXPECT_TRUE(TerminateRequested());
     }
     const QString ini = qmtest::ReadTextFile(IniFilePath);
@@ -220,9 +224,9 @@ TEST_F(FormMenuTest, WithATrayItsMenuHidesShowsAndCloses)
 TEST_F(FormMenuTest, WithoutATrayTheWindowIsNeverHidden)
 {
     TFormMenu form;
-    EXPECT_EQ(form.TrayIcon, nullptr);
+    EXPECT_EQ(form.findChild<QSystemTrayIcon *>(QStringLiteral("TrayIcon")), nullptr);
     form.show();
-    form.TrayHide->trigger();
+    Find<QAction>(form, "TrayHide")->trigger();
     EXPECT_TRUE(form.isVisible());
 }
 
@@ -230,16 +234,16 @@ TEST_F(FormMenuTest, ViewsFollowTheSelection)
 {
     TFormMenu form;
     form.ShowSelection(QStringLiteral("ALL PC"));
-    EXPECT_EQ(form.PanelViews->currentWidget(), form.FrameAllGeneralInformation);
-    for (TPlaceholderView *view : {form.FrameAllGeneralInformation, form.FrameAllSoftwareInformation,
-                                   form.FrameAllHardwareInformation})
+    EXPECT_EQ(Find<QStackedWidget>(form, "PanelViews")->currentWidget(), Find<TPlaceholderView>(form, "FrameAllGeneralInformation"));
+    for (TPlaceholderView *view : {Find<TPlaceholderView>(form, "FrameAllGeneralInformation"), Find<TPlaceholderView>(form, "FrameAllSoftwareInformation"),
+                                   Find<TPlaceholderView>(form, "FrameAllHardwareInformation")})
         EXPECT_EQ(view->LoadCount, 1) << view->objectName().toStdString();
 
     // A computer that may be gone meanwhile still loads its three views.
     form.ShowSelection(QStringLiteral("10.0.0.5"));
-    EXPECT_EQ(form.PanelViews->currentWidget(), form.FrameGeneralInformation);
-    for (TPlaceholderView *view : {form.FrameGeneralInformation, form.FrameSoftwareInformation,
-                                   form.FrameHardwareInformation}) {
+    EXPECT_EQ(Find<QStackedWidget>(form, "PanelViews")->currentWidget(), Find<TPlaceholderView>(form, "FrameGeneralInformation"));
+    for (TPlaceholderView *view : {Find<TPlaceholderView>(form, "FrameGeneralInformation"), Find<TPlaceholderView>(form, "FrameSoftwareInformation"),
+                                   Find<TPlaceholderView>(form, "FrameHardwareInformation")}) {
         EXPECT_EQ(view->LoadCount, 1) << view->objectName().toStdString();
         EXPECT_EQ(view->LoadedAddress, QStringLiteral("10.0.0.5"));
     }
@@ -251,18 +255,18 @@ TEST_F(FormMenuTest, ViewsFollowTheSelection)
         QAction *button;
         TPlaceholderView *shown;
     };
-    for (const Case &c : {Case{"10.0.0.5", form.ToolButtonAllSoftware, form.FrameSoftwareInformation},
-                          Case{"10.0.0.5", form.ToolButtonAllHardware, form.FrameHardwareInformation},
-                          Case{"10.0.0.5", form.ToolButtonAll, form.FrameGeneralInformation},
-                          Case{"ALL PC", form.ToolButtonAllSoftware, form.FrameAllSoftwareInformation},
-                          Case{"ALL PC", form.ToolButtonAllHardware, form.FrameAllHardwareInformation},
-                          Case{"ALL PC", form.ToolButtonAll, form.FrameAllGeneralInformation}}) {
+    for (const Case &c : {Case{"10.0.0.5", Find<QAction>(form, "ToolButtonAllSoftware"), Find<TPlaceholderView>(form, "FrameSoftwareInformation")},
+                          Case{"10.0.0.5", Find<QAction>(form, "ToolButtonAllHardware"), Find<TPlaceholderView>(form, "FrameHardwareInformation")},
+                          Case{"10.0.0.5", Find<QAction>(form, "ToolButtonAll"), Find<TPlaceholderView>(form, "FrameGeneralInformation")},
+                          Case{"ALL PC", Find<QAction>(form, "ToolButtonAllSoftware"), Find<TPlaceholderView>(form, "FrameAllSoftwareInformation")},
+                          Case{"ALL PC", Find<QAction>(form, "ToolButtonAllHardware"), Find<TPlaceholderView>(form, "FrameAllHardwareInformation")},
+                          Case{"ALL PC", Find<QAction>(form, "ToolButtonAll"), Find<TPlaceholderView>(form, "FrameAllGeneralInformation")}}) {
         form.Selection = c.selection;
         c.button->trigger();
-        EXPECT_EQ(form.PanelViews->currentWidget(), c.shown) << c.selection.toStdString() << " "
+        EXPECT_EQ(Find<QStackedWidget>(form, "PanelViews")->currentWidget(), c.shown) << c.selection.toStdString() << " "
                                                              << c.button->text().toStdString();
     }
-    for (TPlaceholderView *view : form.PanelViews->findChildren<TPlaceholderView *>())
+    for (TPlaceholderView *view : Find<QStackedWidget>(form, "PanelViews")->findChildren<TPlaceholderView *>())
         EXPECT_EQ(view->LoadCount, 1) << view->objectName().toStdString();
 }
 
@@ -270,14 +274,14 @@ TEST_F(FormMenuTest, FunctionBarTogglesThePanelAndTheSetting)
 {
     TFormMenu form;
     form.show();
-    ASSERT_TRUE(form.ActionFunctionBar->isChecked());
-    form.ActionFunctionBar->trigger();
-    EXPECT_FALSE(form.TntPanel->isVisible());
-    EXPECT_FALSE(form.ActionFunctionBar->isChecked());
+    ASSERT_TRUE(Find<QAction>(form, "ActionFunctionBar")->isChecked());
+    Find<QAction>(form, "ActionFunctionBar")->trigger();
+    EXPECT_FALSE(Find<QWidget>(form, "TntPanel")->isVisible());
+    EXPECT_FALSE(Find<QAction>(form, "ActionFunctionBar")->isChecked());
     EXPECT_FALSE(ShowFunctionBar);
-    form.ActionFunctionBar->trigger();
-    EXPECT_TRUE(form.TntPanel->isVisible());
-    EXPECT_TRUE(form.ActionFunctionBar->isChecked());
+    Find<QAction>(form, "ActionFunctionBar")->trigger();
+    EXPECT_TRUE(Find<QWidget>(form, "TntPanel")->isVisible());
+    EXPECT_TRUE(Find<QAction>(form, "ActionFunctionBar")->isChecked());
     EXPECT_TRUE(ShowFunctionBar);
 }
 
@@ -285,15 +289,15 @@ TEST_F(FormMenuTest, HelpAndWebActionsOpenTheirAddresses)
 {
     TFormMenu form;
     HelpFilePath.clear();
-    form.ActionBrenthawHelp->trigger();   // no help file: nothing opens
+    Find<QAction>(form, "ActionBrenthawHelp")->trigger();   // no help file: nothing opens
     EXPECT_TRUE(openedUrls.isEmpty());
 
     HelpFilePath = folder.sub(QStringLiteral("help/QuillmarkServer.chm"));
-    form.ActionBrenthawHelp->trigger();
-    form.ActionZelvarHomePage->trigger();
-    form.ActionQAPage->trigger();
-    form.ActionVersionUpgrade->trigger();
-    form.TrayHelp->trigger();
+    Find<QAction>(form, "ActionBrenthawHelp")->trigger();
+    Find<QAction>(form, "ActionZelvarHomePage")->trigger();
+    Find<QAction>(form, "ActionQAPage")->trigger();
+    Find<QAction>(form, "ActionVersionUpgrade")->trigger();
+    Find<QAction>(form, "TrayHelp")->trigger();
     HelpFilePath.clear();
     ASSERT_EQ(openedUrls.size(), 5);
     EXPECT_EQ(openedUrls[0], QUrl::fromLocalFile(folder.sub(QStringLiteral("help/QuillmarkServer.chm"))));
@@ -334,14 +338,14 @@ TEST_F(FormMenuTest, ImportQueuesTheChosenFile)
     EXPECT_EQ(queue->requests[0].database.database, QStringLiteral("zelvar_db"));
     ASSERT_EQ(boxes.boxes.size(), 1);
     EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Please be patient... it will take a few second to import file /tmp/x/a.xml."));
-    EXPECT_EQ(form.StatusPanelText->text(), QStringLiteral("Please be patient... importing /tmp/x/a.xml."));
+    EXPECT_EQ(Find<QLabel>(form, "StatusPanelText")->text(), QStringLiteral("Please be patient... importing /tmp/x/a.xml."));
 }
 
 TEST_F(FormMenuTest, NodesAreAddedUnderTheirGroupAndReplaced)
 {
     TFormMenu form;
     ServerIPAddress = QStringLiteral("10.0.0.2");   // after the settings have read this machine's
-    QTreeWidget *tree = form.TntTreeView;
+    QTreeWidget *tree = Find<QTreeWidget>(form, "TntTreeView");
     tree->addTopLevelItem(NewTreeNode(TreeNodeKind::AllComputers, QStringLiteral("ALL PC")));
     // A group whose name begins with an address is still a group.
     QTreeWidgetItem *oddGroup = NewTreeNode(TreeNodeKind::Group, QStringLiteral("10.0.0.5 lab"));
@@ -398,12 +402,12 @@ TEST_F(FormMenuTest, CompletionsShowTheOutcomeAndRefreshOnceAtTheEnd)
     installQueue(form);
     for (const char *address : {"10.0.0.2", "10.0.0.3", "10.0.0.4", "10.0.0.5"})
         form.AddComputerNode(0, QString::fromLatin1(address), QString(), ComputerStatusActive);
-    QTreeWidget *tree = form.TntTreeView;
+    QTreeWidget *tree = Find<QTreeWidget>(form, "TntTreeView");
     for (const char *address : {"10.0.0.2", "10.0.0.3", "10.0.0.4"})
-        FindComputerNode(tree, QString::fromLatin1(address))
-            ->setText(0, ComputerNodeCaption(QString::fromLatin1(address), QStringLiteral("Processing")));
+        SetComputerNodeState(FindComputerNode(tree, QString::fromLatin1(address)), QString::fromLatin1(address),
+                             QStringLiteral("Processing"));
     form.LocalScanRunning = true;
-    TPlaceholderView *software = form.FrameAllSoftwareInformation;
+    TPlaceholderView *software = Find<TPlaceholderView>(form, "FrameAllSoftwareInformation");
 
     form.WorkItemDone(ScanOutcome(WorkItemKind::LocalScan, 1, QStringLiteral("10.0.0.2"), false,
                                   QStringLiteral("[10.0.0.2 WMI Connection Error:cannot connect to this PC]")));
@@ -426,9 +430,9 @@ TEST_F(FormMenuTest, CompletionsShowTheOutcomeAndRefreshOnceAtTheEnd)
     EXPECT_EQ(Caption(FindComputerNode(tree, QStringLiteral("10.0.0.4"))), QStringLiteral("10.0.0.4 [Success]"));
     EXPECT_EQ(software->RebuildCount, 1);
     EXPECT_EQ(form.Selection, QStringLiteral("ALL PC"));
-    EXPECT_EQ(form.PanelViews->currentWidget(), form.FrameAllGeneralInformation);
-    EXPECT_EQ(form.StatusPanelText->text(), QStringLiteral("It is finished to prepare information."));
-    EXPECT_TRUE(form.ProgressBar->isHidden());
+    EXPECT_EQ(Find<QStackedWidget>(form, "PanelViews")->currentWidget(), Find<TPlaceholderView>(form, "FrameAllGeneralInformation"));
+    EXPECT_EQ(Find<QLabel>(form, "StatusPanelText")->text(), QStringLiteral("It is finished to prepare information."));
+    EXPECT_TRUE(Find<QProgressBar>(form, "ProgressBar")->isHidden());
 
     const QString log = logText();
     EXPECT_TRUE(log.contains(QStringLiteral("[ERROR] [10.0.0.2 WMI Connection Error:cannot connect to this PC]\n")))
@@ -457,15 +461,15 @@ TEST_F(FormMenuTest, VersionCheckShowsTheDownloadActionForAnotherVersion)
         outcome.versionText = QString::fromLatin1(c.version);
         outcome.poolStatus = c.status;
         form.WorkItemDone(outcome);
-        EXPECT_EQ(form.ActionVersionUpgrade->isVisible(), c.visible) << c.version;
-        EXPECT_EQ(form.FrameAllSoftwareInformation->RebuildCount, 0) << "a version check never refreshes";
+        EXPECT_EQ(Find<QAction>(form, "ActionVersionUpgrade")->isVisible(), c.visible) << c.version;
+        EXPECT_EQ(Find<TPlaceholderView>(form, "FrameAllSoftwareInformation")->RebuildCount, 0) << "a version check never refreshes";
     }
 }
 
 TEST_F(FormMenuTest, AnImportAddsItsComputerOnce)
 {
     TFormMenu form;
-    QTreeWidget *tree = form.TntTreeView;
+    QTreeWidget *tree = Find<QTreeWidget>(form, "TntTreeView");
     auto import = [](int id, const char *ip, bool success) {
         WorkItemOutcome outcome = ScanOutcome(WorkItemKind::Import, id, QString::fromLatin1(ip), success,
                                               success ? QString() : QStringLiteral("[import failed]"));
@@ -476,21 +480,21 @@ TEST_F(FormMenuTest, AnImportAddsItsComputerOnce)
     form.WorkItemDone(import(0, "", false));          // stopped before it found a computer
     ASSERT_EQ(tree->topLevelItemCount(), 1);
     EXPECT_EQ(Caption(tree->topLevelItem(0)), QStringLiteral("10.0.0.8 [Active]"));
-    EXPECT_EQ(form.FrameAllSoftwareInformation->RebuildCount, 3);
+    EXPECT_EQ(Find<TPlaceholderView>(form, "FrameAllSoftwareInformation")->RebuildCount, 3);
     EXPECT_TRUE(logText().contains(QStringLiteral("[ERROR] [import failed]\n")));
 }
 
 TEST_F(FormMenuTest, AboutIsCreatedOnceAndGivesTheMenusBackWhenClosed)
 {
     TFormMenu form;
-    form.ActionAbout->trigger();
+    Find<QAction>(form, "ActionAbout")->trigger();
     QPointer<TFormAbout> about = form.FormAbout;
     ASSERT_FALSE(about.isNull());
     EXPECT_TRUE(about->isVisible());
     about->accept();
     EXPECT_FALSE(about->isVisible());
-    EXPECT_TRUE(form.ActionMainMenuBar->isEnabled());
-    form.TrayAbout->trigger();
+    EXPECT_TRUE(Find<QMenuBar>(form, "ActionMainMenuBar")->isEnabled());
+    Find<QAction>(form, "TrayAbout")->trigger();
     EXPECT_EQ(form.FormAbout, about);
     EXPECT_TRUE(about->isVisible());
     delete about.data();
@@ -502,4 +506,96 @@ TEST_F(FormMenuTest, PoolErrorsAreLogged)
     form.WorkItemError(QStringLiteral("bad thing"));
     EXPECT_TRUE(logText().contains(QStringLiteral("[ERROR] ERR00401 : Alarming thread error. : bad thing\n")));
     EXPECT_TRUE(boxes.boxes.isEmpty());
+}
+
+TEST_F(FormMenuTest, EveryPartOfTheWindowHasAnObjectName)
+{
+    TFormMenu form;
+    QStringList unnamed;
+    auto check = [&unnamed](const QObject *object) {
+        const QString name = object->objectName();
+        if (name.isEmpty())
+            unnamed.append(QString::fromLatin1(object->metaObject()->className()) + QLatin1String(" under ")
+                           + (object->parent() ? object->parent()->objectName() : QStringLiteral("-")));
+    };
+    for (const QWidget *widget : form.findChildren<QWidget *>()) {
+        // Qt's own inner parts (scroll bars, headers, handles, grips) are not the window's.
+        if (widget->objectName().startsWith(QLatin1String("qt_")) || widget->inherits("QScrollBar")
+            || widget->inherits("QHeaderView") || widget->inherits("QSplitterHandle") || widget->inherits("QSizeGrip")
+            || widget->inherits("QToolBarExtension") || widget->inherits("QToolBarSeparator")
+            || widget->inherits("QFocusFrame") || widget->parent()->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        // A tool bar's button of a named action, and the menu bar's overflow menu.
+        if (const auto *button = qobject_cast<const QToolButton *>(widget);
+            button && button->defaultAction() && !button->defaultAction()->objectName().isEmpty())
+            continue;
+        if (qobject_cast<const QMenu *>(widget) && qobject_cast<const QMenuBar *>(widget->parent())
+            && !static_cast<const QMenu *>(widget)->menuAction()->associatedObjects().contains(widget->parent()))
+            continue;
+        check(widget);
+    }
+    for (const QTimer *timer : form.findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly))
+        check(timer);
+    for (const QAction *action : form.findChildren<QAction *>()) {
+        // A menu's own action is named by its menu; a tool bar makes its own actions for its
+        // widgets and for showing itself.
+        const auto *bar = qobject_cast<const QToolBar *>(action->parent());
+        if (action->menu() || action->isSeparator() || action->inherits("QWidgetAction")
+            || (bar && bar->toggleViewAction() == action))
+            continue;
+        check(action);
+    }
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QLatin1String(", ")).toStdString();
+}
+
+namespace {
+
+// A view that records what the main window asks of it.
+class RecordingView : public QLabel, public InventoryView
+{
+public:
+    QWidget *Widget() override { return this; }
+    void LoadAll() override { loads.append(QStringLiteral("all")); }
+    void LoadComputer(const QString &address) override { loads.append(address); }
+    QStringList loads;
+};
+
+} // namespace
+
+TEST_F(FormMenuTest, AViewPutInASlotIsShownAndLoadedInThePlaceholdersStead)
+{
+    TFormMenu form;
+    QPointer<QWidget> placeholder = Find<TPlaceholderView>(form, "FrameAllGeneralInformation");
+    auto *all = new RecordingView;
+    auto *one = new RecordingView;
+    form.SetInventoryView(InventoryViewSlot::AllGeneral, all);
+    form.SetInventoryView(InventoryViewSlot::General, one);
+    EXPECT_TRUE(placeholder.isNull());
+    EXPECT_EQ(form.View(InventoryViewSlot::AllGeneral), all);
+    EXPECT_EQ(Find<QWidget>(form, "FrameAllGeneralInformation"), all);
+
+    form.ShowSelection(QStringLiteral("ALL PC"));
+    EXPECT_EQ(Find<QStackedWidget>(form, "PanelViews")->currentWidget(), all);
+    form.ShowSelection(QStringLiteral("10.0.0.5"));
+    EXPECT_EQ(Find<QStackedWidget>(form, "PanelViews")->currentWidget(), one);
+    EXPECT_EQ(all->loads, QStringList{"all"});
+    EXPECT_EQ(one->loads, QStringList{"10.0.0.5"});
+}
+
+TEST_F(FormMenuTest, AComputerNodeKeepsItsAddressAndStateApartFromItsCaption)
+{
+    TFormMenu form;
+    form.AddComputerNode(0, QStringLiteral("10.0.0.5"), QString(), ComputerStatusActive);
+    QTreeWidgetItem *node = FindComputerNode(Find<QTreeWidget>(form, "TntTreeView"), QStringLiteral("10.0.0.5"));
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(NodeKind(node), TreeNodeKind::Computer);
+    EXPECT_EQ(NodeAddress(node), "10.0.0.5");
+    EXPECT_EQ(NodeState(node), "Active");
+    SetComputerNodeState(node, QStringLiteral("10.0.0.5"), QStringLiteral("Processing"));
+    EXPECT_EQ(NodeState(node), "Processing");
+    EXPECT_EQ(node->text(0), ComputerNodeCaption(QStringLiteral("10.0.0.5"), QStringLiteral("Processing")));
+    // Nothing is read back from the caption.
+    node->setText(0, QStringLiteral("10.0.0.9 [Fail]"));
+    EXPECT_EQ(NodeAddress(node), "10.0.0.5");
+    EXPECT_EQ(NodeState(node), "Processing");
 }

@@ -5,7 +5,7 @@
 #include "core/messages.h"
 #include "core/paths.h"
 #include "core/texthelpers.h"
-#include "ui/main/placeholderview.h"
+#include "ui/views/placeholderview.h"
 #include "ui/main/mainwindowdbtest.h"
 
 #include <QAction>
@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 using namespace qm;
+using qmtest::Find;
 using qmtest::MainWindowDbTest;
 using qmtest::ScanOutcome;
 
@@ -40,7 +41,7 @@ TEST_F(MainWindowDbTest, TheScheduleSwitchesOnlyOnAChangeAndAScheduledHourScansA
     createForm();
     form->BuildComputerTree();
     form->SchedulerEnabled = true;
-    ASSERT_FALSE(form->TimerService->isActive());
+    ASSERT_FALSE(Find<QTimer>(*form, "TimerService")->isActive());
 
     struct Case
     {
@@ -71,14 +72,14 @@ TEST_F(MainWindowDbTest, TheScheduleSwitchesOnlyOnAChangeAndAScheduledHourScansA
 
         form->TimerTimer();
 
-        EXPECT_EQ(form->TimerService->isActive(), c.on);
+        EXPECT_EQ(Find<QTimer>(*form, "TimerService")->isActive(), c.on);
         EXPECT_EQ(ServiceSchedulingStopped, !c.on);
-        EXPECT_EQ(form->ActionStart->isChecked(), c.on);
+        EXPECT_EQ(Find<QAction>(*form, "ActionStart")->isChecked(), c.on);
         if (c.text) {
             (c.on ? starts : stops) += 1;
-            EXPECT_EQ(form->StatusPanelText->text(), QString::fromLatin1(c.text));
+            EXPECT_EQ(Find<QLabel>(*form, "StatusPanelText")->text(), QString::fromLatin1(c.text));
         } else {
-            EXPECT_EQ(form->StatusPanelText->text(), QStringLiteral("-"));
+            EXPECT_EQ(Find<QLabel>(*form, "StatusPanelText")->text(), QStringLiteral("-"));
         }
         EXPECT_EQ(Count(logText(), QStringLiteral("[INFO] Service scheduling starts.\n")), starts);
         EXPECT_EQ(Count(logText(), QStringLiteral("[INFO] Service scheduling stops.\n")), stops);
@@ -96,15 +97,15 @@ TEST_F(MainWindowDbTest, StartAndStopSwitchSchedulingAndTheScheduleCheck)
     qmtest::FixedClock clock(QDateTime(QDate(2024, 3, 18), QTime(0, 0)));   // a marked hour
     createForm();
 
-    form->ActionStop->trigger();
-    EXPECT_FALSE(form->TimerService->isActive());
+    Find<QAction>(*form, "ActionStop")->trigger();
+    EXPECT_FALSE(Find<QTimer>(*form, "TimerService")->isActive());
     EXPECT_FALSE(form->SchedulerEnabled);
     form->TimerTimer();   // the marked hour does not switch it on again
-    EXPECT_FALSE(form->TimerService->isActive());
+    EXPECT_FALSE(Find<QTimer>(*form, "TimerService")->isActive());
 
-    form->ActionStart->trigger();
-    form->ActionStart->trigger();   // while on: shown and logged again, no scan pass
-    EXPECT_TRUE(form->TimerService->isActive());
+    Find<QAction>(*form, "ActionStart")->trigger();
+    Find<QAction>(*form, "ActionStart")->trigger();   // while on: shown and logged again, no scan pass
+    EXPECT_TRUE(Find<QTimer>(*form, "TimerService")->isActive());
     EXPECT_TRUE(form->SchedulerEnabled);
     EXPECT_EQ(Count(logText(), QStringLiteral("[INFO] Service scheduling starts.\n")), 2);
     EXPECT_EQ(Count(logText(), QStringLiteral("[INFO] Service scheduling stops.\n")), 1);
@@ -133,7 +134,7 @@ TEST_F(MainWindowDbTest, APassQueuesEachActiveRowOnceAndShowsWhatWasQueued)
     const int hidden = addComputer(QStringLiteral("10.1.1.1"), old, 1, QStringLiteral("wmi"), QStringLiteral("pc11"));
     form->BuildComputerTree();
 
-    form->ActionRetrievePCInfo->trigger();
+    Find<QAction>(*form, "ActionRetrievePCInfo")->trigger();
     ASSERT_EQ(queue->requests.size(), 3);
     const QList<WorkItemRequest> locals = queue->ofKind(WorkItemKind::LocalScan);
     ASSERT_EQ(locals.size(), 1);
@@ -171,12 +172,12 @@ TEST_F(MainWindowDbTest, APassQueuesEachActiveRowOnceAndShowsWhatWasQueued)
     EXPECT_TRUE(log.contains(QStringLiteral("[ERROR] [10.0.0.7] No work item queued: unknown retrieve method \"TCP\".\n")));
 
     // Before their completion, a second pass queues nothing new for them.
-    form->ActionRetrievePCInfo->trigger();
+    Find<QAction>(*form, "ActionRetrievePCInfo")->trigger();
     EXPECT_EQ(queue->requests.size(), 3);
     EXPECT_EQ(treeCaptions(), afterPass);
 
     // Completions: the refresh runs once, after the last computer node in progress.
-    TPlaceholderView *software = form->FrameAllSoftwareInformation;
+    TPlaceholderView *software = Find<TPlaceholderView>(*form, "FrameAllSoftwareInformation");
     form->WorkItemDone(ScanOutcome(WorkItemKind::WmiScan, hidden, QStringLiteral("10.1.1.1"), true));
     form->WorkItemDone(ScanOutcome(WorkItemKind::WmiScan, wmi, QStringLiteral("10.0.0.5"), true));
     EXPECT_EQ(software->RebuildCount, 0);
@@ -189,7 +190,7 @@ TEST_F(MainWindowDbTest, APassQueuesEachActiveRowOnceAndShowsWhatWasQueued)
     EXPECT_TRUE(logText().contains(QStringLiteral("[ERROR] [10.0.0.2 WMI Connection Error:disk full]\n")));
 
     // Completed computers are queued again by the next pass.
-    form->ActionRetrievePCInfo->trigger();
+    Find<QAction>(*form, "ActionRetrievePCInfo")->trigger();
     EXPECT_EQ(queue->requests.size(), 6);
 
     // A queue operation that fails: its error is shown and logged, and the node shows "Fail".
@@ -197,7 +198,7 @@ TEST_F(MainWindowDbTest, APassQueuesEachActiveRowOnceAndShowsWhatWasQueued)
         form->WorkItemDone(ScanOutcome(request.kind, request.computerId, request.address, true));
     boxes->boxes.clear();
     queue->refuse = true;
-    form->ActionRetrievePCInfo->trigger();
+    Find<QAction>(*form, "ActionRetrievePCInfo")->trigger();
     EXPECT_EQ(queue->requests.size(), 6);
     EXPECT_EQ(treeCaptions().mid(1, 3),
               QStringList({"10.0.0.2 localhost [Fail]", "10.0.0.3 [Fail]", "10.0.0.5 [Fail]"}));
@@ -219,11 +220,11 @@ TEST_F(MainWindowDbTest, RetrievePCInfoScansTheSelectedComputerByItsMethod)
 
     // An inactive computer is scanned too; a "local" row by a remote scan of its own values.
     select(QStringLiteral("10.0.0.5 [Inactive]"));
-    form->RetrievePCInfo->trigger();
+    Find<QAction>(*form, "RetrievePCInfo")->trigger();
     select(QStringLiteral("10.0.0.2 localhost [Active]"));
-    form->RetrievePCInfo->trigger();
+    Find<QAction>(*form, "RetrievePCInfo")->trigger();
     select(QStringLiteral("10.0.0.6 [Active]"));
-    form->RetrievePCInfo->trigger();
+    Find<QAction>(*form, "RetrievePCInfo")->trigger();
 
     ASSERT_EQ(queue->requests.size(), 2);
     for (const WorkItemRequest &request : queue->requests)
@@ -263,5 +264,5 @@ TEST_F(MainWindowDbTest, TheRealPoolScansThisMachineAndShowsSuccess)
         << logText().toStdString();
     EXPECT_GT(db->value(QStringLiteral("SELECT COUNT(*) FROM zelvar_db.ci_process WHERE _computer_id=%1 AND "
                                        "_mostupdate=1").arg(id)).toInt(), 0);
-    EXPECT_EQ(form->FrameAllSoftwareInformation->RebuildCount, 1);
+    EXPECT_EQ(Find<TPlaceholderView>(*form, "FrameAllSoftwareInformation")->RebuildCount, 1);
 }

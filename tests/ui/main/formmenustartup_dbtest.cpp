@@ -3,10 +3,11 @@
 
 #include "core/store/computersql.h"
 #include "ui/main/loginform.h"
+#include "ui/main/uitestsupport.h"
 #include "core/messages.h"
 #include "core/schema/schema.h"
 #include "core/texthelpers.h"
-#include "ui/main/placeholderview.h"
+#include "ui/views/placeholderview.h"
 #include "ui/main/mainwindowdbtest.h"
 
 #include <QAction>
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 using namespace qm;
+using qmtest::Find;
 using qmtest::MainWindowDbTest;
 
 namespace {
@@ -48,16 +50,16 @@ TEST_F(MainWindowDbTest, FirstStartCreatesTheDatabaseAndScansThisMachine)
     EXPECT_EQ(db->value(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema='zelvar_db'")),
               QString::number(schema::TableCount));
     EXPECT_TRUE(logText().contains(QStringLiteral("[INFO] Application starts.\n")));
-    EXPECT_FALSE(form.ActionMainMenuBar->isEnabled());
+    EXPECT_FALSE(Find<QMenuBar>(form, "ActionMainMenuBar")->isEnabled());
 
     form.TimerInitTimer();
-    EXPECT_TRUE(form.ActionMainMenuBar->isEnabled());
+    EXPECT_TRUE(Find<QMenuBar>(form, "ActionMainMenuBar")->isEnabled());
     EXPECT_TRUE(form.SchedulerEnabled);
-    EXPECT_TRUE(form.TimerService->isActive());
-    EXPECT_FALSE(form.TimerInit->isActive());
-    EXPECT_TRUE(form.ProgressBar->isHidden());
+    EXPECT_TRUE(Find<QTimer>(form, "TimerService")->isActive());
+    EXPECT_FALSE(Find<QTimer>(form, "TimerInit")->isActive());
+    EXPECT_TRUE(Find<QProgressBar>(form, "ProgressBar")->isHidden());
     EXPECT_EQ(form.Selection, QStringLiteral("ALL PC"));
-    EXPECT_EQ(form.StatusPanelText->text(), QStringLiteral("Preparing information will take a few seconds, please be patient..."));
+    EXPECT_EQ(Find<QLabel>(form, "StatusPanelText")->text(), QStringLiteral("Preparing information will take a few seconds, please be patient..."));
 
     // This machine is registered and its local scan queued with the new row's id.
     const QStringList rows = db->rows(QStringLiteral(
@@ -94,10 +96,10 @@ TEST_F(MainWindowDbTest, WithoutAutoUpdateNothingIsScannedAndInitStartOffStopsSc
     EXPECT_TRUE(queue->requests.isEmpty());
     EXPECT_EQ(db->value(QStringLiteral("SELECT COUNT(*) FROM zelvar_db.computer")), QStringLiteral("1"));
     EXPECT_EQ(treeCaptions(), QStringList({"ALL PC", "10.0.0.5 [Active]"}));
-    EXPECT_FALSE(form.TimerService->isActive());
+    EXPECT_FALSE(Find<QTimer>(form, "TimerService")->isActive());
     EXPECT_TRUE(ServiceSchedulingStopped);
     EXPECT_TRUE(form.SchedulerEnabled);
-    EXPECT_TRUE(form.ActionStop->isChecked());
+    EXPECT_TRUE(Find<QAction>(form, "ActionStop")->isChecked());
     EXPECT_TRUE(logText().contains(QStringLiteral("[INFO] Service scheduling stops.\n")));
 }
 
@@ -107,22 +109,22 @@ TEST_F(MainWindowDbTest, AClosedPortAsksForTheLoginAndKeepsTheMenusOff)
     TFormMenu &form = createForm();
     EXPECT_TRUE(form.NeedDatabaseLogin);
     EXPECT_FALSE(logText().contains(QStringLiteral("Application starts.")));
-    form.TimerInit->start();
+    Find<QTimer>(form, "TimerInit")->start();
     form.TimerInitTimer();
     ASSERT_FALSE(FormLoginDB.isNull());
     EXPECT_TRUE(FormLoginDB->isVisible());
-    EXPECT_FALSE(form.TimerInit->isActive());
-    EXPECT_FALSE(form.ActionMainMenuBar->isEnabled());
-    EXPECT_FALSE(form.ToolButtonRetrievePC->isEnabled());
+    EXPECT_FALSE(Find<QTimer>(form, "TimerInit")->isActive());
+    EXPECT_FALSE(Find<QMenuBar>(form, "ActionMainMenuBar")->isEnabled());
+    EXPECT_FALSE(Find<QToolButton>(form, "ToolButtonRetrievePC")->isEnabled());
     EXPECT_FALSE(form.SchedulerEnabled);
 
     // A successful login hands start-up back to the window, three seconds later.
     FormLoginDB->FirstStartWait = 0;
-    FormLoginDB->TntEditPort->setText(qmtest::TestDbPortText());
+    qmtest::Find<QLineEdit>(*FormLoginDB, "TntEditPort")->setText(qmtest::TestDbPortText());
     FormLoginDB->TntButtonConnectClick();
     EXPECT_FALSE(form.NeedDatabaseLogin);
-    EXPECT_TRUE(form.TimerInit->isActive());
-    EXPECT_EQ(form.TimerInit->interval(), 3000);
+    EXPECT_TRUE(Find<QTimer>(form, "TimerInit")->isActive());
+    EXPECT_EQ(Find<QTimer>(form, "TimerInit")->interval(), 3000);
     delete FormLoginDB.data();
 }
 
@@ -136,7 +138,7 @@ TEST_F(MainWindowDbTest, RunAsServiceHidesTheWindowOnlyWithATray)
         form->show();
         form->TimerInitTimer();
         EXPECT_EQ(form->isVisible(), !tray) << "tray " << tray;
-        EXPECT_TRUE(form->ActionMainMenuBar->isEnabled());
+        EXPECT_TRUE(Find<QMenuBar>(*form, "ActionMainMenuBar")->isEnabled());
         form.reset();
     }
     EXPECT_TRUE(logText().contains(LogLevelTag(LogLevelWarning)
@@ -163,7 +165,7 @@ TEST_F(MainWindowDbTest, TheTreeListsActiveGroupsThenUngroupedComputers)
     EXPECT_EQ(treeCaptions(), QStringList({"ALL PC", "Lab", "  10.0.0.9 [Inactive]", "  10.0.0.10 [Active]", "Office",
                                            "  192.168.1.5 [Active]", "9.1.1.1 [Active]", "10.0.0.2 localhost [Active]",
                                            "10.0.0.9 [Active]", "10.0.0.10 [Active]", "100.0.0.1 [Active]"}));
-    const QList<QTreeWidgetItem *> nodes = TreeNodesInOrder(form->TntTreeView);
+    const QList<QTreeWidgetItem *> nodes = TreeNodesInOrder(Find<QTreeWidget>(*form, "TntTreeView"));
     EXPECT_EQ(NodeKind(nodes[0]), TreeNodeKind::AllComputers);
     EXPECT_EQ(NodeKind(nodes[1]), TreeNodeKind::Group);
     EXPECT_EQ(NodeKind(nodes[2]), TreeNodeKind::Computer);
@@ -186,8 +188,8 @@ TEST_F(MainWindowDbTest, PopupItemsFollowTheSelectedNode)
     form->BuildComputerTree();
     form->AddComputerNode(0, QStringLiteral("10.0.0.99"), QString(), 1);   // a node whose row is gone
     auto setState = [this](const char *address, const char *state) {
-        FindComputerNode(form->TntTreeView, QString::fromLatin1(address))
-            ->setText(0, ComputerNodeCaption(QString::fromLatin1(address), QString::fromLatin1(state)));
+        SetComputerNodeState(FindComputerNode(Find<QTreeWidget>(*form, "TntTreeView"), QString::fromLatin1(address)),
+                             QString::fromLatin1(address), QString::fromLatin1(state));
     };
     setState("10.0.0.7", "Processing");
     setState("10.0.0.8", "Retry");
@@ -207,13 +209,13 @@ TEST_F(MainWindowDbTest, PopupItemsFollowTheSelectedNode)
         if (c.selected)
             ASSERT_NE(select(caption), nullptr) << c.selected;
         else
-            form->TntTreeView->clearSelection();
+            Find<QTreeWidget>(*form, "TntTreeView")->clearSelection();
         form->TntPopupMenuLeftPopup();
-        for (QAction *item : {form->UpdatePC, form->RemovePC, form->PCInformation, form->RetrievePCInfo,
-                              form->ActivatePC, form->InactivatePC})
+        for (QAction *item : {Find<QAction>(*form, "UpdatePC"), Find<QAction>(*form, "RemovePC"), Find<QAction>(*form, "PCInformation"), Find<QAction>(*form, "RetrievePCInfo"),
+                              Find<QAction>(*form, "ActivatePC"), Find<QAction>(*form, "InactivatePC")})
             EXPECT_EQ(item->isEnabled(), c.enabled) << (c.selected ? c.selected : "no selection") << " "
                                                     << item->text().toStdString();
-        EXPECT_TRUE(form->FindAddPC->isEnabled());
+        EXPECT_TRUE(Find<QAction>(*form, "FindAddPC")->isEnabled());
     }
 }
 
@@ -228,7 +230,7 @@ TEST_F(MainWindowDbTest, DoubleClickSelectsWhatTheViewsShow)
     select(QStringLiteral("10.0.0.5 [Active]"));
     form->TntTreeViewDblClick();
     EXPECT_EQ(form->Selection, QStringLiteral("10.0.0.5"));
-    EXPECT_EQ(form->FrameGeneralInformation->LoadedAddress, QStringLiteral("10.0.0.5"));
+    EXPECT_EQ(Find<TPlaceholderView>(*form, "FrameGeneralInformation")->LoadedAddress, QStringLiteral("10.0.0.5"));
 
     select(QStringLiteral("10.0.0.5 lab"));   // a group: nothing
     form->TntTreeViewDblClick();
@@ -237,7 +239,7 @@ TEST_F(MainWindowDbTest, DoubleClickSelectsWhatTheViewsShow)
     select(QStringLiteral("ALL PC"));
     form->TntTreeViewDblClick();
     EXPECT_EQ(form->Selection, QStringLiteral("ALL PC"));
-    EXPECT_EQ(form->FrameAllGeneralInformation->LoadCount, 1);
+    EXPECT_EQ(Find<TPlaceholderView>(*form, "FrameAllGeneralInformation")->LoadCount, 1);
 }
 
 TEST_F(MainWindowDbTest, RemovePCDeletesTheComputerAndAllItsRows)
@@ -272,8 +274,8 @@ TEST_F(MainWindowDbTest, RemovePCDeletesTheComputerAndAllItsRows)
     createForm();
     form->BuildComputerTree();
     // Another computer still being scanned: the software counts wait for its completion.
-    FindComputerNode(form->TntTreeView, QStringLiteral("10.0.0.6"))
-        ->setText(0, QStringLiteral("10.0.0.6 [Processing]"));
+    SetComputerNodeState(FindComputerNode(Find<QTreeWidget>(*form, "TntTreeView"), QStringLiteral("10.0.0.6")), QStringLiteral("10.0.0.6"),
+                         QStringLiteral("Processing"));
     form->Selection = QStringLiteral("10.0.0.5");
 
     boxes->answer = BoxAnswer::No;
@@ -290,11 +292,11 @@ TEST_F(MainWindowDbTest, RemovePCDeletesTheComputerAndAllItsRows)
     EXPECT_EQ(rowsOf(kept), 68);
     EXPECT_EQ(db->column(QStringLiteral("SELECT _ip FROM zelvar_db.computer")), QStringList({"10.0.0.6"}));
     EXPECT_EQ(treeCaptions(), QStringList({"ALL PC", "10.0.0.6 [Processing]"}));
-    EXPECT_EQ(form->FrameAllSoftwareInformation->RebuildCount, 0);
+    EXPECT_EQ(Find<TPlaceholderView>(*form, "FrameAllSoftwareInformation")->RebuildCount, 0);
     EXPECT_EQ(form->Selection, QStringLiteral("ALL PC"));
-    EXPECT_EQ(form->PanelViews->currentWidget(), form->FrameAllGeneralInformation);
-    EXPECT_TRUE(form->ProgressBar->isHidden());
-    EXPECT_EQ(form->StatusPanelText->text(),
+    EXPECT_EQ(Find<QStackedWidget>(*form, "PanelViews")->currentWidget(), Find<TPlaceholderView>(*form, "FrameAllGeneralInformation"));
+    EXPECT_TRUE(Find<QProgressBar>(*form, "ProgressBar")->isHidden());
+    EXPECT_EQ(Find<QLabel>(*form, "StatusPanelText")->text(),
               QStringLiteral("This PC 10.0.0.5 and its information have been removed from the database successfully."));
     EXPECT_EQ(boxes->boxes.size(), 2);
 }
@@ -308,17 +310,17 @@ TEST_F(MainWindowDbTest, ActivateAndInactivateStoreTheStatusAndShowIt)
     const QString status = QStringLiteral("SELECT _status FROM zelvar_db.computer WHERE __id=%1").arg(id);
 
     select(QStringLiteral("10.0.0.5 [Active]"));
-    form->InactivatePC->trigger();
+    Find<QAction>(*form, "InactivatePC")->trigger();
     EXPECT_EQ(db->value(status), QStringLiteral("0"));
     EXPECT_EQ(treeCaptions().last(), QStringLiteral("10.0.0.5 [Inactive]"));
-    form->ActivatePC->trigger();
+    Find<QAction>(*form, "ActivatePC")->trigger();
     EXPECT_EQ(db->value(status), QStringLiteral("1"));
     EXPECT_EQ(treeCaptions().last(), QStringLiteral("10.0.0.5 [Active]"));
 
     // An update the server refuses leaves the caption as it was.
     db->exec(QStringLiteral("CREATE TRIGGER zelvar_db.computer_locked BEFORE UPDATE ON zelvar_db.computer "
                             "FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'locked'"));
-    form->InactivatePC->trigger();
+    Find<QAction>(*form, "InactivatePC")->trigger();
     EXPECT_EQ(db->value(status), QStringLiteral("1"));
     EXPECT_EQ(treeCaptions().last(), QStringLiteral("10.0.0.5 [Active]"));
     EXPECT_TRUE(boxes->boxes.isEmpty());

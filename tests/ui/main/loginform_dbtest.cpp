@@ -5,7 +5,8 @@
 
 #include "core/appcontrol.h"
 #include "ui/main/loginform.h"
-#include "core/mainwindowhooks.h"
+#include "ui/main/uitestsupport.h"
+#include "ui/main/mainwindowhooks.h"
 #include "core/settings.h"
 #include "support/testdb.h"
 
@@ -28,7 +29,6 @@ public:
     void setSchedulingChecks(bool, bool) override {}
     void setToolButtonsEnabled(bool enabled) override { events.append(enabled ? "buttons on" : "buttons off"); }
     void setStatusText(const QString &text) override { events.append("status " + text); }
-    QSize windowSize() const override { return QSize(1024, 768); }
 
     QStringList events;
 };
@@ -57,7 +57,7 @@ protected:
         form->show();
         mainWindow.events.clear();
     }
-    QString status() const { return form->StatusPanel->text(); }
+    QString status() const { return qmtest::Find<QLabel>(*form, "StatusPanel")->text(); }
     int logCount(const char *text) const { return int(systemLogText().count(QLatin1String(text))); }
     QString tableCount()
     {
@@ -80,14 +80,14 @@ TEST_F(LoginFormTest, OpensWithTheStoredSettingsAndKeepsTheMainWindowDisabled)
     form = std::make_unique<TFormLoginDB>();
     EXPECT_EQ(mainWindow.events, (QStringList{"menu off", "buttons off"}));
     EXPECT_EQ(form->windowTitle(), "Login Database");
-    EXPECT_EQ(form->TntEditHost->text(), qmtest::TestDbHost());
-    EXPECT_EQ(form->TntEditPort->text(), qmtest::TestDbPortText());
-    EXPECT_EQ(form->TntEditUsername->text(), "root");
-    EXPECT_EQ(form->TntEditPassword->text(), "pw");
-    EXPECT_EQ(form->TntEditPassword->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(form->StatusPanel->text(), "Please input the valid connecting parameters.");
-    EXPECT_EQ(form->TntButtonConnect->text(), "Connect");
-    EXPECT_EQ(form->TntButtonCancel->text(), "Cancel");
+    EXPECT_EQ(qmtest::Find<QLineEdit>(*form, "TntEditHost")->text(), qmtest::TestDbHost());
+    EXPECT_EQ(qmtest::Find<QLineEdit>(*form, "TntEditPort")->text(), qmtest::TestDbPortText());
+    EXPECT_EQ(qmtest::Find<QLineEdit>(*form, "TntEditUsername")->text(), "root");
+    EXPECT_EQ(qmtest::Find<QLineEdit>(*form, "TntEditPassword")->text(), "pw");
+    EXPECT_EQ(qmtest::Find<QLineEdit>(*form, "TntEditPassword")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(qmtest::Find<QLabel>(*form, "StatusPanel")->text(), "Please input the valid connecting parameters.");
+    EXPECT_EQ(qmtest::Find<QPushButton>(*form, "TntButtonConnect")->text(), "Connect");
+    EXPECT_EQ(qmtest::Find<QPushButton>(*form, "TntButtonCancel")->text(), "Cancel");
     EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_FALSE(form->windowFlags().testFlag(Qt::WindowCloseButtonHint));
     EXPECT_FALSE(form->isModal());
@@ -108,13 +108,13 @@ TEST_F(LoginFormTest, APortThatIsNoIntegerIsRefusedBeforeAnythingIsStored)
     for (const char *port : {"", "33a6", "abc", "   "}) {
         SCOPED_TRACE(port);
         boxes->boxes.clear();
-        form->TntEditHost->setText(QStringLiteral("elsewhere"));
-        form->TntEditPort->setText(QString::fromLatin1(port));
-        form->TntButtonConnect->click();
+        qmtest::Find<QLineEdit>(*form, "TntEditHost")->setText(QStringLiteral("elsewhere"));
+        qmtest::Find<QLineEdit>(*form, "TntEditPort")->setText(QString::fromLatin1(port));
+        qmtest::Find<QPushButton>(*form, "TntButtonConnect")->click();
         ASSERT_EQ(boxes->boxes.size(), 1);
         EXPECT_EQ(boxes->boxes[0].kind, BoxKind::Information);
         EXPECT_EQ(boxes->boxes[0].text, "Database Port is invalid integer or empty.");
-        EXPECT_EQ(form->focusWidget(), form->TntEditPort);
+        EXPECT_EQ(form->focusWidget(), qmtest::Find<QLineEdit>(*form, "TntEditPort"));
     }
     EXPECT_EQ(DBHost, qmtest::TestDbHost());
     EXPECT_EQ(DBPort, qmtest::TestDbPortText());
@@ -126,7 +126,7 @@ TEST_F(LoginFormTest, APortThatIsNoIntegerIsRefusedBeforeAnythingIsStored)
 TEST_F(LoginFormTest, AServerWithoutTheDatabaseGetsItAndStartUpGoesOn)
 {
     openForm();
-    form->TntButtonConnect->click();
+    qmtest::Find<QPushButton>(*form, "TntButtonConnect")->click();
 
     EXPECT_EQ(tableCount(), "38");
     EXPECT_EQ(restarts, QList<int>{3000});
@@ -145,7 +145,7 @@ TEST_F(LoginFormTest, AnExistingDatabaseGetsItsMissingTables)
 {
     db->createInventoryDatabase();
     openForm();
-    form->TntButtonConnect->click();
+    qmtest::Find<QPushButton>(*form, "TntButtonConnect")->click();
 
     EXPECT_EQ(tableCount(), "38");
     EXPECT_EQ(restarts, QList<int>{3000});
@@ -159,11 +159,11 @@ TEST_F(LoginFormTest, WrongParametersLeaveTheFormOpenForAnotherTry)
 {
     createInventoryDatabase();
     openForm();
-    form->TntEditPassword->setText(QStringLiteral("wrong"));
-    form->TntButtonConnect->click();
+    qmtest::Find<QLineEdit>(*form, "TntEditPassword")->setText(QStringLiteral("wrong"));
+    qmtest::Find<QPushButton>(*form, "TntButtonConnect")->click();
 
     EXPECT_EQ(status(), kWrongParameters);
-    EXPECT_EQ(form->focusWidget(), form->TntEditHost);
+    EXPECT_EQ(form->focusWidget(), qmtest::Find<QLineEdit>(*form, "TntEditHost"));
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(restarts.isEmpty());
     EXPECT_EQ(DBPassword, "wrong");   // kept for the settings file, as the user typed it
@@ -171,8 +171,8 @@ TEST_F(LoginFormTest, WrongParametersLeaveTheFormOpenForAnotherTry)
     EXPECT_EQ(logCount("Application starts."), 0);
     EXPECT_FALSE(systemLogText().contains("wrong"));
 
-    form->TntEditPassword->clear();
-    form->TntButtonConnect->click();
+    qmtest::Find<QLineEdit>(*form, "TntEditPassword")->clear();
+    qmtest::Find<QPushButton>(*form, "TntButtonConnect")->click();
     EXPECT_EQ(restarts, QList<int>{3000});
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(logCount("[INFO] Application starts."), 1);
@@ -185,8 +185,8 @@ TEST_F(LoginFormTest, ADatabaseThatCannotBeReachedAfterCreationIsNoSuccess)
     db->exec("CREATE USER 'qm_reader'@'127.0.0.1'");
     db->exec("GRANT SELECT ON mysql.* TO 'qm_reader'@'127.0.0.1'");
     openForm();
-    form->TntEditUsername->setText(QStringLiteral("qm_reader"));
-    form->TntButtonConnect->click();
+    qmtest::Find<QLineEdit>(*form, "TntEditUsername")->setText(QStringLiteral("qm_reader"));
+    qmtest::Find<QPushButton>(*form, "TntButtonConnect")->click();
 
     EXPECT_EQ(status(), kWrongParameters);
     EXPECT_TRUE(form->isVisible());
@@ -201,7 +201,7 @@ TEST_F(LoginFormTest, CancelEndsTheProgram)
 {
     openForm();
     EXPECT_FALSE(TerminateRequested());
-    form->TntButtonCancel->click();
+    qmtest::Find<QPushButton>(*form, "TntButtonCancel")->click();
     EXPECT_TRUE(TerminateRequested());
     EXPECT_TRUE(restarts.isEmpty());
 }
@@ -215,7 +215,7 @@ TEST_F(LoginFormTest, ShowLoginFormShowsAnApplicationOwnedForm)
     EXPECT_TRUE(shown->isVisible());
     EXPECT_EQ(shown->parentWidget(), nullptr);
     shown->FirstStartWait = 0;
-    shown->TntButtonConnect->click();
+    qmtest::Find<QPushButton>(*shown, "TntButtonConnect")->click();
     EXPECT_EQ(intervals, QList<int>{3000});
     delete shown;
     EXPECT_TRUE(FormLoginDB.isNull());

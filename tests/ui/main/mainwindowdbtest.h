@@ -70,7 +70,7 @@ protected:
         if (!QFile::exists(qm::IniFilePath))
             writeSettings();
         form = std::make_unique<qm::TFormMenu>();
-        form->TimerInit->stop();   // the tests run the start-up step themselves
+        Find<QTimer>(*form, "TimerInit")->stop();   // the tests run the start-up step themselves
         if (recording) {
             auto recorder = std::make_unique<RecordingQueue>();
             queue = recorder.get();
@@ -106,7 +106,7 @@ protected:
     QStringList treeCaptions() const
     {
         QStringList captions;
-        for (const QTreeWidgetItem *item : qm::TreeNodesInOrder(form->TntTreeView))
+        for (const QTreeWidgetItem *item : qm::TreeNodesInOrder(Find<QTreeWidget>(*form, "TntTreeView")))
             captions.append((item->parent() ? QStringLiteral("  ") : QString()) + item->text(0));
         return captions;
     }
@@ -114,8 +114,8 @@ protected:
     // Selects the first node with that caption (nullptr clears the selection).
     QTreeWidgetItem *select(const QString &caption)
     {
-        form->TntTreeView->clearSelection();
-        for (QTreeWidgetItem *item : qm::TreeNodesInOrder(form->TntTreeView)) {
+        Find<QTreeWidget>(*form, "TntTreeView")->clearSelection();
+        for (QTreeWidgetItem *item : qm::TreeNodesInOrder(Find<QTreeWidget>(*form, "TntTreeView"))) {
             if (item->text(0) == caption) {
                 item->setSelected(true);
                 return item;

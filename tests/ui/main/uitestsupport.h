@@ -8,6 +8,7 @@
 #include "collect/workitemqueue.h"
 
 #include <QList>
+#include <QObject>
 #include <QSet>
 #include <QString>
 
@@ -20,6 +21,16 @@ inline void PrintTo(const QString &text, std::ostream *out)
 }
 
 namespace qmtest {
+
+// The child of `root` with that object name and type; throws (a test failure) when there is none.
+template <typename T>
+T *Find(const QObject &root, const char *objectName)
+{
+    T *found = root.findChild<T *>(QString::fromLatin1(objectName));
+    if (!found)
+        throw std::runtime_error(std::string("no child named ") + objectName);
+    return found;
+}
 
 class RecordingQueue : public qm::WorkItemQueue
 {

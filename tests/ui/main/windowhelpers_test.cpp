@@ -1,6 +1,6 @@
 #include "ui/main/windowhelpers.h"
 
-#include "core/mainwindowhooks.h"
+#include "ui/main/mainwindowhooks.h"
 
 #include <QFontDatabase>
 #include <QWidget>
@@ -26,7 +26,6 @@ public:
     }
     void setToolButtonsEnabled(bool enabled) override { buttonsEnabled = enabled; }
     void setStatusText(const QString &text) override { statusText = text; }
-    QSize windowSize() const override { return QSize(); }
 
     std::optional<bool> menuEnabled;
     std::optional<bool> startCheck;

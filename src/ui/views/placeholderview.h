@@ -3,23 +3,26 @@
 // A view of the main window's right-hand panel whose content comes later: an empty frame that
 // takes the loads the main window gives it and counts them.
 
+#include "ui/views/inventoryview.h"
+
 #include <QFrame>
 #include <QString>
 
 namespace qm {
 
-class TPlaceholderView : public QFrame
+class TPlaceholderView : public QFrame, public InventoryView
 {
     Q_OBJECT
 public:
     TPlaceholderView(const QString &objectName, QWidget *parent = nullptr);
 
+    QWidget *Widget() override { return this; }
     // One computer's view, loaded for an address.
-    void LoadComputer(const QString &address);
+    void LoadComputer(const QString &address) override;
     // An all-computer view.
-    void LoadAll();
+    void LoadAll() override;
     // The all-software view's rebuild of the software counts.
-    void RebuildSoftwareInventory();
+    void RebuildSoftwareInventory() override;
 
     int LoadCount = 0;
     QString LoadedAddress;

@@ -1,4 +1,4 @@
-#include "ui/main/placeholderview.h"
+#include "ui/views/placeholderview.h"
 
 namespace qm {
 

@@ -1,4 +1,4 @@
-#include "core/mainwindowhooks.h"
+#include "ui/main/mainwindowhooks.h"
 
 namespace qm {
 

@@ -1,10 +1,9 @@
 #pragma once
 
-// What the core and the dialogs reach of the main window: its menu bar, its tool buttons, its
-// status text and its size. The main window installs itself here; until it does (and in
-// tests without one) the calls do nothing.
+// What the dialogs and the login form reach of the main window: its menu bar, its tool
+// buttons and its status text (through windowhelpers.h). The main window installs itself
+// here; until it does (and in tests without one) the calls do nothing.
 
-#include <QSize>
 #include <QString>
 
 namespace qm {
@@ -18,7 +17,6 @@ public:
     virtual void setSchedulingChecks(bool startChecked, bool stopChecked) = 0;
     virtual void setToolButtonsEnabled(bool enabled) = 0;
     virtual void setStatusText(const QString &text) = 0;
-    virtual QSize windowSize() const = 0;
 };
 
 void SetMainWindowHooks(MainWindowHooks *hooks);   // the caller keeps ownership; nullptr removes
