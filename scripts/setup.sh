@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libmariadb-dev mariadb-server mariadb-client
   libgtest-dev libgmock-dev libbenchmark-dev
-  libpci-dev pci.ids libcups2-dev libsodium-dev
+  libpci-dev pci.ids libcups2-dev libsodium-dev libcurl4-openssl-dev openssl
   xvfb xauth
 )
 

@@ -51,6 +51,7 @@ struct WorkItemOutcome
     QString ip;
     bool success = true;
     QString errorText;
+    QString detailText;    // WMI scans: one more log line on why the computer could not be read
     QString versionText;   // version check
     // How the pool finished with the item: Done when Execute returned; Refused, Expired or
     // Cancelled when it never ran; Failed when an exception left Execute. Filled in by the queue.

@@ -1,5 +1,7 @@
 #include "core/paths.h"
 
+#include "platform/wmi/wsmanclient.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -33,6 +35,11 @@ bool CheckConfigDirectory()
         return false;
     if (!folder.isEmpty())
         IniFilePath = folder + QLatin1String(IniFileName);
+    // Authorities that sign the certificates of the computers' WS-Management listeners, beside
+    // the system's own (used when the file exists).
+    WsManSettings wsman = CurrentWsManSettings();
+    wsman.extraCaFile = AppPath + QLatin1String(ConfFolder) + QLatin1String(WsManCaFileName);
+    SetWsManSettings(wsman);
     return true;
 }
 

@@ -24,6 +24,7 @@ inline constexpr char HelpFolder[] = "/help/";
 inline constexpr char ReportFolder[] = "/report/";
 inline constexpr char BinFolder[] = "/bin/";
 inline constexpr char IniFileName[] = "SysInit.ini";
+inline constexpr char WsManCaFileName[] = "wsman-ca.pem";   // extra trusted authorities for WS-Management
 inline constexpr char HelpFileName[] = "QuillmarkServer.chm";
 inline constexpr char DriverLibraryName[] = "dbexpmda.dll";
 

@@ -1,6 +1,7 @@
 #include "platform/wmi.h"
 
 #include "platform/host.h"
+#include "platform/wmi/wsmanprovider.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -102,17 +103,16 @@ int GetWmiInfo(const QString &computer, const QString &nameSpace, const QString 
         QMutexLocker lock(&g_mutex);
         provider = g_providers.value(computer.trimmed().toLower());
     }
-    if (!provider && IsLocalComputerName(computer))
-        provider = LocalProvider();
-    if (!provider) {
-        if (errorText)
-            *errorText = QStringLiteral("no WMI connection to ") + computer;
-        return -1;
-    }
     try {
+        if (!provider)
+            provider = !IsWsManAddress(computer) && IsLocalComputerName(computer) ? LocalProvider()
+                                                                                  : CreateWsManWmiProvider(computer);
         WmiClassData data;
         QString error;
         if (!provider->query(nameSpace, user, password, className, data, error)) {
+            // The instances read before the failure stay counted.
+            if (instanceCount)
+                *instanceCount = int(data.instances.size());
             if (errorText)
                 *errorText = error;
             return -1;
@@ -123,6 +123,8 @@ int GetWmiInfo(const QString &computer, const QString &nameSpace, const QString 
         return properties;
     } catch (const std::exception &e) {
         result.clear();
+        if (instanceCount)
+            *instanceCount = 0;
         if (errorText)
             *errorText = QString::fromUtf8(e.what());
         return -1;

@@ -1,9 +1,10 @@
 #pragma once
 
 // WMI-style inventory queries. GetWmiInfo reads every instance of one class of a computer and
-// returns it as a table of texts. A provider answers the queries for a computer: this machine
-// is answered by the Linux provider (platform/wmi/), another computer by a provider registered
-// for it; any other computer cannot be reached and the query fails with -1.
+// returns it as a table of texts. A provider answers the queries for a computer: a provider
+// registered for its name first; then this machine (by a bare name or address) is answered
+// by the Linux provider (platform/wmi/), and any other computer, or any full WS-Management
+// address, by the WS-Management client (platform/wmi/wsmanprovider.h).
 
 #include <QList>
 #include <QString>
@@ -38,7 +39,8 @@ class WmiProvider
 {
 public:
     virtual ~WmiProvider() = default;
-    // Reads every instance of one class; false with an error text when the query fails.
+    // Reads every instance of one class; false with an error text when the query fails (then
+    // `data` may hold the instances read before the failure).
     virtual bool query(const QString &nameSpace, const QString &user, const QString &password,
                        const QString &className, WmiClassData &data, QString &errorText) = 0;
 };
@@ -55,7 +57,8 @@ bool IsLocalComputerName(const QString &computer);
 
 // Reads all instances of one class of a computer. Returns the property count (> 0 with
 // instances, 0 without any, -1 on failure); instanceCount receives the number of instances
-// (0 on failure). Never throws.
+// (on failure those read before it, 0 when none was). errorText receives the reason of a
+// failure; it never holds the password. Never throws.
 int GetWmiInfo(const QString &computer, const QString &nameSpace, const QString &user,
                const QString &password, const QString &className, T2DimStrArray &result,
                int *instanceCount = nullptr, QString *errorText = nullptr);

@@ -11,12 +11,20 @@ namespace qm {
 
 namespace {
 
-WmiQueryResult QueryClass(const WmiScanWorkItem &item, const QString &className)
+WmiQueryResult QueryClass(const WmiScanWorkItem &item, const QString &className, QString &errorText)
 {
     WmiQueryResult result;
     result.propertyCount = GetWmiInfo(item.FWmiHost, item.FWmiNamespace, item.FWmiUser, item.FWmiPassword,
-                                      className, result.table, &result.instanceCount);
+                                      className, result.table, &result.instanceCount, &errorText);
     return result;
+}
+
+// A reason as the log may show it: one line, never the password.
+QString LoggableReason(QString reason, const QString &password)
+{
+    if (password.size() >= 3)
+        reason.replace(password, QStringLiteral("****"));
+    return reason.simplified();
 }
 
 } // namespace
@@ -29,6 +37,7 @@ WorkItemOutcome WmiScanWorkItem::Outcome() const
     outcome.ip = FIP;
     outcome.success = FSuccess;
     outcome.errorText = FErrorText;
+    outcome.detailText = FConnectionDetail;
     return outcome;
 }
 
@@ -111,9 +120,13 @@ void WmiScanWorkItem::RunPass(bool localSections)
         for (qsizetype i = 0; i < sections.size(); ++i) {
             if (!sections[i].isWmiClass())
                 continue;
-            results[i] = QueryClass(*this, sections[i].wmiClass);
+            QString reason;
+            results[i] = QueryClass(*this, sections[i].wmiClass, reason);
             if (first && results[i].propertyCount == -1) {
                 Fail(QStringLiteral("cannot connect to this PC"));
+                if (!reason.isEmpty())
+                    FConnectionDetail = QLatin1Char('[') + FIP + QLatin1String(" WMI Connection Detail:")
+                                        + LoggableReason(reason, FWmiPassword) + QLatin1Char(']');
                 break;
             }
             first = false;

@@ -57,6 +57,11 @@ public:
     QString FBackupPrefix;
     bool FSuccess = true;
     QString FErrorText;
+    // Why the computer could not be read, as the WMI connection reported it (an HTTP status,
+    // a certificate that did not verify, a refused connection, a time-out, a SOAP fault's
+    // reason): "[" + IP + " WMI Connection Detail:" + the reason + "]" when the first class
+    // failed, else empty. It never holds the password.
+    QString FConnectionDetail;
 
     // The computer, its address, FSuccess and FErrorText under the item's kind.
     WorkItemOutcome Outcome() const override;

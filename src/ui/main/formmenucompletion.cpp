@@ -68,8 +68,11 @@ void TFormMenu::WorkItemDone(const WorkItemOutcome &outcome)
                 LocalScanRunning = false;
             FComputersInFlight.remove(outcome.computerId);
             const bool success = Ran(outcome) && outcome.success;
-            if (!success)
+            if (!success) {
                 WriteSystemLog(FailureText(outcome), LogLevelError);
+                if (Ran(outcome) && !outcome.detailText.isEmpty())
+                    WriteSystemLog(outcome.detailText, LogLevelError);
+            }
             if (QTreeWidgetItem *node = FindComputerNode(TntTreeView, outcome.ip))
                 SetComputerNodeState(node, outcome.ip, QString::fromLatin1(success ? StatusSuccess : StatusFail));
         } else if (outcome.kind == WorkItemKind::Import) {

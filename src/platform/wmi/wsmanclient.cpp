@@ -1,0 +1,332 @@
+#include "platform/wmi/wsmanclient.h"
+
+#include "platform/wmi/wsmanreply.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QUrl>
+#include <QUuid>
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <mutex>
+
+namespace qm {
+
+namespace {
+
+QMutex g_settingsMutex;
+WsManSettings g_settings;
+
+constexpr char kEnumerateAction[] = "http://schemas.xmlsoap.org/ws/2004/09/enumeration/Enumerate";
+constexpr char kPullAction[] = "http://schemas.xmlsoap.org/ws/2004/09/enumeration/Pull";
+// Envelopes larger than this are refused by listeners with their default configuration.
+constexpr qint64 kDefaultListenerEnvelope = 512000;
+// Pull replies without instances (the server had none ready in time) before we give up.
+constexpr int kMaxEmptyPages = 20;
+
+void InitCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct ReplySink
+{
+    QByteArray *body = nullptr;
+    qint64 cap = 0;
+    bool over = false;
+};
+
+size_t WriteReply(char *data, size_t size, size_t count, void *user)
+{
+    auto *sink = static_cast<ReplySink *>(user);
+    const size_t bytes = size * count;
+    if (sink->body->size() + qint64(bytes) > sink->cap) {
+        sink->over = true;
+        return 0;   // ends the transfer with a write error
+    }
+    sink->body->append(data, qsizetype(bytes));
+    return bytes;
+}
+
+QByteArray Escaped(const QString &text)
+{
+    return text.toHtmlEscaped().toUtf8();
+}
+
+QByteArray OperationTimeout(int milliseconds)
+{
+    const int ms = std::max(1000, milliseconds);
+    return "PT" + QByteArray::number(ms / 1000) + '.' + QByteArray::number(ms % 1000).rightJustified(3, '0') + 'S';
+}
+
+QByteArray EnvelopeHeader(const QString &to, const QString &resourceUri, const char *action, int operationTimeoutMs,
+                          qint64 maxEnvelope)
+{
+    return QByteArray("<s:Envelope xmlns:s=\"http://www.w3.org/2003/05/soap-envelope\" "
+                      "xmlns:a=\"http://schemas.xmlsoap.org/ws/2004/08/addressing\" "
+                      "xmlns:n=\"http://schemas.xmlsoap.org/ws/2004/09/enumeration\" "
+                      "xmlns:w=\"http://schemas.dmtf.org/wbem/wsman/1/wsman.xsd\">"
+                      "<s:Header><a:To>")
+           + Escaped(to) + "</a:To><w:ResourceURI s:mustUnderstand=\"true\">" + Escaped(resourceUri)
+           + "</w:ResourceURI><a:ReplyTo><a:Address s:mustUnderstand=\"true\">"
+             "http://schemas.xmlsoap.org/ws/2004/08/addressing/role/anonymous</a:Address></a:ReplyTo>"
+             "<a:Action s:mustUnderstand=\"true\">"
+           + action + "</a:Action><w:MaxEnvelopeSize s:mustUnderstand=\"true\">" + QByteArray::number(maxEnvelope)
+           + "</w:MaxEnvelopeSize><a:MessageID>uuid:" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces)
+           + "</a:MessageID><w:Locale xml:lang=\"en-US\" s:mustUnderstand=\"false\"/><w:OperationTimeout>"
+           + OperationTimeout(operationTimeoutMs) + "</w:OperationTimeout></s:Header>";
+}
+
+qint64 MaxEnvelope(const WsManSettings &settings)
+{
+    return std::min(settings.maxReplyBytes, kDefaultListenerEnvelope);
+}
+
+// The time the server is given for one operation: well inside the client's own limit.
+int OperationTimeoutMs(const WsManSettings &settings)
+{
+    return settings.replyTimeoutMs * 2 / 3;
+}
+
+QString AuthSchemes(long mask)
+{
+    QStringList names;
+    if (mask & CURLAUTH_NEGOTIATE)
+        names.append(QStringLiteral("Negotiate"));
+    if (mask & CURLAUTH_NTLM)
+        names.append(QStringLiteral("NTLM"));
+    if (mask & CURLAUTH_BASIC)
+        names.append(QStringLiteral("Basic"));
+    if (mask & CURLAUTH_DIGEST)
+        names.append(QStringLiteral("Digest"));
+    return names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+void SetWsManSettings(const WsManSettings &settings)
+{
+    QMutexLocker lock(&g_settingsMutex);
+    g_settings = settings;
+}
+
+WsManSettings CurrentWsManSettings()
+{
+    QMutexLocker lock(&g_settingsMutex);
+    return g_settings;
+}
+
+WsManStatistics &GlobalWsManStatistics()
+{
+    static WsManStatistics statistics;
+    return statistics;
+}
+
+QByteArray WsManEnumerateEnvelope(const QString &to, const QString &resourceUri, int maxElements,
+                                  int operationTimeoutMs, qint64 maxEnvelope)
+{
+    return EnvelopeHeader(to, resourceUri, kEnumerateAction, operationTimeoutMs, maxEnvelope)
+           + "<s:Body><n:Enumerate><w:OptimizeEnumeration/><w:MaxElements>" + QByteArray::number(maxElements)
+           + "</w:MaxElements></n:Enumerate></s:Body></s:Envelope>";
+}
+
+QByteArray WsManPullEnvelope(const QString &to, const QString &resourceUri, const QString &context, int maxElements,
+                             int operationTimeoutMs, qint64 maxEnvelope)
+{
+    return EnvelopeHeader(to, resourceUri, kPullAction, operationTimeoutMs, maxEnvelope)
+           + "<s:Body><n:Pull><n:EnumerationContext>" + Escaped(context) + "</n:EnumerationContext><n:MaxElements>"
+           + QByteArray::number(maxElements) + "</n:MaxElements></n:Pull></s:Body></s:Envelope>";
+}
+
+WsManClient::WsManClient(const QString &url, const QString &user, const QString &password,
+                         const WsManSettings &settings)
+    : m_user(user.toUtf8())
+    , m_password(password.toUtf8())
+    , m_settings(settings)
+{
+    QUrl parsed(url);
+    parsed.setUserInfo(QString());
+    m_url = parsed.toString();
+    m_https = parsed.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    InitCurlOnce();
+    m_curl = curl_easy_init();
+}
+
+WsManClient::~WsManClient()
+{
+    if (m_curl)
+        curl_easy_cleanup(static_cast<CURL *>(m_curl));
+    m_password.fill('\0');
+}
+
+QString WsManClient::scrub(const QString &text) const
+{
+    // The server's texts are its own; should one echo the password, it is not passed on.
+    const QString password = QString::fromUtf8(m_password);
+    if (password.size() < 3)
+        return text;
+    QString scrubbed = text;
+    return scrubbed.replace(password, QStringLiteral("****"));
+}
+
+WsManOutcome WsManClient::post(const QByteArray &envelope, QByteArray &reply, QString &error)
+{
+    reply.clear();
+    CURL *curl = static_cast<CURL *>(m_curl);
+    if (!curl) {
+        error = QStringLiteral("the HTTP library could not be initialised");
+        return WsManOutcome::Failed;
+    }
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    ReplySink sink{&reply, m_settings.maxReplyBytes, false};
+    curl_slist *headers = nullptr;
+    headers = curl_slist_append(headers, "Content-Type: application/soap+xml;charset=UTF-8");
+    headers = curl_slist_append(headers, "Expect:");
+
+    const QByteArray url = m_url.toUtf8();
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_PROXY, "");   // straight to the computer, whatever the environment says
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, envelope.constData());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(envelope.size()));
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteReply);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(m_settings.connectTimeoutMs));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(m_settings.connectTimeoutMs) + long(m_settings.replyTimeoutMs));
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
+    const QByteArray extraCa = QFile::encodeName(m_settings.extraCaFile);
+    if (!extraCa.isEmpty() && QFileInfo(m_settings.extraCaFile).isFile()) {
+        // The extra file takes the place of the default bundle; the system's folder of trusted
+        // authorities stays in use beside it.
+        curl_easy_setopt(curl, CURLOPT_CAINFO, extraCa.constData());
+        const curl_version_info_data *info = curl_version_info(CURLVERSION_NOW);
+        curl_easy_setopt(curl, CURLOPT_CAPATH, info && info->capath ? info->capath : "/etc/ssl/certs");
+    }
+
+    // Kerberos when the user names a realm (user@realm) or no user is given (the ticket of
+    // the user running the program); otherwise NTLM, and Basic only inside TLS.
+    const bool kerberos = m_user.isEmpty() || (m_user.contains('@') && !m_user.contains('\\'));
+    long schemes = kerberos ? long(CURLAUTH_NEGOTIATE) : long(CURLAUTH_NTLM);
+    if (!m_user.isEmpty() && m_https)
+        schemes |= long(CURLAUTH_BASIC);
+    curl_easy_setopt(curl, CURLOPT_HTTPAUTH, schemes);
+    if (m_user.isEmpty()) {
+        curl_easy_setopt(curl, CURLOPT_USERPWD, ":");
+    } else {
+        curl_easy_setopt(curl, CURLOPT_USERNAME, m_user.constData());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, m_password.constData());
+    }
+
+    QElapsedTimer timer;
+    timer.start();
+    const CURLcode code = curl_easy_perform(curl);
+    GlobalWsManStatistics().requestNanoseconds += timer.nsecsElapsed();
+    ++GlobalWsManStatistics().requests;
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    curl_slist_free_all(headers);
+
+    const QString detail = scrub(QString::fromUtf8(errorBuffer).trimmed());
+    const QString curlText = detail.isEmpty() ? QString::fromUtf8(curl_easy_strerror(code)) : detail;
+    switch (code) {
+    case CURLE_OK:
+        break;
+    case CURLE_COULDNT_CONNECT:
+        error = QStringLiteral("connection refused (") + curlText + QLatin1Char(')');
+        return WsManOutcome::Refused;
+    case CURLE_OPERATION_TIMEDOUT:
+        error = QStringLiteral("timed out (") + curlText + QLatin1Char(')');
+        return WsManOutcome::Failed;
+    case CURLE_PEER_FAILED_VERIFICATION:
+        error = QStringLiteral("the TLS certificate was not verified (") + curlText + QLatin1Char(')');
+        return WsManOutcome::Failed;
+    case CURLE_WRITE_ERROR:
+        if (sink.over) {
+            error = QStringLiteral("the reply is larger than %1 bytes").arg(m_settings.maxReplyBytes);
+            return WsManOutcome::Failed;
+        }
+        [[fallthrough]];
+    default:
+        error = curlText;
+        return WsManOutcome::Failed;
+    }
+
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    if (status == 200 || ((status == 400 || status == 500) && !reply.isEmpty()))
+        return WsManOutcome::Ok;
+    if (status == 401) {
+        long offered = 0;
+        curl_easy_getinfo(curl, CURLINFO_HTTPAUTH_AVAIL, &offered);
+        error = QStringLiteral("HTTP status 401: the user name or password was not accepted (the computer offers: %1)")
+                    .arg(AuthSchemes(offered));
+        if (!m_https && (offered & CURLAUTH_BASIC) && !(offered & ~long(CURLAUTH_BASIC)))
+            error += QStringLiteral("; Basic authentication is never sent over plain HTTP");
+        return WsManOutcome::Failed;
+    }
+    error = QStringLiteral("HTTP status %1").arg(status);
+    return WsManOutcome::Failed;
+}
+
+WsManOutcome WsManClient::enumerate(const QString &resourceUri, WmiClassData &data, QString &error)
+{
+    WsManInstances instances;
+    const auto fail = [&](const QString &text) {
+        error = text;
+        data = instances.take();
+        return WsManOutcome::Failed;
+    };
+    const int maxElements = std::max(1, m_settings.maxElements);
+    QByteArray envelope = WsManEnumerateEnvelope(m_url, resourceUri, maxElements, OperationTimeoutMs(m_settings),
+                                                 MaxEnvelope(m_settings));
+    int emptyPages = 0;
+    for (;;) {
+        QByteArray body;
+        const WsManOutcome outcome = post(envelope, body, error);
+        if (outcome != WsManOutcome::Ok) {
+            data = instances.take();
+            return outcome;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        const qsizetype before = instances.instanceCount();
+        WsManReply reply;
+        QString parseError;
+        const bool parsed = ParseWsManReply(body, instances, reply, parseError);
+        GlobalWsManStatistics().parseNanoseconds += timer.nsecsElapsed();
+        if (!parsed || reply.fault)
+            instances.truncate(before);
+        if (!parsed)
+            return fail(parseError);
+        if (reply.fault)
+            return fail(QStringLiteral("SOAP fault: ") + scrub(reply.faultReason.simplified().left(500)));
+        if (instances.instanceCount() > m_settings.maxInstances)
+            return fail(QStringLiteral("the class has more than %1 instances").arg(m_settings.maxInstances));
+        if (reply.endOfSequence) {
+            data = instances.take();
+            return WsManOutcome::Ok;
+        }
+        if (reply.context.isEmpty())
+            return fail(QStringLiteral("the reply has neither an enumeration context nor the end of the sequence"));
+        emptyPages = instances.instanceCount() == before ? emptyPages + 1 : 0;
+        if (emptyPages > kMaxEmptyPages)
+            return fail(QStringLiteral("the computer sends no more instances"));
+        envelope = WsManPullEnvelope(m_url, resourceUri, reply.context, maxElements, OperationTimeoutMs(m_settings),
+                                     MaxEnvelope(m_settings));
+    }
+}
+
+} // namespace qm

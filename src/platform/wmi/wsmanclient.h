@@ -1,0 +1,91 @@
+#pragma once
+
+// A WS-Management client over HTTP(S): one endpoint, one user, one password. It enumerates the
+// instances of a CIM class resource with an optimized Enumerate and then Pull requests until
+// the end of the sequence.
+//
+// Authentication: Negotiate (Kerberos through GSSAPI, with the ticket of the user running the
+// program), NTLM and, over HTTPS only, Basic with the user name and password given. TLS
+// certificates are verified against the system's trusted authorities and an optional extra
+// PEM file. Every request is bounded in time and in the size of its reply. No text this
+// client produces carries the password.
+
+#include "platform/wmi.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <atomic>
+
+namespace qm {
+
+struct WsManSettings
+{
+    QString extraCaFile;             // PEM file of further trusted authorities, used when it exists
+    int connectTimeoutMs = 10000;    // establishing the connection (TCP and TLS)
+    int replyTimeoutMs = 90000;      // one request and the whole of its reply
+    qint64 maxReplyBytes = 16 * 1024 * 1024;
+    int maxElements = 64;            // instances asked for per Enumerate / Pull
+    int maxInstances = 100000;       // instances of one class
+};
+
+// The settings every client takes at its creation; safe to call from any thread.
+void SetWsManSettings(const WsManSettings &settings);
+WsManSettings CurrentWsManSettings();
+
+// Totals over every client of the process, for measurements.
+struct WsManStatistics
+{
+    std::atomic<qint64> requests{0};
+    std::atomic<qint64> parseNanoseconds{0};     // reading replies and rendering their values
+    std::atomic<qint64> requestNanoseconds{0};   // sending requests and receiving replies
+};
+WsManStatistics &GlobalWsManStatistics();
+
+// How a request ended.
+enum class WsManOutcome {
+    Ok,
+    Refused,    // nothing listens at the address
+    Failed,     // any other failure; the error text says what
+};
+
+class WsManClient
+{
+public:
+    // `url` is the endpoint ("https://host:5986/wsman"); a user information part in it is
+    // ignored.
+    WsManClient(const QString &url, const QString &user, const QString &password,
+                const WsManSettings &settings = CurrentWsManSettings());
+    ~WsManClient();
+    WsManClient(const WsManClient &) = delete;
+    WsManClient &operator=(const WsManClient &) = delete;
+
+    // Every instance of a class resource. On failure `data` holds the instances of the pages
+    // read before it and `error` the reason.
+    WsManOutcome enumerate(const QString &resourceUri, WmiClassData &data, QString &error);
+
+    // Sends one envelope; the reply's body when the server answered with a SOAP document
+    // (status 200, or a fault with 400 or 500).
+    WsManOutcome post(const QByteArray &envelope, QByteArray &reply, QString &error);
+
+    // The endpoint as texts show it (without any user information).
+    QString endpoint() const { return m_url; }
+
+private:
+    QString scrub(const QString &text) const;
+
+    QString m_url;
+    QByteArray m_user;
+    QByteArray m_password;
+    WsManSettings m_settings;
+    bool m_https = false;
+    void *m_curl = nullptr;
+};
+
+// The envelopes of the enumeration, for the endpoint `to`.
+QByteArray WsManEnumerateEnvelope(const QString &to, const QString &resourceUri, int maxElements,
+                                  int operationTimeoutMs, qint64 maxEnvelope);
+QByteArray WsManPullEnvelope(const QString &to, const QString &resourceUri, const QString &context,
+                             int maxElements, int operationTimeoutMs, qint64 maxEnvelope);
+
+} // namespace qm

@@ -1,0 +1,439 @@
+#include "support/wsmanendpoint.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QTcpServer>
+#include <QThread>
+#include <QUuid>
+#include <QXmlStreamReader>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace qmtest {
+
+namespace {
+
+constexpr char kResourcePrefix[] = "http://schemas.microsoft.com/wbem/wsman/1/wmi/root/cimv2/";
+constexpr char kEnumerationNs[] = "http://schemas.xmlsoap.org/ws/2004/09/enumeration/";
+
+QByteArray EnvelopeStart(const QByteArray &action, const QString &relatesTo)
+{
+    return "<s:Envelope xml:lang=\"en-US\" xmlns:s=\"http://www.w3.org/2003/05/soap-envelope\" "
+           "xmlns:a=\"http://schemas.xmlsoap.org/ws/2004/08/addressing\" "
+           "xmlns:n=\"http://schemas.xmlsoap.org/ws/2004/09/enumeration\" "
+           "xmlns:w=\"http://schemas.dmtf.org/wbem/wsman/1/wsman.xsd\"><s:Header><a:Action>"
+           + action + "</a:Action><a:MessageID>uuid:" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces)
+           + "</a:MessageID><a:To>http://schemas.xmlsoap.org/ws/2004/08/addressing/role/anonymous</a:To>"
+             "<a:RelatesTo>"
+           + relatesTo.toUtf8() + "</a:RelatesTo></s:Header><s:Body>";
+}
+
+QByteArray Fault(const QString &relatesTo, const QByteArray &subcode, const QByteArray &reason)
+{
+    return EnvelopeStart("http://schemas.dmtf.org/wbem/wsman/1/wsman/fault", relatesTo)
+           + "<s:Fault><s:Code><s:Value>s:Sender</s:Value><s:Subcode><s:Value>" + subcode
+           + "</s:Value></s:Subcode></s:Code><s:Reason><s:Text xml:lang=\"en-US\">" + reason
+           + "</s:Text></s:Reason><s:Detail><f:WSManFault xmlns:f=\"http://schemas.microsoft.com/wbem/wsman/1/"
+             "wsmanfault\" Code=\"2150858752\" Machine=\"127.0.0.1\"><f:Message>"
+           + reason + "</f:Message></f:WSManFault></s:Detail></s:Fault></s:Body></s:Envelope>";
+}
+
+const char *StatusText(int status)
+{
+    switch (status) {
+    case 200:
+        return "OK";
+    case 401:
+        return "Unauthorized";
+    case 500:
+        return "Internal Server Error";
+    default:
+        return "Status";
+    }
+}
+
+} // namespace
+
+// The listener and its connections, living in the endpoint's thread.
+class WsManEndpoint::Server : public QTcpServer
+{
+public:
+    Server(WsManEndpoint *endpoint, const QString &certificateFile, const QString &keyFile)
+        : m_endpoint(endpoint)
+    {
+        if (!certificateFile.isEmpty()) {
+            m_certificate = QSslCertificate::fromPath(certificateFile).value(0);
+            QFile key(keyFile);
+            if (key.open(QIODevice::ReadOnly))
+                m_key = QSslKey(key.readAll(), QSsl::Ec);
+        }
+    }
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        QTcpSocket *socket = nullptr;
+        if (!m_certificate.isNull()) {
+            auto *ssl = new QSslSocket(this);
+            ssl->setLocalCertificate(m_certificate);
+            ssl->setPrivateKey(m_key);
+            ssl->setPeerVerifyMode(QSslSocket::VerifyNone);
+            socket = ssl;
+        } else {
+            socket = new QTcpSocket(this);
+        }
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        if (auto *ssl = qobject_cast<QSslSocket *>(socket))
+            ssl->startServerEncryption();
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequests(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            m_buffers.remove(socket);
+            socket->deleteLater();
+        });
+    }
+
+private:
+    void readRequests(QTcpSocket *socket)
+    {
+        QByteArray &buffer = m_buffers[socket];
+        buffer += socket->readAll();
+        for (;;) {
+            const qsizetype end = buffer.indexOf("\r\n\r\n");
+            if (end < 0)
+                return;
+            qsizetype length = 0;
+            QByteArray authorization;
+            for (const QByteArray &line : buffer.left(end).split('\n')) {
+                const qsizetype colon = line.indexOf(':');
+                if (colon < 0)
+                    continue;
+                const QByteArray name = line.left(colon).trimmed().toLower();
+                if (name == "content-length")
+                    length = line.mid(colon + 1).trimmed().toLongLong();
+                else if (name == "authorization")
+                    authorization = line.mid(colon + 1).trimmed();
+            }
+            if (buffer.size() < end + 4 + length)
+                return;
+            const QByteArray body = buffer.mid(end + 4, length);
+            buffer.remove(0, end + 4 + length);
+            respond(socket, m_endpoint->answer(body, authorization));
+        }
+    }
+
+    void respond(QTcpSocket *socket, const WsManEndpoint::Reply &reply)
+    {
+        if (reply.misbehaviour == Misbehaviour::Silent)
+            return;
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + StatusText(reply.status)
+                          + "\r\nServer: Test-HTTPAPI/2.0\r\nContent-Length: " + QByteArray::number(reply.body.size())
+                          + "\r\n";
+        if (!reply.body.isEmpty())
+            head += "Content-Type: application/soap+xml;charset=UTF-8\r\n";
+        if (reply.status == 401)
+            head += "WWW-Authenticate: Basic realm=\"WSMAN\"\r\n";
+        head += "\r\n";
+        if (reply.misbehaviour == Misbehaviour::CutReply) {
+            socket->write(head + reply.body.left(reply.body.size() / 2));
+            socket->disconnectFromHost();
+            return;
+        }
+        socket->write(head + reply.body);
+    }
+
+    WsManEndpoint *m_endpoint;
+    QSslCertificate m_certificate;
+    QSslKey m_key;
+    QHash<QTcpSocket *, QByteArray> m_buffers;
+};
+
+WsManEndpoint::WsManEndpoint(const QString &name)
+    : m_folder(QStringLiteral(QUILLMARK_TEST_DATA_DIR "/wsman/") + name)
+{
+}
+
+WsManEndpoint::~WsManEndpoint()
+{
+    if (m_thread) {
+        QMetaObject::invokeMethod(m_server, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
+        m_thread->quit();
+        m_thread->wait();
+        delete m_thread;
+    }
+}
+
+bool WsManEndpoint::start(const QString &certificateFile, const QString &keyFile)
+{
+    m_tls = !certificateFile.isEmpty();
+    m_thread = new QThread;
+    m_server = new Server(this, certificateFile, keyFile);
+    m_server->moveToThread(m_thread);
+    m_thread->start();
+    bool listening = false;
+    QMetaObject::invokeMethod(
+        m_server,
+        [this, &listening] {
+            listening = m_server->listen(QHostAddress::LocalHost, 0);
+            m_port = m_server->serverPort();
+        },
+        Qt::BlockingQueuedConnection);
+    return listening;
+}
+
+QString WsManEndpoint::url() const
+{
+    return QStringLiteral("%1://127.0.0.1:%2/wsman").arg(m_tls ? QStringLiteral("https") : QStringLiteral("http")).arg(m_port);
+}
+
+void WsManEndpoint::requireBasic(const QString &user, const QString &password)
+{
+    QMutexLocker lock(&m_mutex);
+    m_expectedAuthorization = "Basic " + (user + QLatin1Char(':') + password).toUtf8().toBase64();
+}
+
+void WsManEndpoint::setPageSize(int instances)
+{
+    QMutexLocker lock(&m_mutex);
+    m_pageSize = instances;
+}
+
+void WsManEndpoint::setMisbehaviour(const QString &className, Misbehaviour misbehaviour, bool onPullOnly)
+{
+    QMutexLocker lock(&m_mutex);
+    m_rules.append(Rule{className, misbehaviour, onPullOnly});
+}
+
+void WsManEndpoint::setOversizedBytes(qint64 bytes)
+{
+    QMutexLocker lock(&m_mutex);
+    m_oversizedBytes = bytes;
+}
+
+QList<WsManEndpoint::Request> WsManEndpoint::requests() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_requests;
+}
+
+bool WsManEndpoint::loadClass(const QString &className)
+{
+    if (!m_cache.contains(className)) {
+        QFile file(m_folder + QLatin1Char('/') + className + QLatin1String(".xml"));
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        QList<QByteArray> lines = file.readAll().split('\n');
+        QList<QByteArray> elements;
+        for (qsizetype i = 1; i + 1 < lines.size(); ++i) {
+            if (lines[i].startsWith('<') && !lines[i].startsWith("</"))
+                elements.append(lines[i]);
+        }
+        m_cache.insert(className, elements);
+    }
+    return true;
+}
+
+WsManEndpoint::Reply WsManEndpoint::answer(const QByteArray &requestBody, const QByteArray &authorization)
+{
+    Request request;
+    request.authorization = authorization;
+    QString resource, messageId, context;
+    int maxElements = 1;
+    QXmlStreamReader reader(requestBody);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = reader.name();
+        if (name == QLatin1String("ResourceURI"))
+            resource = reader.readElementText();
+        else if (name == QLatin1String("Action"))
+            request.action = reader.readElementText().section(QLatin1Char('/'), -1);
+        else if (name == QLatin1String("MessageID"))
+            messageId = reader.readElementText();
+        else if (name == QLatin1String("EnumerationContext"))
+            context = reader.readElementText();
+        else if (name == QLatin1String("MaxElements"))
+            maxElements = reader.readElementText().toInt();
+    }
+    request.className = resource.section(QLatin1Char('/'), -1);
+
+    QMutexLocker lock(&m_mutex);
+    m_requests.append(request);
+    Reply reply;
+    if (!m_expectedAuthorization.isEmpty() && authorization != m_expectedAuthorization) {
+        reply.status = 401;
+        return reply;
+    }
+    for (const Rule &rule : std::as_const(m_rules)) {
+        if ((rule.className.isEmpty() || rule.className == request.className)
+            && (!rule.onPullOnly || request.action == QLatin1String("Pull")))
+            reply.misbehaviour = rule.misbehaviour;
+    }
+    switch (reply.misbehaviour) {
+    case Misbehaviour::Unauthorized:
+        reply.status = 401;
+        return reply;
+    case Misbehaviour::SoapFault:
+        reply.status = 500;
+        reply.body = Fault(messageId, "w:InternalError",
+                           "The WS-Management service cannot process the request. The WMI service or the WMI "
+                           "provider returned an unknown error: HRESULT 0x80041013 ");
+        return reply;
+    default:
+        break;
+    }
+
+    if (!resource.startsWith(QLatin1String(kResourcePrefix)) || !loadClass(request.className)) {
+        reply.status = 500;
+        reply.body = Fault(messageId, "w:InvalidParameter",
+                           "The WS-Management service cannot process the request. The class "
+                               + request.className.toHtmlEscaped().toUtf8()
+                               + " does not exist in the given namespace. ");
+        return reply;
+    }
+    const QList<QByteArray> &all = m_cache[request.className];
+    int next = 0;
+    const bool pull = request.action == QLatin1String("Pull");
+    if (pull) {
+        if (!m_contexts.contains(context) || m_contexts[context].className != request.className) {
+            reply.status = 500;
+            reply.body = Fault(messageId, "w:InvalidEnumerationContext",
+                               "The enumeration context supplied in the message is not valid. ");
+            return reply;
+        }
+        next = m_contexts.take(context).next;
+    }
+    const int page = qMax(1, qMin(maxElements, m_pageSize));
+    const int end = qMin(int(all.size()), next + page);
+    QByteArray items;
+    for (int i = next; i < end; ++i)
+        items += all[i];
+    QByteArray body = EnvelopeStart(QByteArray(kEnumerationNs) + (pull ? "PullResponse" : "EnumerateResponse"), messageId)
+                      + (pull ? "<n:PullResponse>" : "<n:EnumerateResponse>");
+    if (end < all.size()) {
+        const QString nextContext = QStringLiteral("uuid:") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        m_contexts.insert(nextContext, Context{request.className, end});
+        body += "<n:EnumerationContext>" + nextContext.toUtf8() + "</n:EnumerationContext>";
+    }
+    body += pull ? "<n:Items>" + items + "</n:Items>" : "<w:Items>" + items + "</w:Items>";
+    if (end >= all.size())
+        body += pull ? "<n:EndOfSequence/>" : "<w:EndOfSequence/>";
+    body += pull ? "</n:PullResponse>" : "</n:EnumerateResponse>";
+    if (reply.misbehaviour == Misbehaviour::Oversized)
+        body += "<!--" + QByteArray(m_oversizedBytes, ' ') + "-->";
+    body += "</s:Body></s:Envelope>";
+    reply.body = body;
+    return reply;
+}
+
+TestCertificates::TestCertificates()
+{
+    if (!m_dir.isValid()) {
+        m_error = QStringLiteral("no temporary folder");
+        return;
+    }
+    const QString ca = m_dir.filePath(QStringLiteral("ca.pem"));
+    const QString caKey = m_dir.filePath(QStringLiteral("ca.key"));
+    const QStringList ec{QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                         QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                         QStringLiteral("-days"), QStringLiteral("2")};
+    m_valid = run(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec
+                  + QStringList{QStringLiteral("-keyout"), caKey, QStringLiteral("-out"), ca, QStringLiteral("-subj"),
+                                QStringLiteral("/CN=Throwaway Test CA"), QStringLiteral("-addext"),
+                                QStringLiteral("basicConstraints=critical,CA:TRUE"), QStringLiteral("-addext"),
+                                QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")})
+              && run(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec
+                     + QStringList{QStringLiteral("-keyout"), keyFile(), QStringLiteral("-out"), certificateFile(),
+                                   QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-CA"), ca,
+                                   QStringLiteral("-CAkey"), caKey, QStringLiteral("-addext"),
+                                   QStringLiteral("subjectAltName=IP:127.0.0.1,DNS:localhost"), QStringLiteral("-addext"),
+                                   QStringLiteral("basicConstraints=CA:FALSE")});
+}
+
+bool TestCertificates::run(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("openssl"), arguments);
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        m_error = QString::fromUtf8(process.readAllStandardError());
+        return false;
+    }
+    return true;
+}
+
+QString TestCertificates::caFile() const
+{
+    return m_dir.filePath(QStringLiteral("ca.pem"));
+}
+
+QString TestCertificates::certificateFile() const
+{
+    return m_dir.filePath(QStringLiteral("server.pem"));
+}
+
+QString TestCertificates::keyFile() const
+{
+    return m_dir.filePath(QStringLiteral("server.key"));
+}
+
+FullBacklogListener::FullBacklogListener()
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    socklen_t size = sizeof(address);
+    if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0
+        || ::listen(m_listener, 0) != 0
+        || ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &size) != 0) {
+        if (m_listener >= 0)
+            ::close(m_listener);
+        m_listener = -1;
+        return;
+    }
+    m_port = ntohs(address.sin_port);
+    // Connections that are never accepted fill the queue; later attempts go unanswered.
+    for (int i = 0; i < 4; ++i) {
+        const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        if (filler < 0)
+            continue;
+        ::connect(filler, reinterpret_cast<sockaddr *>(&address), sizeof(address));
+        m_fillers.append(filler);
+        QThread::msleep(20);
+    }
+}
+
+FullBacklogListener::~FullBacklogListener()
+{
+    for (int filler : std::as_const(m_fillers))
+        ::close(filler);
+    if (m_listener >= 0)
+        ::close(m_listener);
+}
+
+quint16 ClosedLoopbackPort()
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    socklen_t size = sizeof(address);
+    quint16 port = 0;
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0
+        && ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &size) == 0)
+        port = ntohs(address.sin_port);
+    if (fd >= 0)
+        ::close(fd);
+    return port;
+}
+
+} // namespace qmtest

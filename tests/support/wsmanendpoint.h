@@ -1,0 +1,142 @@
+#pragma once
+
+// A WS-Management endpoint for tests, on 127.0.0.1 only, over HTTP or HTTPS. It answers the
+// Enumerate and Pull requests of the WMI classes from recorded instance documents,
+// tests/data/wsman/<name>/<class>.xml (an Items element holding one instance element per
+// line, as a Windows computer writes them), in pages of at most `pageSize` instances, with
+// envelopes shaped like a Windows computer's. A class without a document and any namespace but
+// root/cimv2 get the SOAP fault of an invalid class or namespace.
+//
+// It can require Basic authentication, and each class can be made to misbehave: always 401,
+// a SOAP fault, a reply cut in the middle, an oversized reply, or no reply at all, on every
+// request of the class or only on its Pull requests. It serves from its own thread, so the
+// client under test may block.
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class QThread;
+
+namespace qmtest {
+
+// A throwaway certificate authority with a server certificate for 127.0.0.1 and localhost,
+// made with the openssl tool in a temporary folder that goes with the object.
+class TestCertificates
+{
+public:
+    TestCertificates();
+    bool isValid() const { return m_valid; }
+    QString caFile() const;           // PEM of the authority
+    QString certificateFile() const;  // PEM of the server certificate
+    QString keyFile() const;          // PEM of its private key
+    QString error() const { return m_error; }
+
+private:
+    bool run(const QStringList &arguments);
+    QTemporaryDir m_dir;
+    bool m_valid = false;
+    QString m_error;
+};
+
+class WsManEndpoint
+{
+public:
+    enum class Misbehaviour { None, Unauthorized, SoapFault, CutReply, Oversized, Silent };
+
+    // One request as the endpoint received it.
+    struct Request
+    {
+        QString action;           // "Enumerate", "Pull", ...
+        QString className;
+        QByteArray authorization; // the Authorization header as sent (empty: none)
+    };
+
+    explicit WsManEndpoint(const QString &name = QStringLiteral("finsrv01"));
+    ~WsManEndpoint();
+    WsManEndpoint(const WsManEndpoint &) = delete;
+    WsManEndpoint &operator=(const WsManEndpoint &) = delete;
+
+    // Starts listening on 127.0.0.1 (any free port); with certificate and key files, over TLS.
+    bool start(const QString &certificateFile = QString(), const QString &keyFile = QString());
+    quint16 port() const { return m_port; }
+    // "http(s)://127.0.0.1:<port>/wsman"
+    QString url() const;
+
+    // Requests without these Basic credentials get 401 with a Basic challenge.
+    void requireBasic(const QString &user, const QString &password);
+    void setPageSize(int instances);
+    // How a class misbehaves ("" for every class); with onPullOnly, only its Pull requests do.
+    void setMisbehaviour(const QString &className, Misbehaviour misbehaviour, bool onPullOnly = false);
+    // The size an oversized reply grows to.
+    void setOversizedBytes(qint64 bytes);
+
+    QList<Request> requests() const;
+
+    // The reply to a request body (for the endpoint's own use and for tests that parse it):
+    // the HTTP status and the envelope.
+    struct Reply
+    {
+        int status = 200;
+        QByteArray body;
+        Misbehaviour misbehaviour = Misbehaviour::None;
+    };
+    Reply answer(const QByteArray &requestBody, const QByteArray &authorization);
+
+private:
+    bool loadClass(const QString &className);   // with m_mutex held
+
+    class Server;
+    QString m_folder;
+    quint16 m_port = 0;
+    bool m_tls = false;
+    QThread *m_thread = nullptr;
+    Server *m_server = nullptr;
+
+    mutable QMutex m_mutex;
+    QByteArray m_expectedAuthorization;
+    int m_pageSize = 100;
+    qint64 m_oversizedBytes = 1024 * 1024;
+    struct Rule
+    {
+        QString className;
+        Misbehaviour misbehaviour;
+        bool onPullOnly;
+    };
+    QList<Rule> m_rules;
+    QList<Request> m_requests;
+    QHash<QString, QList<QByteArray>> m_cache;   // class -> instance elements
+    struct Context
+    {
+        QString className;
+        int next = 0;
+    };
+    QHash<QString, Context> m_contexts;
+};
+
+// A listening socket on 127.0.0.1 whose backlog is full: a connection to it neither succeeds
+// nor is refused, it times out.
+class FullBacklogListener
+{
+public:
+    FullBacklogListener();
+    ~FullBacklogListener();
+    bool isValid() const { return m_listener >= 0; }
+    quint16 port() const { return m_port; }
+
+private:
+    int m_listener = -1;
+    QList<int> m_fillers;
+    quint16 m_port = 0;
+};
+
+// A port on 127.0.0.1 where nothing listens.
+quint16 ClosedLoopbackPort();
+
+} // namespace qmtest
