@@ -1,5 +1,7 @@
 #include "support/wsmanendpoint.h"
 
+#include "platform/wmi/wsmanclient.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QSslCertificate>
@@ -158,7 +160,7 @@ private:
 };
 
 WsManEndpoint::WsManEndpoint(const QString &name)
-    : m_folder(QStringLiteral(QUILLMARK_TEST_DATA_DIR "/wsman/") + name)
+    : m_folder(name.startsWith(QLatin1Char('/')) ? name : QStringLiteral(QUILLMARK_TEST_DATA_DIR "/wsman/") + name)
 {
 }
 
@@ -418,6 +420,16 @@ FullBacklogListener::~FullBacklogListener()
         ::close(filler);
     if (m_listener >= 0)
         ::close(m_listener);
+}
+
+qm::WsManSettings LoopbackWsManSettings(const TestCertificates &certificates)
+{
+    qm::WsManSettings settings;
+    settings.extraCaFile = certificates.caFile();
+    settings.connectTimeoutMs = 1500;
+    settings.replyTimeoutMs = 3000;
+    settings.maxReplyBytes = 256 * 1024;
+    return settings;
 }
 
 quint16 ClosedLoopbackPort()

@@ -24,6 +24,10 @@
 
 class QThread;
 
+namespace qm {
+struct WsManSettings;
+}
+
 namespace qmtest {
 
 // A throwaway certificate authority with a server certificate for 127.0.0.1 and localhost,
@@ -58,6 +62,7 @@ public:
         QByteArray authorization; // the Authorization header as sent (empty: none)
     };
 
+    // `name`: a recorded computer of tests/data/wsman, or the absolute path of a folder.
     explicit WsManEndpoint(const QString &name = QStringLiteral("finsrv01"));
     ~WsManEndpoint();
     WsManEndpoint(const WsManEndpoint &) = delete;
@@ -119,6 +124,10 @@ private:
     };
     QHash<QString, Context> m_contexts;
 };
+
+// Client settings for tests: the authority of `certificates` trusted, and short time-outs
+// (1.5 s to connect, 3 s for a reply) and a reply cap of 256 KiB.
+qm::WsManSettings LoopbackWsManSettings(const TestCertificates &certificates);
 
 // A listening socket on 127.0.0.1 whose backlog is full: a connection to it neither succeeds
 // nor is refused, it times out.

@@ -3,6 +3,7 @@
 
 #include "support/fixturewmiprovider.h"
 #include "support/testdb.h"
+#include "support/wsmanendpoint.h"
 
 #include <QDir>
 #include <QFile>
@@ -204,8 +205,8 @@ TEST_F(WmiScanTest, AComputerThatDoesNotAnswerChangesNothing)
     EXPECT_EQ(failing->FErrorText, QStringLiteral("[10.1.2.3 WMI Connection Error:cannot connect to this PC]"));
     EXPECT_EQ(provider().queriedClasses(), QStringList{QStringLiteral("Win32_OperatingSystem")});
 
-    // A computer that no provider answers fails the same way.
-    auto unknown = makeItem(QStringLiteral("no-such-host.invalid"));
+    // A computer that does not answer at all fails the same way.
+    auto unknown = makeItem(QStringLiteral("http://127.0.0.1:%1/wsman").arg(qmtest::ClosedLoopbackPort()));
     unknown->Execute();
     EXPECT_FALSE(unknown->FSuccess);
     EXPECT_EQ(unknown->FErrorText, QStringLiteral("[10.1.2.3 WMI Connection Error:cannot connect to this PC]"));

@@ -38,12 +38,7 @@ protected:
     {
         ASSERT_TRUE(trusted->isValid()) << trusted->error().toStdString();
         ASSERT_TRUE(untrusted->isValid()) << untrusted->error().toStdString();
-        WsManSettings settings;
-        settings.extraCaFile = trusted->caFile();
-        settings.connectTimeoutMs = 1500;
-        settings.replyTimeoutMs = 3000;
-        settings.maxReplyBytes = 256 * 1024;
-        SetWsManSettings(settings);
+        SetWsManSettings(qmtest::LoopbackWsManSettings(*trusted));
     }
     void TearDown() override { SetWsManSettings(WsManSettings()); }
 
