@@ -5,6 +5,8 @@
 #include "core/messages.h"
 #include "core/paths.h"
 #include "core/texthelpers.h"
+#include "platform/wmi/wsmanclient.h"
+#include "support/wsmanendpoint.h"
 #include "ui/views/placeholderview.h"
 #include "ui/main/mainwindowdbtest.h"
 
@@ -265,4 +267,54 @@ TEST_F(MainWindowDbTest, TheRealPoolScansThisMachineAndShowsSuccess)
     EXPECT_GT(db->value(QStringLiteral("SELECT COUNT(*) FROM zelvar_db.ci_process WHERE _computer_id=%1 AND "
                                        "_mostupdate=1").arg(id)).toInt(), 0);
     EXPECT_EQ(Find<TPlaceholderView>(*form, "FrameAllSoftwareInformation")->RebuildCount, 1);
+}
+
+TEST_F(MainWindowDbTest, TheRealPoolScansComputersOverWsManAndLogsWhyOneFailed)
+{
+    qmtest::TestCertificates certificates;
+    ASSERT_TRUE(certificates.isValid()) << certificates.error().toStdString();
+    SetWsManSettings(qmtest::LoopbackWsManSettings(certificates));
+    qmtest::WsManEndpoint endpoint;
+    ASSERT_TRUE(endpoint.start(certificates.certificateFile(), certificates.keyFile()));
+    const QString password = QStringLiteral("S3cret-Pa55");
+    endpoint.requireBasic(QStringLiteral("FINANCE\\scanner"), password);
+
+    writeSettings(QStringLiteral("AutoUpdatePC=0\nInitStart=0\n"));
+    createForm(false);
+    form->TimerInitTimer();
+    const auto addScanned = [&](const char *address, const QString &secret) {
+        return InsertComputer(qmtest::Filled<NewComputer>([&](NewComputer &c) {
+            c.address = QString::fromLatin1(address);
+            c.comp = endpoint.url();
+            c.nameSpace = QStringLiteral("root\\CIMV2");
+            c.userName = QStringLiteral("FINANCE\\scanner");
+            c.password = secret;
+            c.method = QStringLiteral("wmi");
+            c.status = ComputerStatusActive;
+        }));
+    };
+    const int good = addScanned("10.0.0.21", password);
+    addScanned("10.0.0.22", QStringLiteral("Wr0ng-Pa55"));
+    form->BuildComputerTree();
+    Find<QAction>(*form, "ActionRetrievePCInfo")->trigger();
+    EXPECT_EQ(treeCaptions(), QStringList({"ALL PC", "10.0.0.21 [Processing]", "10.0.0.22 [Processing]"}));
+
+    QDeadlineTimer deadline(std::chrono::minutes(2));
+    while (treeCaptions().join(QLatin1Char(' ')).contains(QLatin1String("[Processing]")) && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+        QThread::msleep(10);
+    }
+    EXPECT_EQ(treeCaptions(), QStringList({"ALL PC", "10.0.0.21 [Success]", "10.0.0.22 [Fail]"})) << logText().toStdString();
+    EXPECT_EQ(db->value(QStringLiteral("SELECT COUNT(*) FROM zelvar_db.ci_physicalmemory WHERE _computer_id=%1 AND "
+                                       "_mostupdate=1").arg(good)),
+              QStringLiteral("4"));
+    const QString log = logText();
+    EXPECT_TRUE(log.contains(QStringLiteral("[ERROR] [10.0.0.22 WMI Connection Error:cannot connect to this PC]\n")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("[ERROR] [10.0.0.22 WMI Connection Detail:%1: HTTP status 401: the user "
+                                            "name or password was not accepted").arg(endpoint.url())))
+        << log.toStdString();
+    EXPECT_FALSE(log.contains(QLatin1String("10.0.0.21 WMI")));
+    EXPECT_FALSE(log.contains(password) || log.contains(QLatin1String("Wr0ng-Pa55")));
+    SetWsManSettings(WsManSettings());
 }
