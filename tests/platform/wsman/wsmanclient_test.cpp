@@ -131,6 +131,9 @@ TEST_F(WsManClientTest, AddressesAndResources)
     EXPECT_EQ(WsManResourceUri(QStringLiteral("ROOT\\Microsoft\\Windows\\Storage"), QStringLiteral("MSFT_Disk")),
               QStringLiteral("http://schemas.microsoft.com/wbem/wsman/1/wmi/root/microsoft/windows/storage/MSFT_Disk"));
     EXPECT_TRUE(IsWsManAddress(QStringLiteral("http://127.0.0.1:5985/wsman")));
+    // Credentials come from the computer's user and password only, and no text shows any in the address.
+    EXPECT_EQ(WsManClient(QStringLiteral("https://admin:hunter22@127.0.0.1:5986/wsman"), User, Password).endpoint(),
+              QStringLiteral("https://127.0.0.1:5986/wsman"));
     EXPECT_FALSE(IsWsManAddress(QStringLiteral("finsrv01")));
 }
 
