@@ -61,7 +61,7 @@ int main(int argc, char **argv)
         return 1;
     }
     qmtest::WsManEndpoint endpoint(computer.path());
-    if (!endpoint.start(certificates.certificateFile(), certificates.keyFile()))
+    if (!endpoint.start(certificates.certificateFile(), certificates.keyFile(), 8))
         return 1;
     const QString user = QStringLiteral("FINANCE\\scanner");
     const QString password = QStringLiteral("S3cret-Pa55");

@@ -63,23 +63,18 @@ const char *StatusText(int status)
 
 } // namespace
 
-// The listener and its connections, living in the endpoint's thread.
-class WsManEndpoint::Server : public QTcpServer
+// The connections handed to one thread of the endpoint.
+class WsManEndpoint::Connections : public QObject
 {
 public:
-    Server(WsManEndpoint *endpoint, const QString &certificateFile, const QString &keyFile)
+    Connections(WsManEndpoint *endpoint, const QSslCertificate &certificate, const QSslKey &key)
         : m_endpoint(endpoint)
+        , m_certificate(certificate)
+        , m_key(key)
     {
-        if (!certificateFile.isEmpty()) {
-            m_certificate = QSslCertificate::fromPath(certificateFile).value(0);
-            QFile key(keyFile);
-            if (key.open(QIODevice::ReadOnly))
-                m_key = QSslKey(key.readAll(), QSsl::Ec);
-        }
     }
 
-protected:
-    void incomingConnection(qintptr descriptor) override
+    void adopt(qintptr descriptor)
     {
         QTcpSocket *socket = nullptr;
         if (!m_certificate.isNull()) {
@@ -159,6 +154,27 @@ private:
     QHash<QTcpSocket *, QByteArray> m_buffers;
 };
 
+// The listener: it hands each connection to the threads' connection hosts in turn.
+class WsManEndpoint::Server : public QTcpServer
+{
+public:
+    explicit Server(QList<Connections *> hosts)
+        : m_hosts(std::move(hosts))
+    {
+    }
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        Connections *host = m_hosts[m_next++ % m_hosts.size()];
+        QMetaObject::invokeMethod(host, [host, descriptor] { host->adopt(descriptor); }, Qt::QueuedConnection);
+    }
+
+private:
+    QList<Connections *> m_hosts;
+    qsizetype m_next = 0;
+};
+
 WsManEndpoint::WsManEndpoint(const QString &name)
     : m_folder(name.startsWith(QLatin1Char('/')) ? name : QStringLiteral(QUILLMARK_TEST_DATA_DIR "/wsman/") + name)
 {
@@ -166,21 +182,38 @@ WsManEndpoint::WsManEndpoint(const QString &name)
 
 WsManEndpoint::~WsManEndpoint()
 {
-    if (m_thread) {
+    if (m_server)
         QMetaObject::invokeMethod(m_server, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
-        m_thread->quit();
-        m_thread->wait();
-        delete m_thread;
+    for (qsizetype i = 0; i < m_hosts.size(); ++i)
+        QMetaObject::invokeMethod(m_hosts[i], [host = m_hosts[i]] { delete host; }, Qt::BlockingQueuedConnection);
+    for (QThread *thread : std::as_const(m_threads)) {
+        thread->quit();
+        thread->wait();
+        delete thread;
     }
 }
 
-bool WsManEndpoint::start(const QString &certificateFile, const QString &keyFile)
+bool WsManEndpoint::start(const QString &certificateFile, const QString &keyFile, int threads)
 {
     m_tls = !certificateFile.isEmpty();
-    m_thread = new QThread;
-    m_server = new Server(this, certificateFile, keyFile);
-    m_server->moveToThread(m_thread);
-    m_thread->start();
+    QSslCertificate certificate;
+    QSslKey key;
+    if (m_tls) {
+        certificate = QSslCertificate::fromPath(certificateFile).value(0);
+        QFile file(keyFile);
+        if (file.open(QIODevice::ReadOnly))
+            key = QSslKey(file.readAll(), QSsl::Ec);
+    }
+    for (int i = 0; i < qMax(1, threads); ++i) {
+        auto *thread = new QThread;
+        auto *host = new Connections(this, certificate, key);
+        host->moveToThread(thread);
+        thread->start();
+        m_threads.append(thread);
+        m_hosts.append(host);
+    }
+    m_server = new Server(m_hosts);
+    m_server->moveToThread(m_threads.first());
     bool listening = false;
     QMetaObject::invokeMethod(
         m_server,
@@ -289,6 +322,10 @@ WsManEndpoint::Reply WsManEndpoint::answer(const QByteArray &requestBody, const 
         reply.body = Fault(messageId, "w:InternalError",
                            "The WS-Management service cannot process the request. The WMI service or the WMI "
                            "provider returned an unknown error: HRESULT 0x80041013 ");
+        return reply;
+    case Misbehaviour::NotSoap:
+        reply.status = 500;
+        reply.body = "<html><body><h1>Internal Server Error</h1></body></html>";
         return reply;
     default:
         break;

@@ -8,7 +8,7 @@
 // root/cimv2 get the SOAP fault of an invalid class or namespace.
 //
 // It can require Basic authentication, and each class can be made to misbehave: always 401,
-// a SOAP fault, a reply cut in the middle, an oversized reply, or no reply at all, on every
+// a SOAP fault, an HTML error page, a reply cut in the middle, an oversized reply, or no reply at all, on every
 // request of the class or only on its Pull requests. It serves from its own thread, so the
 // client under test may block.
 
@@ -52,7 +52,7 @@ private:
 class WsManEndpoint
 {
 public:
-    enum class Misbehaviour { None, Unauthorized, SoapFault, CutReply, Oversized, Silent };
+    enum class Misbehaviour { None, Unauthorized, SoapFault, NotSoap, CutReply, Oversized, Silent };
 
     // One request as the endpoint received it.
     struct Request
@@ -69,7 +69,8 @@ public:
     WsManEndpoint &operator=(const WsManEndpoint &) = delete;
 
     // Starts listening on 127.0.0.1 (any free port); with certificate and key files, over TLS.
-    bool start(const QString &certificateFile = QString(), const QString &keyFile = QString());
+    // The connections are served by `threads` threads.
+    bool start(const QString &certificateFile = QString(), const QString &keyFile = QString(), int threads = 1);
     quint16 port() const { return m_port; }
     // "http(s)://127.0.0.1:<port>/wsman"
     QString url() const;
@@ -97,11 +98,13 @@ public:
 private:
     bool loadClass(const QString &className);   // with m_mutex held
 
+    class Connections;
     class Server;
     QString m_folder;
     quint16 m_port = 0;
     bool m_tls = false;
-    QThread *m_thread = nullptr;
+    QList<QThread *> m_threads;
+    QList<Connections *> m_hosts;
     Server *m_server = nullptr;
 
     mutable QMutex m_mutex;

@@ -178,6 +178,7 @@ QString WsManClient::scrub(const QString &text) const
 WsManOutcome WsManClient::post(const QByteArray &envelope, QByteArray &reply, QString &error)
 {
     reply.clear();
+    m_status = 0;
     CURL *curl = static_cast<CURL *>(m_curl);
     if (!curl) {
         error = QStringLiteral("the HTTP library could not be initialised");
@@ -266,6 +267,7 @@ WsManOutcome WsManClient::post(const QByteArray &envelope, QByteArray &reply, QS
 
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    m_status = status;
     if (status == 200 || ((status == 400 || status == 500) && !reply.isEmpty()))
         return WsManOutcome::Ok;
     if (status == 401) {
@@ -307,12 +309,15 @@ WsManOutcome WsManClient::enumerate(const QString &resourceUri, WmiClassData &da
         QString parseError;
         const bool parsed = ParseWsManReply(body, instances, reply, parseError);
         GlobalWsManStatistics().parseNanoseconds += timer.nsecsElapsed();
-        if (!parsed || reply.fault)
+        // The instances of a page that failed are not counted.
+        if (!parsed || reply.fault || m_status != 200)
             instances.truncate(before);
         if (!parsed)
-            return fail(parseError);
+            return fail(m_status == 200 ? parseError : QStringLiteral("HTTP status %1 (%2)").arg(m_status).arg(parseError));
         if (reply.fault)
             return fail(QStringLiteral("SOAP fault: ") + scrub(reply.faultReason.simplified().left(500)));
+        if (m_status != 200)
+            return fail(QStringLiteral("HTTP status %1").arg(m_status));
         if (instances.instanceCount() > m_settings.maxInstances)
             return fail(QStringLiteral("the class has more than %1 instances").arg(m_settings.maxInstances));
         if (reply.endOfSequence) {

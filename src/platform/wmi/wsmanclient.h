@@ -79,6 +79,7 @@ private:
     QByteArray m_password;
     WsManSettings m_settings;
     bool m_https = false;
+    long m_status = 0;   // of the last reply
     void *m_curl = nullptr;
 };
 

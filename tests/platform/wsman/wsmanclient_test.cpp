@@ -171,6 +171,9 @@ TEST_F(WsManClientTest, EachFailureFailsTheQueryWithItsReasonAndNoPassword)
     expectFailure(Query(impostor->url(), QStringLiteral("Win32_BIOS")), "the TLS certificate was not verified");
     EXPECT_TRUE(impostor->requests().isEmpty());   // nothing, the password least of all, was sent
 
+    endpoint->setMisbehaviour(QStringLiteral("Win32_Bus"), Misbehaviour::NotSoap);
+    expectFailure(Query(endpoint->url(), QStringLiteral("Win32_Bus")),
+                  "HTTP status 500 (the reply is not a SOAP envelope)");
     endpoint->setMisbehaviour(QStringLiteral("Win32_Bus"), Misbehaviour::CutReply);
     expectFailure(Query(endpoint->url(), QStringLiteral("Win32_Bus")), "transfer closed");
     endpoint->setMisbehaviour(QStringLiteral("Win32_Printer"), Misbehaviour::Oversized);
