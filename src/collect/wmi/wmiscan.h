@@ -63,7 +63,7 @@ public:
     // failed, else empty. It never holds the password.
     QString FConnectionDetail;
 
-    // The computer, its address, FSuccess and FErrorText under the item's kind.
+    // The computer, its address, FSuccess, FErrorText and FConnectionDetail under the item's kind.
     WorkItemOutcome Outcome() const override;
 
     static inline const QString DefaultWmiHost = QStringLiteral(".");
