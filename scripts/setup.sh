@@ -9,7 +9,7 @@ PACKAGES=(
   libmariadb-dev mariadb-server mariadb-client
   libgtest-dev libgmock-dev libbenchmark-dev
   libpci-dev pci.ids libcups2-dev libsodium-dev libcurl4-openssl-dev openssl
-  xvfb xauth
+  xvfb xauth iproute2
 )
 
 missing=()

@@ -2,7 +2,17 @@
 # Installs, builds and runs every test against a private MariaDB server; exits with ctest's status.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+if [ -z "${QUILLMARK_IN_NETNS:-}" ]; then
+  bash scripts/setup.sh
+  # The tests talk only to this machine. As root they run in a network namespace of their own
+  # that has nothing but the loopback interface, so that no test can reach any other address.
+  if [ "$(id -u)" -eq 0 ] && unshare --net true 2>/dev/null; then
+    echo "Running the tests in a private network namespace (loopback only)"
+    exec unshare --net env QUILLMARK_IN_NETNS=1 bash "$0"
+  fi
+else
+  ip link set lo up
+fi
 source scripts/mariadb.sh
 
 work=$(mktemp -d /tmp/quillmark-test.XXXXXX)
