@@ -19,7 +19,7 @@ enum class WorkItemKind { AgentScan, WmiScan, LocalScan, Import, VersionCheck };
 struct WorkItemRequest
 {
     WorkItemKind kind = WorkItemKind::WmiScan;
-    // Scans: the computer's __id and address.
+    // Scans: the computer's __id and address. Version check: the version page's address.
     int computerId = 0;
     QString address;
     // WMI scans: the computer WMI connects to, the namespace, user and password.

@@ -1,5 +1,6 @@
 #include "collect/workitemfactory.h"
 
+#include "collect/version/versioncheck.h"
 #include "collect/wmi/wmilocalscan.h"
 #include "collect/wmi/wmiscan.h"
 
@@ -29,10 +30,10 @@ bool WorkItemKindAvailable(WorkItemKind kind)
     switch (kind) {
     case WorkItemKind::WmiScan:
     case WorkItemKind::LocalScan:
+    case WorkItemKind::VersionCheck:   // kind: version check (collect/version)
         return true;
     case WorkItemKind::AgentScan:      // kind: agent scan (collect/agent)
     case WorkItemKind::Import:         // kind: XML import (collect/import)
-    case WorkItemKind::VersionCheck:   // kind: version check (collect/version)
         return false;
     }
     return false;
@@ -50,9 +51,11 @@ std::unique_ptr<CollectWorkItem> BuildWorkItem(const WorkItemRequest &request)
     case WorkItemKind::Import:         // kind: XML import (collect/import)
         throw std::runtime_error("The XML import is not available.");
     case WorkItemKind::VersionCheck:   // kind: version check (collect/version)
-        break;
+        // The request's address is the version page's.
+        return std::make_unique<ThreadURLVersionUpgrade>(QString::fromLatin1(VersionReplyElement), request.address,
+                                                         VersionPagePort);
     }
-    throw std::runtime_error("The new-version check is not available.");
+    throw std::runtime_error("Unknown work item kind.");
 }
 
 } // namespace qm

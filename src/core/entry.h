@@ -15,6 +15,9 @@ class QObject;
 namespace qm {
 
 inline constexpr char ApplicationTitle[] = "Quillmark Server";
+// This program's version: the main window's caption shows it, and the new-version check
+// offers the download when the maker names another.
+inline constexpr char ApplicationVersion[] = "3.0.0";
 inline constexpr char InstanceLockName[] = "Quillmark Server";
 // The registry key and value that hold the program folder.
 inline constexpr char AppPathRegistryKey[] = "Software\\zelvar\\QuillmarkServer\\Settings";

@@ -1,6 +1,8 @@
 #include "core/store/schedulestore.h"
 
 #include "core/db/dbquery.h"
+#include "core/db/dbtransaction.h"
+#include "core/db/schedulingtable.h"
 
 namespace qm {
 
@@ -24,6 +26,38 @@ QString ScheduleValueAt(DbConnection &connection, int hour, int weekday, const Q
     for (; !query.eof(); query.next())
         value = query.fieldByName(ScheduleWeekdayColumn(weekday));
     return value;
+}
+
+std::vector<ScheduleRow> ReadScheduleRows(DbConnection &connection)
+{
+    SchedulingTable table(&connection);
+    table.open();
+    std::vector<ScheduleRow> rows;
+    for (; !table.eof(); table.next()) {
+        ScheduleRow row;
+        row.hour = table.scheduleTime();
+        for (int weekday = 0; weekday < ScheduleDayCount; ++weekday)
+            row.days.append(table.day(weekday));
+        rows.push_back(std::move(row));
+    }
+    table.close();
+    return rows;
+}
+
+QStringList ScheduleUpdateStatements(const ScheduleGrid &grid)
+{
+    QStringList statements;
+    for (int hour = 0; hour < ScheduleHourCount; ++hour)
+        statements.append(SchedulingTable::UpdateStatement(hour, ScheduleHourWords(grid, hour)));
+    return statements;
+}
+
+void WriteSchedule(DbConnection &connection, const ScheduleGrid &grid)
+{
+    DbTransaction transaction(connection);
+    for (const QString &statement : ScheduleUpdateStatements(grid))
+        connection.execute(statement);
+    transaction.commit();
 }
 
 } // namespace qm

@@ -16,7 +16,7 @@ TFormAbout::TFormAbout(QWidget *parent)
     setObjectName(QStringLiteral("FormAbout"));
     setWindowTitle(QStringLiteral("About..."));
     auto *layout = new QVBoxLayout(this);
-    auto *title = new QLabel(QString::fromLatin1(MainWindowCaption), this);
+    auto *title = new QLabel(MainWindowCaption, this);
     title->setObjectName(QStringLiteral("LabelTitle"));
     title->setTextFormat(Qt::PlainText);
     QFont font = title->font();

@@ -69,7 +69,7 @@ TFormMenu::TFormMenu(QWidget *parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("FormMenu"));
-    setWindowTitle(QString::fromLatin1(MainWindowCaption));
+    setWindowTitle(MainWindowCaption);
     // The window may be hidden in the tray while a dialog closes: only "Close" ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -142,10 +142,9 @@ void TFormMenu::CreateActions()
     ActionFunctionBar->setChecked(true);
     ActionVersionUpgrade->setVisible(false);
 
-    // The windows these open (schedule editor, find and add, computer groups, reports,
-    // options) and the import come with their own parts; until then their actions are off.
-    for (QAction *action : {ActionScheduling, ActionFindAddPC, ActionComputerGroupOptions, ActionReports,
-                            ActionGeneralOptions, ActionImportFromXML})
+    // The windows these open (find and add, computer groups, reports) and the import come with
+    // their own parts; until then their actions are off.
+    for (QAction *action : {ActionFindAddPC, ActionComputerGroupOptions, ActionReports, ActionImportFromXML})
         action->setEnabled(false);
 
     connect(ActionRetrievePCInfo, &QAction::triggered, this, &TFormMenu::ActionRetrievePCInfoExecute);
@@ -161,6 +160,8 @@ void TFormMenu::CreateActions()
     connect(ActionZelvarHomePage, &QAction::triggered, this, &TFormMenu::ActionZelvarHomePageExecute);
     connect(ActionQAPage, &QAction::triggered, this, &TFormMenu::ActionQAPageExecute);
     connect(ActionVersionUpgrade, &QAction::triggered, this, &TFormMenu::ActionVersionUpgradeExecute);
+    connect(ActionScheduling, &QAction::triggered, this, &TFormMenu::ActionSchedulingExecute);
+    connect(ActionGeneralOptions, &QAction::triggered, this, &TFormMenu::ActionGeneralOptionsExecute);
     connect(ActionAbout, &QAction::triggered, this, &TFormMenu::ActionAboutExecute);
 }
 

@@ -19,6 +19,7 @@
 #include "ui/views/inventoryview.h"
 #include "core/scheduler.h"
 #include "collect/workitemqueue.h"
+#include "core/entry.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -43,9 +44,11 @@ class QTreeWidgetItem;
 namespace qm {
 
 class TFormAbout;
+class TFormScheduling;
+class TFormSettings;
 class TTrayMenu;
 
-inline constexpr char MainWindowCaption[] = "Zelvar Quillmark Server v3.0.0";
+inline const QString MainWindowCaption = QStringLiteral("Zelvar Quillmark Server v") + QLatin1String(ApplicationVersion);
 
 class TFormMenu : public QMainWindow, public MainWindowHooks
 {
@@ -149,10 +152,17 @@ public:
     void ActionQAPageExecute();
     void ActionVersionUpgradeExecute();
     void ActionAboutExecute();
+    // The schedule editor and the Options dialog, created on first use and shown again later.
+    void ActionSchedulingExecute();
+    void ActionGeneralOptionsExecute();
+    // Queues the new-version check of the maker's version page; a failure is logged only.
+    void QueueVersionCheck();
     void TrayShowClick();
     void TrayHideClick();
 
     QPointer<TFormAbout> FormAbout;
+    QPointer<TFormScheduling> FormScheduling;
+    QPointer<TFormSettings> FormSettings;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -12,6 +12,8 @@
 #include "platform/textutil.h"
 #include "ui/main/computertree.h"
 #include "ui/main/desktopseams.h"
+#include "ui/dialogs/formscheduling.h"
+#include "ui/dialogs/formsettings.h"
 #include "ui/main/formabout.h"
 #include "ui/main/formmenusupport.h"
 #include "ui/views/inventoryview.h"
@@ -30,9 +32,15 @@ bool IsAllComputers(const QString &selection)
     return selection == QLatin1String(AllComputersCaption);
 }
 
-QUrl MakerPage(const char *path)
+// Creates the dialog on first use, then shows it (again) in front.
+template <typename Dialog>
+void ShowModelessDialog(QPointer<Dialog> &dialog, QWidget *mainWindow)
 {
-    return QUrl(QStringLiteral("http://") + QLatin1String(MakerWebHost) + QLatin1String(path));
+    if (!dialog)
+        dialog = new Dialog(mainWindow);
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
 }
 
 // Runs one view's load; its failure is shown and logged with the load's code.
@@ -205,6 +213,16 @@ void TFormMenu::ActionAboutExecute()
     }
     FormAbout->show();
     FormAbout->raise();
+}
+
+void TFormMenu::ActionSchedulingExecute()
+{
+    ShowModelessDialog(FormScheduling, this);
+}
+
+void TFormMenu::ActionGeneralOptionsExecute()
+{
+    ShowModelessDialog(FormSettings, this);
 }
 
 void TFormMenu::TrayShowClick()

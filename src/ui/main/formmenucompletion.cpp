@@ -22,9 +22,6 @@ namespace qm {
 
 namespace {
 
-// The version the version check compares the maker's reply with.
-constexpr char kKnownVersion[] = "2.4.0";
-
 bool IsScan(WorkItemKind kind)
 {
     return kind == WorkItemKind::AgentScan || kind == WorkItemKind::WmiScan || kind == WorkItemKind::LocalScan;
@@ -82,7 +79,7 @@ void TFormMenu::WorkItemDone(const WorkItemOutcome &outcome)
             if (outcome.computerId > 0 && !FindComputerNode(TntTreeView, outcome.ip))
                 AddComputerNode(outcome.computerId, outcome.ip, QString(), ComputerStatusActive);
         } else if (outcome.kind == WorkItemKind::VersionCheck) {
-            if (Ran(outcome) && outcome.success && outcome.versionText != QLatin1String(kKnownVersion))
+            if (Ran(outcome) && outcome.success && outcome.versionText != QLatin1String(ApplicationVersion))
                 ActionVersionUpgrade->setVisible(true);
             return;   // the version check never triggers the refresh
         }

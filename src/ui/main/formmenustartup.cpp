@@ -18,6 +18,7 @@
 #include "ui/main/windowhelpers.h"
 #include "ui/main/computertree.h"
 #include "ui/main/desktopseams.h"
+#include "ui/main/formmenusupport.h"
 #include "ui/main/traymenu.h"
 #include "ui/main/waitcursor.h"
 
@@ -201,7 +202,18 @@ void TFormMenu::FinishStartup()
         }
     }
     ProgressBar->hide();
-    // The new-version check is queued here once it exists.
+    QueueVersionCheck();
+}
+
+void TFormMenu::QueueVersionCheck()
+{
+    WorkItemRequest request = NewRequest(WorkItemKind::VersionCheck);
+    request.address = MakerPage(MakerVersionPath).toString();
+    try {
+        SubmitRequest(request);
+    } catch (const std::exception &e) {
+        WriteSystemLog(WithFailure(ERR00004, FailureMessage(e)), LogLevelError);
+    }
 }
 
 void TFormMenu::TimerHouseKeepTimer()

@@ -20,6 +20,11 @@ void LogFailure(const char *code, const std::exception &failure)
     WriteSystemLog(WithFailure(code, FailureMessage(failure)), LogLevelError);
 }
 
+QUrl MakerPage(const char *path)
+{
+    return QUrl(QStringLiteral("http://") + QLatin1String(MakerWebHost) + QLatin1String(path));
+}
+
 DbConnection &MainDbConnection()
 {
     if (!DUZuvaduRezodez)

@@ -6,6 +6,7 @@
 #include "core/db/dbconnection.h"
 
 #include <QString>
+#include <QUrl>
 
 #include <exception>
 
@@ -40,6 +41,9 @@ inline constexpr char QueueErrorRefused[] = " Queue Error:the work queue was ful
 inline constexpr char QueueErrorExpired[] = " Queue Error:waited too long in the work queue";
 inline constexpr char QueueErrorCancelled[] = " Queue Error:cancelled";
 inline constexpr char WorkItemErrorPrefix[] = " Work Item Error:";
+
+// A page of the maker's web server: "http://", the server's name and the path.
+QUrl MakerPage(const char *path);
 
 // Shows the failure in an error box and writes the same text to the system log at ERROR.
 void ReportFailure(const char *code, const std::exception &failure);

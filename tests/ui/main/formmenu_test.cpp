@@ -16,6 +16,7 @@
 #include "support/testsupport.h"
 #include "ui/main/computertree.h"
 #include "ui/main/desktopseams.h"
+#include "ui/dialogs/formsettings.h"
 #include "ui/main/formabout.h"
 #include "ui/views/placeholderview.h"
 #include "ui/main/traymenu.h"
@@ -25,6 +26,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStackedWidget>
@@ -123,10 +125,10 @@ TEST_F(FormMenuTest, HelpersReachTheWindow)
         EXPECT_TRUE(Find<QAction>(form, "ActionStart")->isChecked());
         EXPECT_FALSE(Find<QAction>(form, "ActionStop")->isChecked());
         // The buttons of the dialogs that do not exist yet stay off.
-        EXPECT_TRUE(Find<QToolButton>(form, "ToolButtonRetrievePC")->isEnabled());
-        EXPECT_TRUE(Find<QToolButton>(form, "ToolButtonRefresh")->isEnabled());
-        for (QToolButton *button : {Find<QToolButton>(form, "ToolButtonScheduling"), Find<QToolButton>(form, "ToolButtonFindAddPC"), Find<QToolButton>(form, "ToolButtonReporting"),
-                                    Find<QToolButton>(form, "ToolButtonGeneral")})
+        for (QToolButton *button : {Find<QToolButton>(form, "ToolButtonRetrievePC"), Find<QToolButton>(form, "ToolButtonRefresh"),
+                                    Find<QToolButton>(form, "ToolButtonScheduling"), Find<QToolButton>(form, "ToolButtonGeneral")})
+            EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+        for (QToolButton *button : {Find<QToolButton>(form, "ToolButtonFindAddPC"), Find<QToolButton>(form, "ToolButtonReporting")})
             EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
 
         SetStatusText(QStringLiteral("It is finished to prepare information."));
@@ -442,6 +444,25 @@ TEST_F(FormMenuTest, CompletionsShowTheOutcomeAndRefreshOnceAtTheEnd)
     EXPECT_TRUE(boxes.boxes.isEmpty());
 }
 
+TEST_F(FormMenuTest, TheGeneralOptionsEntryOpensTheOptionsDialog)
+{
+    LoadSettings();
+    TFormMenu form;
+    QAction *options = Find<QAction>(form, "ActionGeneralOptions");
+    ASSERT_TRUE(options->isEnabled());
+    options->trigger();
+    ASSERT_FALSE(form.FormSettings.isNull());
+    EXPECT_TRUE(form.FormSettings->isVisible());
+    EXPECT_EQ(form.FormSettings->objectName(), QStringLiteral("FormSettings"));
+    EXPECT_EQ(Find<QLineEdit>(*form.FormSettings, "TntEditTCPPort")->text(), QString::number(TCPPort));
+
+    TFormSettings *first = form.FormSettings;
+    first->close();
+    options->trigger();
+    EXPECT_EQ(form.FormSettings.data(), first);
+    EXPECT_TRUE(first->isVisible());
+}
+
 TEST_F(FormMenuTest, VersionCheckShowsTheDownloadActionForAnotherVersion)
 {
     struct Case
@@ -451,9 +472,11 @@ TEST_F(FormMenuTest, VersionCheckShowsTheDownloadActionForAnotherVersion)
         TGpTPStatus status;
         bool visible;
     };
-    for (const Case &c : {Case{true, "2.4.0", TGpTPStatus::Done, false}, Case{true, "3.0.0", TGpTPStatus::Done, true},
-                          Case{true, "", TGpTPStatus::Done, true}, Case{false, "3.0.0", TGpTPStatus::Done, false},
-                          Case{true, "", TGpTPStatus::Expired, false}}) {
+    // The window's own version is the one of its caption.
+    for (const Case &c : {Case{true, "3.0.0", TGpTPStatus::Done, false}, Case{true, "3.0.1", TGpTPStatus::Done, true},
+                          Case{true, "2.4.0", TGpTPStatus::Done, true}, Case{true, "", TGpTPStatus::Done, true},
+                          Case{false, "3.1.0", TGpTPStatus::Done, false}, Case{true, "3.1.0", TGpTPStatus::Expired, false},
+                          Case{true, "3.1.0", TGpTPStatus::Refused, false}}) {
         TFormMenu form;
         WorkItemOutcome outcome;
         outcome.kind = WorkItemKind::VersionCheck;

@@ -9,6 +9,7 @@
 #include "core/texthelpers.h"
 #include "ui/views/placeholderview.h"
 #include "ui/main/mainwindowdbtest.h"
+#include "ui/dialogs/formscheduling.h"
 
 #include <QAction>
 #include <QLabel>
@@ -69,7 +70,10 @@ TEST_F(MainWindowDbTest, FirstStartCreatesTheDatabaseAndScansThisMachine)
     ASSERT_EQ(rows.size(), 1);
     const QString id = rows[0].section(QLatin1Char('|'), 0, 0);
     EXPECT_EQ(rows[0].section(QLatin1Char('|'), 1), QStringLiteral("0|10.0.0.2|admin|server|.|root\\CIMV2|||local|0|0|0|0|0|0|0|1"));
-    ASSERT_EQ(queue->requests.size(), 1);
+    // The local scan, then, at the end of the step, the new-version check.
+    ASSERT_EQ(queue->requests.size(), 2);
+    EXPECT_EQ(queue->requests[1].kind, WorkItemKind::VersionCheck);
+    EXPECT_EQ(queue->requests[1].address, QStringLiteral("http://www.quillmark.invalid/version.php"));
     const WorkItemRequest &local = queue->requests[0];
     EXPECT_EQ(local.kind, WorkItemKind::LocalScan);
     EXPECT_EQ(QString::number(local.computerId), id);
@@ -93,7 +97,8 @@ TEST_F(MainWindowDbTest, WithoutAutoUpdateNothingIsScannedAndInitStartOffStopsSc
     writeSettings(QStringLiteral("AutoUpdatePC=0\nInitStart=0\n"));
     TFormMenu &form = createForm();
     form.TimerInitTimer();
-    EXPECT_TRUE(queue->requests.isEmpty());
+    ASSERT_EQ(queue->requests.size(), 1);
+    EXPECT_EQ(queue->requests[0].kind, WorkItemKind::VersionCheck);
     EXPECT_EQ(db->value(QStringLiteral("SELECT COUNT(*) FROM zelvar_db.computer")), QStringLiteral("1"));
     EXPECT_EQ(treeCaptions(), QStringList({"ALL PC", "10.0.0.5 [Active]"}));
     EXPECT_FALSE(Find<QTimer>(form, "TimerService")->isActive());
@@ -101,6 +106,44 @@ TEST_F(MainWindowDbTest, WithoutAutoUpdateNothingIsScannedAndInitStartOffStopsSc
     EXPECT_TRUE(form.SchedulerEnabled);
     EXPECT_TRUE(Find<QAction>(form, "ActionStop")->isChecked());
     EXPECT_TRUE(logText().contains(QStringLiteral("[INFO] Service scheduling stops.\n")));
+}
+
+TEST_F(MainWindowDbTest, AVersionCheckThatCannotBeQueuedIsOnlyLogged)
+{
+    createInventoryDatabase();
+    writeSettings(QStringLiteral("AutoUpdatePC=0\nInitStart=1\n"));
+    TFormMenu &form = createForm();
+    queue->refuse = true;
+    form.TimerInitTimer();
+    EXPECT_TRUE(queue->requests.isEmpty());
+    EXPECT_TRUE(boxes->boxes.isEmpty()) << boxes->boxes.value(0).text.toStdString();
+    EXPECT_TRUE(logText().contains(
+        QStringLiteral("[ERROR] ERR00004 : Send version upgrade error. : The queue refused the item.\n")))
+        << logText().toStdString();
+    EXPECT_FALSE(Find<QAction>(form, "ActionVersionUpgrade")->isVisible());
+}
+
+TEST_F(MainWindowDbTest, TheSchedulingMenuEntryOpensTheScheduleEditor)
+{
+    createInventoryDatabase();
+    TFormMenu &form = createForm();
+    form.TimerInitTimer();
+    QAction *scheduling = Find<QAction>(form, "ActionScheduling");
+    ASSERT_TRUE(scheduling->isEnabled());
+    scheduling->trigger();
+    ASSERT_FALSE(form.FormScheduling.isNull());
+    EXPECT_TRUE(form.FormScheduling->isVisible());
+    EXPECT_EQ(form.FormScheduling->objectName(), QStringLiteral("FormScheduling"));
+    ScheduleGrid hourZero;
+    hourZero.cells[0].fill(true);
+    EXPECT_EQ(form.FormScheduling->Grid(), hourZero);
+
+    // Closed, it is shown again, not made anew.
+    TFormScheduling *first = form.FormScheduling;
+    first->close();
+    Find<QToolButton>(form, "ToolButtonScheduling")->click();
+    EXPECT_EQ(form.FormScheduling.data(), first);
+    EXPECT_TRUE(first->isVisible());
 }
 
 TEST_F(MainWindowDbTest, AClosedPortAsksForTheLoginAndKeepsTheMenusOff)

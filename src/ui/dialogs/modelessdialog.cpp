@@ -1,0 +1,96 @@
+#include "ui/dialogs/modelessdialog.h"
+
+#include "ui/main/windowhelpers.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStatusBar>
+
+namespace qm {
+
+TModelessDialog::TModelessDialog(const char *objectName, const char *caption, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QString::fromLatin1(objectName));
+    setWindowTitle(QString::fromLatin1(caption));
+    setModal(false);
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+}
+
+QPushButton *TModelessDialog::NewButton(const char *objectName, const char *caption, const char *hint)
+{
+    auto *button = new QPushButton(QString::fromLatin1(caption), Panel1);
+    button->setObjectName(QString::fromLatin1(objectName));
+    button->setToolTip(QString::fromLatin1(hint));
+    button->setAutoDefault(false);
+    return button;
+}
+
+void TModelessDialog::AddButtonPanelAndStatusBar(QBoxLayout *layout, std::initializer_list<QPushButton *> buttons)
+{
+    auto *row = new QHBoxLayout(Panel1);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch();
+    for (QPushButton *button : buttons)
+        row->addWidget(button);
+    layout->addWidget(Panel1);
+
+    TntStatusBar = new QStatusBar(this);
+    TntStatusBar->setObjectName(QStringLiteral("TntStatusBar"));
+    TntStatusBar->setSizeGripEnabled(false);
+    m_statusPanel = new QLabel(TntStatusBar);
+    m_statusPanel->setObjectName(QStringLiteral("StatusPanel"));
+    m_statusPanel->setTextFormat(Qt::PlainText);
+    TntStatusBar->addWidget(m_statusPanel, 1);
+    layout->addWidget(TntStatusBar);
+}
+
+void TModelessDialog::EnableApplyOnFocus(QWidget *control)
+{
+    control->installEventFilter(this);
+}
+
+void TModelessDialog::EnableApplyOnFocus(std::initializer_list<QWidget *> controls)
+{
+    for (QWidget *control : controls)
+        EnableApplyOnFocus(control);
+}
+
+QString TModelessDialog::StatusText() const
+{
+    return m_statusPanel ? m_statusPanel->text() : QString();
+}
+
+void TModelessDialog::setStatus(const QString &text)
+{
+    if (m_statusPanel)
+        m_statusPanel->setText(text);
+}
+
+void TModelessDialog::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous())
+        FormShow();
+    QDialog::showEvent(event);
+}
+
+bool TModelessDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn)
+        enableApplyButton();
+    return QDialog::eventFilter(watched, event);
+}
+
+void TModelessDialog::done(int result)
+{
+    QDialog::done(result);
+    EnableMainMenu(true);
+    EnableToolButtons(true);
+}
+
+} // namespace qm

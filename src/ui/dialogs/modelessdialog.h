@@ -1,0 +1,55 @@
+#pragma once
+
+// What the main window's modeless dialogs share: they stay on top with the system menu only,
+// are shown again rather than created anew (every showing runs FormShow), have a button panel
+// and a status bar of their own, enable their Apply button when the input focus enters one of
+// their editing controls, and on every close give the main window its menu bar and tool
+// buttons back. Closing hides them.
+
+#include <QDialog>
+
+#include <initializer_list>
+
+class QBoxLayout;
+class QLabel;
+class QPushButton;
+class QStatusBar;
+
+namespace qm {
+
+class TModelessDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    TModelessDialog(const char *objectName, const char *caption, QWidget *parent);
+
+    // Loads the controls; runs whenever the dialog is shown.
+    virtual void FormShow() = 0;
+    // Enables Apply.
+    virtual void enableApplyButton() = 0;
+
+    QString StatusText() const;
+    void done(int result) override;
+
+    QWidget *Panel1 = nullptr;
+    QStatusBar *TntStatusBar = nullptr;
+
+protected:
+    // A push button of the button panel, with its hint.
+    QPushButton *NewButton(const char *objectName, const char *caption, const char *hint);
+    // Adds the button panel (the buttons right-aligned, left to right as given) and the status
+    // bar with its one panel below it.
+    void AddButtonPanelAndStatusBar(QBoxLayout *layout, std::initializer_list<QPushButton *> buttons);
+    // The input focus entering any of the controls enables Apply.
+    void EnableApplyOnFocus(QWidget *control);
+    void EnableApplyOnFocus(std::initializer_list<QWidget *> controls);
+    void setStatus(const QString &text);
+
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QLabel *m_statusPanel = nullptr;
+};
+
+} // namespace qm
