@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <memory>
 #include <mutex>
 #include <mysql.h>
 
@@ -177,9 +178,7 @@ void DbConnection::throwLastError(MYSQL *mysql) const
 quint64 DbConnection::execute(const QString &sql)
 {
     MYSQL *mysql = requireOpen();
-    const QByteArray text = sql.toUtf8();
-    if (mysql_real_query(mysql, text.constData(), static_cast<unsigned long>(text.size())) != 0)
-        throwLastError(mysql);
+    send(mysql, sql);
     if (MYSQL_RES *rows = mysql_store_result(mysql)) {
         // A statement that returns rows anyway: its rows are not wanted.
         mysql_free_result(rows);
@@ -193,9 +192,7 @@ quint64 DbConnection::execute(const QString &sql)
 DbResult DbConnection::query(const QString &sql)
 {
     MYSQL *mysql = requireOpen();
-    const QByteArray text = sql.toUtf8();
-    if (mysql_real_query(mysql, text.constData(), static_cast<unsigned long>(text.size())) != 0)
-        throwLastError(mysql);
+    send(mysql, sql);
     MYSQL_RES *rows = mysql_store_result(mysql);
     if (!rows) {
         if (mysql_field_count(mysql) != 0)
@@ -205,6 +202,46 @@ DbResult DbConnection::query(const QString &sql)
     DbResult result = DbResult::fromStored(rows);
     mysql_free_result(rows);
     return result;
+}
+
+void DbConnection::send(MYSQL *mysql, const QString &sql)
+{
+    ++m_statementCount;
+    const QByteArray text = sql.toUtf8();
+    if (mysql_real_query(mysql, text.constData(), static_cast<unsigned long>(text.size())) != 0)
+        throwLastError(mysql);
+}
+
+void DbConnection::streamRows(const QString &sql, const std::function<void(const DbRow &)> &visit)
+{
+    MYSQL *mysql = requireOpen();
+    send(mysql, sql);
+    MYSQL_RES *rows = mysql_use_result(mysql);
+    if (!rows) {
+        if (mysql_field_count(mysql) != 0)
+            throwLastError(mysql);
+        return;
+    }
+    // Freeing an unbuffered result reads and drops whatever the server still sends.
+    const std::unique_ptr<MYSQL_RES, void (*)(MYSQL_RES *)> guard(rows, mysql_free_result);
+    DbRow row;
+    const unsigned int count = mysql_num_fields(rows);
+    const MYSQL_FIELD *fields = mysql_fetch_fields(rows);
+    for (unsigned int i = 0; i < count; ++i)
+        row.m_columns.append(QString::fromUtf8(fields[i].name, qsizetype(fields[i].name_length)));
+    row.m_values.resize(count);
+    row.m_nulls.resize(count);
+    while (MYSQL_ROW fetched = mysql_fetch_row(rows)) {
+        const unsigned long *lengths = mysql_fetch_lengths(rows);
+        for (unsigned int i = 0; i < count; ++i) {
+            row.m_values[i] = fetched[i] ? QString::fromUtf8(fetched[i], qsizetype(lengths[i])) : QString();
+            row.m_nulls[i] = fetched[i] == nullptr;
+        }
+        visit(row);
+    }
+    // A connection lost in the middle ends the rows early: that is a failure, not the end.
+    if (mysql_errno(mysql) != 0)
+        throwLastError(mysql);
 }
 
 quint64 DbConnection::lastInsertId() const

@@ -18,6 +18,7 @@
 #include "core/db/dbresult.h"
 
 #include <QString>
+#include <functional>
 
 struct st_mysql;
 
@@ -78,6 +79,13 @@ public:
     // Runs one statement and fetches its whole result (empty for a statement without rows).
     // Throws DbError.
     DbResult query(const QString &sql);
+    // Runs one statement and hands its rows to `visit` one at a time, as the server sends them,
+    // without keeping them: for results too large to hold at once. No other statement may run
+    // on this connection until it returns. An exception from `visit` ends the reading (the
+    // rest of the result is discarded) and passes on. Throws DbError.
+    void streamRows(const QString &sql, const std::function<void(const DbRow &)> &visit);
+    // How many statements this connection has sent since it was created.
+    quint64 statementCount() const { return m_statementCount; }
     // The AUTO_INCREMENT value of the last INSERT of this connection (0 when none).
     quint64 lastInsertId() const;
 
@@ -89,8 +97,11 @@ private:
     st_mysql *requireOpen() const;
     [[noreturn]] void throwLastError(st_mysql *mysql) const;
 
+    void send(st_mysql *mysql, const QString &sql);
+
     st_mysql *m_mysql = nullptr;
     DbSettings m_settings;
+    quint64 m_statementCount = 0;
 };
 
 } // namespace qm

@@ -37,13 +37,23 @@ void DbResult::next()
         ++m_row;
 }
 
-int DbResult::columnIndex(const QString &name) const
+int ColumnIndexOf(const QStringList &columns, const QString &name)
 {
-    for (int i = 0; i < m_columns.size(); ++i) {
-        if (m_columns[i].compare(name, Qt::CaseInsensitive) == 0)
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns[i].compare(name, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;
+}
+
+int DbRow::columnIndex(const QString &name) const
+{
+    return ColumnIndexOf(m_columns, name);
+}
+
+int DbResult::columnIndex(const QString &name) const
+{
+    return ColumnIndexOf(m_columns, name);
 }
 
 int DbResult::requireColumn(const QString &name) const

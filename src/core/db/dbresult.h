@@ -13,6 +13,29 @@ struct st_mysql_res;
 
 namespace qm {
 
+// The index of a column name in a result's column list (case-insensitive), -1 when absent.
+int ColumnIndexOf(const QStringList &columns, const QString &name);
+
+// One row of a result that is read row by row (DbConnection::streamRows): valid only while the
+// visitor that receives it runs.
+class DbRow
+{
+public:
+    const QStringList &columnNames() const { return m_columns; }
+    int columnCount() const { return int(m_columns.size()); }
+    // The index of a column (case-insensitive), -1 when there is none.
+    int columnIndex(const QString &name) const;
+    // A field by index; a NULL reads as an empty text.
+    const QString &value(int column) const { return m_values.at(column); }
+    bool isNull(int column) const { return m_nulls.at(std::size_t(column)); }
+
+private:
+    friend class DbConnection;
+    QStringList m_columns;
+    QStringList m_values;
+    std::vector<bool> m_nulls;
+};
+
 class DbResult
 {
 public:

@@ -1,0 +1,46 @@
+#include "reports/reportcontext.h"
+
+#include "core/categories.h"
+#include "core/datamodules.h"
+#include "core/localsystem.h"
+
+namespace qm {
+
+namespace {
+
+HardwareCaptionSource &RegisteredCaptions()
+{
+    static HardwareCaptionSource source;
+    return source;
+}
+
+} // namespace
+
+void SetHardwareCaptionSource(HardwareCaptionSource source)
+{
+    RegisteredCaptions() = std::move(source);
+}
+
+ReportContext ProgramReportContext()
+{
+    ReportContext context;
+    context.connection = DUZuvaduRezodez ? &DUZuvaduRezodez->SQLConnection : nullptr;
+    context.hostName = LocalHostName;
+    context.hostAddress = LocalIPAddress;
+    context.userName = LocalUserName;
+    context.captions = RegisteredCaptions();
+    // The result tables: one per category but Drivers, in category order.
+    int table = 0;
+    for (int i = 0; i < InventoryCategoryCount; ++i) {
+        const QString key = QString::fromUtf8(InventoryCategoryInfos[i].Key);
+        if (key == QLatin1String("Drivers"))
+            continue;
+        const T2DimStrArray &rows = ResultArrays[table];
+        context.resultStore.push_back(
+            {key, &rows, ResultArrayCounts[table], rows.isEmpty() ? 0 : int(rows.size()) - 1});
+        ++table;
+    }
+    return context;
+}
+
+} // namespace qm

@@ -1,0 +1,234 @@
+#include "reports/reportrenderer.h"
+
+#include "core/categories.h"
+#include "core/db/dberror.h"
+#include "core/messages.h"
+#include "core/schema/schema.h"
+#include "core/store/reportstore.h"
+#include "core/systemlog.h"
+#include "reports/builtinreports.h"
+#include "reports/summarytables.h"
+#include "reports/templatescanner.h"
+
+#include <exception>
+
+namespace qm {
+
+namespace {
+
+// A value written back between double quotes.
+QString AttributeText(const QString &value)
+{
+    return value.toHtmlEscaped();
+}
+
+QString TagText(const TemplatePart &part, bool empty)
+{
+    QString text = QLatin1Char('<') + part.name;
+    for (auto it = part.attributes.crbegin(); it != part.attributes.crend(); ++it)
+        text += QLatin1Char(' ') + it->name + QStringLiteral("=\"") + AttributeText(it->value) + QLatin1Char('"');
+    return text + (empty ? QStringLiteral(" />") : QStringLiteral(">"));
+}
+
+// The attribute of that name (case-insensitive, the first in the list's order); empty if absent.
+QString AttributeValue(const QList<TemplateAttribute> &attributes, const QString &name)
+{
+    for (const TemplateAttribute &attribute : attributes) {
+        if (attribute.name.compare(name, Qt::CaseInsensitive) == 0)
+            return attribute.value;
+    }
+    return QString();
+}
+
+bool HasAttribute(const QList<TemplateAttribute> &attributes, const QString &name)
+{
+    for (const TemplateAttribute &attribute : attributes) {
+        if (attribute.name.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool IsPlaceholder(const QString &name)
+{
+    return name.startsWith(QLatin1Char('%')) && name.endsWith(QLatin1Char('%'));
+}
+
+// The category whose run-time key equals the name, first match in category order; -1 if none.
+int FindCategory(const QString &key)
+{
+    for (int i = 0; i < InventoryCategoryCount; ++i) {
+        if (!InventoryCategories[i].Key.isEmpty()
+            && InventoryCategories[i].Key.compare(key, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+DbConnection &RequireConnection(const ReportContext &context)
+{
+    if (!context.connection)
+        throw DbError(QStringLiteral("The database connection is not open"));
+    return *context.connection;
+}
+
+} // namespace
+
+QString ResolvePlaceholder(const ReportContext &context, const QString &rawKey)
+{
+    const QString key = rawKey.toLower();
+    if (key == QLatin1String("computer"))
+        return context.hostName.toHtmlEscaped();
+    if (key == QLatin1String("ip"))
+        return context.hostAddress.toHtmlEscaped();
+    if (key == QLatin1String("currentusername"))
+        return context.userName.toHtmlEscaped();
+    static const std::pair<const char *, HardwareSummaryCaption> captions[] = {
+        {"memory.noofram", HardwareSummaryCaption::MemoryNoOfRam},
+        {"memory.totalsize", HardwareSummaryCaption::MemoryTotalSize},
+        {"memory.memoryslots", HardwareSummaryCaption::MemorySlots},
+        {"harddisk.noofharddisk", HardwareSummaryCaption::HarddiskNoOfHarddisk},
+        {"harddisk.totalsize", HardwareSummaryCaption::HarddiskTotalSize},
+        {"harddisk.usedspace", HardwareSummaryCaption::HarddiskUsedSpace},
+        {"harddisk.freespace", HardwareSummaryCaption::HarddiskFreeSpace},
+    };
+    for (const auto &[name, caption] : captions) {
+        if (key == QLatin1String(name))
+            return context.captions ? context.captions(caption).toHtmlEscaped() : QString();
+    }
+    const qsizetype dot = key.indexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return QString();
+    // Already HTML: the resolver escapes the stored values itself.
+    return GetDecodedPropertyValue(key.left(dot), key.mid(dot + 1), context.resultStore);
+}
+
+bool BuildDetailRowsHtml(const ReportContext &context, const QString &categoryKey, const QStringList &fields,
+                         std::optional<qint64> computerId, ReportOutput &output)
+{
+    const int category = FindCategory(categoryKey);
+    if (category < 0)
+        return false;
+    const schema::Table &table = *schema::InventoryTables().at(category);
+    // Each field's column; a field without a column keeps an empty cell under its header.
+    QStringList columns;
+    QList<int> valueIndex;
+    for (const QString &field : fields) {
+        const QString column = ReportFieldColumn(table, field);
+        valueIndex.append(column.isEmpty() ? -1 : int(columns.size()));
+        if (!column.isEmpty())
+            columns.append(column);
+    }
+    qint64 counter = 1;
+    QString html;
+    StreamDetailRows(RequireConnection(context), table, columns, computerId,
+                     [&](const QString &ip, const QStringList &values) {
+                         html = ReportRowStart(counter++) + ReportCell(ip);
+                         for (int index : valueIndex)
+                             html += ReportCell(index < 0 ? QString() : values.at(index));
+                         html += QStringLiteral("</tr>");
+                         output.write(html);
+                     });
+    return true;
+}
+
+void BuildReportTableHtml(const ReportContext &context, const QString &ip, const QString &name,
+                          const QStringList &fields, ReportOutput &output)
+{
+    std::optional<qint64> computerId;
+    if (!IsAllComputersAddress(ip))
+        computerId = ReportComputerId(RequireConnection(context), ip);
+
+    const bool summary = name.compare(QLatin1String(SummaryTableAllGeneral), Qt::CaseInsensitive) == 0
+                         || name.compare(QLatin1String(SummaryTableAllHardware), Qt::CaseInsensitive) == 0
+                         || name.compare(QLatin1String(SummaryTableAllSoftware), Qt::CaseInsensitive) == 0;
+    QString head = QStringLiteral("<fieldset><legend>") + name.toHtmlEscaped() + QStringLiteral("</legend><table>");
+    head += summary ? QStringLiteral("<tr class=\"fieldheader\">") : QStringLiteral("<tr class=\"fieldheader\"><td>IP</td>");
+    for (const QString &field : fields)
+        head += QStringLiteral("<td>") + field.toHtmlEscaped() + QStringLiteral("</td>");
+    head += QStringLiteral("</tr>");
+    output.write(head);
+
+    if (summary) {
+        DbConnection &connection = RequireConnection(context);
+        if (name.compare(QLatin1String(SummaryTableAllGeneral), Qt::CaseInsensitive) == 0)
+            output.write(BuildAllGeneralHtml(connection, ip, name, fields));
+        else if (name.compare(QLatin1String(SummaryTableAllHardware), Qt::CaseInsensitive) == 0)
+            output.write(BuildAllHardwareHtml(connection, ip, name, fields));
+        else
+            output.write(BuildAllSoftwareHtml(connection, ip, name, fields));
+    } else {
+        BuildDetailRowsHtml(context, name, fields, computerId, output);
+    }
+    output.write(QStringLiteral("</table></fieldset>"));
+}
+
+RenderOutcome RenderReportTemplate(const QString &templateText, const ReportContext &context, ReportOutput &output)
+{
+    // The state of the current table; not cleared after a table has been rendered.
+    QString tableIp, tableName;
+    QStringList fields;
+    try {
+        TemplateScanner scanner(templateText);
+        TemplatePart part;
+        while (scanner.next(part)) {
+            switch (part.kind) {
+            case TemplatePartKind::StartTag:
+                if (part.name == QLatin1String("core.table")) {
+                    if (part.attributes.isEmpty()) {
+                        output.write(QStringLiteral("<core.table>"));
+                    } else {
+                        tableIp = AttributeValue(part.attributes, QStringLiteral("ip"));
+                        tableName = AttributeValue(part.attributes, QStringLiteral("name"));
+                        fields.clear();
+                    }
+                } else if (IsPlaceholder(part.name)) {
+                    output.write(ResolvePlaceholder(context, part.name.size() < 2 ? QString() : part.name.mid(1, part.name.size() - 2)));
+                } else {
+                    output.write(TagText(part, false));
+                }
+                break;
+            case TemplatePartKind::EmptyTag:
+                if (part.name == QLatin1String("fields")) {
+                    if (!part.attributes.isEmpty())
+                        fields.append(HasAttribute(part.attributes, QStringLiteral("name"))
+                                          ? AttributeValue(part.attributes, QStringLiteral("name"))
+                                          : part.attributes.first().value);
+                } else {
+                    output.write(TagText(part, true));
+                }
+                break;
+            case TemplatePartKind::EndTag:
+                if (part.name == QLatin1String("core.table"))
+                    BuildReportTableHtml(context, tableIp.isEmpty() ? QStringLiteral("all") : tableIp, tableName,
+                                         fields, output);
+                else
+                    output.write(QStringLiteral("</") + part.name + QLatin1Char('>'));
+                break;
+            case TemplatePartKind::Text:
+            case TemplatePartKind::CData:
+                output.write(part.text);
+                break;
+            case TemplatePartKind::XmlDeclaration:
+            case TemplatePartKind::Comment:
+            case TemplatePartKind::ProcessingInstruction:
+            case TemplatePartKind::DocumentType:
+                break;
+            }
+        }
+    } catch (const std::exception &e) {
+        RenderOutcome outcome{false, FailureMessage(e)};
+        WriteSystemLog(QStringLiteral("ERR : ") + outcome.failure, LogLevelError);
+        return outcome;
+    }
+    return RenderOutcome();
+}
+
+QString RenderReportTemplate(const QString &templateText)
+{
+    StringReportOutput output;
+    RenderReportTemplate(templateText, ProgramReportContext(), output);
+    return output.text();
+}
+
+} // namespace qm
