@@ -1,0 +1,157 @@
+#include "core/systemlog.h"
+#include "reports/pageframe.h"
+#include "reports/reportfiles.h"
+#include "support/testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+using namespace qm;
+
+namespace {
+
+QByteArray Bytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void PutBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+class ReportFilesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder.prepare();
+        reports = folder.sub(QStringLiteral("report"));
+        QDir().mkpath(reports);
+    }
+    QString log() const { return qmtest::ReadTextFile(SystemLogFileName(QDate::currentDate())); }
+
+    qmtest::RecordingBoxes boxes;
+    qmtest::TempProgramFolder folder;
+    QString reports;
+};
+
+// Makes every write beyond `bytes` fail (EFBIG) while it lives, for root too.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+} // namespace
+
+TEST_F(ReportFilesTest, PageIsHeadBodyAndFootInUtf8WithCrLf)
+{
+    const QString body = QStringLiteral("<p>caf\u00e9 \u263a</p>");
+    ASSERT_TRUE(SaveReportHtml(reports, QStringLiteral("All General"), body));
+    EXPECT_EQ(Bytes(reports + QStringLiteral("/All General.html")),
+              QByteArray(ReportPageHeader) + "\r\n" + body.toUtf8() + "\r\n" + ReportPageFooter + "\r\n");
+    ASSERT_TRUE(SaveReportHtml(reports, QStringLiteral("empty"), QString()));
+    EXPECT_EQ(Bytes(reports + QStringLiteral("/empty.html")),
+              QByteArray(ReportPageHeader) + "\r\n\r\n" + ReportPageFooter + "\r\n");
+    EXPECT_TRUE(QByteArray(ReportPageHeader).contains("charset=UTF-8"));
+    EXPECT_TRUE(QByteArray(ReportPageFooter).startsWith("<br><hr align=\"center\""));
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+}
+
+TEST_F(ReportFilesTest, TemplateEndsWithOneLineEndAndReadingAndSavingAddsNothing)
+{
+    const struct
+    {
+        QString text;
+        QByteArray file;
+    } cases[] = {
+        {QString(), "\r\n"},
+        {QStringLiteral("<b>x</b>"), "<b>x</b>\r\n"},
+        // Adjusted: a text that already ends with its line end gets no second one.
+        {QStringLiteral("a\r\nb\r\n"), "a\r\nb\r\n"},
+        {QStringLiteral("\u00e9"), "\xc3\xa9\r\n"},
+    };
+    const QString path = ReportTemplatePath(reports, QStringLiteral("t"));
+    for (const auto &c : cases) {
+        ASSERT_TRUE(SaveReportTemplate(reports, QStringLiteral("t"), c.text));
+        EXPECT_EQ(Bytes(path), c.file);
+        for (int round = 0; round < 3; ++round) {
+            QString read;
+            ASSERT_TRUE(ReadReportTemplateFile(path, read));
+            ASSERT_TRUE(SaveReportTemplate(reports, QStringLiteral("t"), read));
+        }
+        EXPECT_EQ(Bytes(path), c.file);
+    }
+}
+
+TEST_F(ReportFilesTest, TemplatesThatAreNotUtf8AreReadAsWindows1252)
+{
+    EXPECT_EQ(DecodeTemplateBytes("caf\xc3\xa9"), QStringLiteral("caf\u00e9"));
+    EXPECT_EQ(DecodeTemplateBytes("\xef\xbb\xbf<b>"), QStringLiteral("<b>"));
+    EXPECT_EQ(DecodeTemplateBytes("caf\xe9 \x80 \x96\xa0"), QStringLiteral("caf\u00e9 \u20ac \u2013\u00a0"));
+    QString text;
+    QString failure;
+    EXPECT_FALSE(ReadReportTemplateFile(reports + QStringLiteral("/none.report"), text, &failure));
+    EXPECT_FALSE(failure.isEmpty());
+}
+
+TEST_F(ReportFilesTest, AFailedWriteKeepsTheOldFileAndIsReported)
+{
+    const QString path = ReportTemplatePath(reports, QStringLiteral("kept"));
+    PutBytes(path, "old\r\n");
+    {
+        FileSizeLimit limit(4096);
+        EXPECT_FALSE(SaveReportTemplate(reports, QStringLiteral("kept"), QString(100000, QLatin1Char('x'))));
+    }
+    EXPECT_EQ(Bytes(path), QByteArray("old\r\n"));
+    EXPECT_EQ(QDir(reports).entryList(QDir::Files), QStringList{QStringLiteral("kept.report")});
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_TRUE(boxes.boxes[0].text.startsWith(QStringLiteral("ERR00210 : Cannot save report template. : ")));
+    EXPECT_TRUE(log().contains(QStringLiteral("[ERROR] ERR00210 : Cannot save report template.\n")));
+
+    // A page into a folder that does not exist.
+    EXPECT_FALSE(SaveReportHtml(reports + QStringLiteral("/gone"), QStringLiteral("p"), QStringLiteral("x")));
+    ASSERT_EQ(boxes.boxes.size(), 2);
+    EXPECT_TRUE(boxes.boxes[1].text.startsWith(QStringLiteral("ERR00209 : Cannot save report. : ")));
+    EXPECT_TRUE(log().contains(QStringLiteral("[ERROR] ERR00209 : Cannot save report.\n")));
+}
+
+TEST_F(ReportFilesTest, NamesThatWouldLeaveTheFolderAreRefused)
+{
+    for (const QString name : {QStringLiteral("../x"), QStringLiteral("a/b"), QStringLiteral("a\\b"),
+                               QStringLiteral(".."), QStringLiteral(" "), QString(), QStringLiteral("a\nb")}) {
+        EXPECT_FALSE(IsValidReportFileName(name));
+        EXPECT_FALSE(SaveReportTemplate(reports, name, QStringLiteral("x")));
+    }
+    EXPECT_TRUE(QDir(reports).entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(QFile::exists(folder.sub(QStringLiteral("x.report"))));
+    EXPECT_EQ(boxes.boxes.size(), 7);
+    // No report folder at all: nothing lands in the current folder.
+    EXPECT_FALSE(SaveReportHtml(QString(), QStringLiteral("p"), QString()));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("p.html")));
+    EXPECT_TRUE(IsValidReportFileName(QStringLiteral("Detail Hardware Info")));
+    EXPECT_TRUE(IsValidReportFileName(QStringLiteral("a.b")));
+}
