@@ -166,6 +166,26 @@ inline constexpr char MakerFaqPath[] = "/faq/index.php";
 inline constexpr char MakerVersionPath[] = "/version.php";
 inline constexpr char MakerDownloadPath[] = "/download.php#quillmark_server";
 
+// ---- Report pages and HTML exports -----------------------------------------------------------
+// The fixed text before and after every report page and every HTML export of the lists: the
+// page head (title, UTF-8 character set, the style sheet and logo of the report folder's
+// "images" folder; the icon is a file there too, so that showing a page contacts no server)
+// and the page foot with the notice. The files put a CR LF after each.
+inline constexpr char ReportPageHeader[] =
+    "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>"
+    "Quillmark Server - network inventory reports</title>"
+    "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">"
+    "<meta name=\"author\" content=\"www.quillmark.invalid\">"
+    "<meta name=\"copyright\" content=\"Quillmark Server, network inventory\">"
+    "<link rel=\"Shortcut Icon\" href=\"images/favicon.ico\">"
+    "<link rel=\"stylesheet\" type=\"text/css\" href=\"images/styles.css\" title=\"default\"></head><body>"
+    "<table width=\"800\" height=\"70\" border=\"0\" cellpadding=\"0\" cellspacing=\"0\"><tr height=\"10\">"
+    "<td colspan=\"3\"></td></tr><tr><td width=\"10\"></td><td><img src=\"images/logo.gif\" border=\"0\"></td>"
+    "<td></td></tr></table>";
+inline constexpr char ReportPageFooter[] =
+    "<br><hr align=\"center\" noshade=\"noshade\" size=\"1\" width=\"100%\" /><div align=\"right\">"
+    "<span class=\"txt_copyright\">&copy; 2026 Quillmark Server. Network inventory reports.</span></div></body></html>";
+
 // A coded message, " : " and the failure's own message.
 QString WithFailure(const char *codedMessage, const QString &failure);
 // A "%s" format with its one argument put in.

@@ -4,7 +4,6 @@
 #include "core/messages.h"
 #include "core/paths.h"
 #include "core/systemlog.h"
-#include "reports/pageframe.h"
 
 #include <QDir>
 #include <QFile>

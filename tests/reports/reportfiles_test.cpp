@@ -1,5 +1,5 @@
+#include "core/messages.h"
 #include "core/systemlog.h"
-#include "reports/pageframe.h"
 #include "reports/reportfiles.h"
 #include "support/testsupport.h"
 
