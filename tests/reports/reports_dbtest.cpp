@@ -195,6 +195,21 @@ TEST_F(ReportsDbTest, DetailTablesShowTheLatestScanOfTheirCategory)
     EXPECT_TRUE(boxes->boxes.isEmpty());
 }
 
+TEST_F(ReportsDbTest, TablesWithoutRowsKeepTheirWrapperAndHeader)
+{
+    EXPECT_TRUE(render(QStringLiteral("<core.table name=\"cpu\" ip=\"10.0.0.1\"><fields name=\"Name\" /></core.table>"))
+                    .startsWith(QStringLiteral("<fieldset><legend>cpu</legend><table><tr class=\"fieldheader\"><td>IP</td>"
+                                               "<td>Name</td></tr><tr class=row_odd><td>10.0.0.1</td>")));
+    mainConnection().execute(QStringLiteral("DELETE FROM computer"));
+    for (const char *table : {"AllGeneral", "AllHardware"}) {
+        EXPECT_EQ(render(QStringLiteral("<core.table name=\"%1\"><fields name=\"IP\" /></core.table>").arg(table)),
+                  QStringLiteral("<fieldset><legend>%1</legend><table><tr class=\"fieldheader\"><td>IP</td></tr>"
+                                 "</table></fieldset>")
+                      .arg(table));
+    }
+    EXPECT_TRUE(boxes->boxes.isEmpty());
+}
+
 TEST_F(ReportsDbTest, FailuresAreReportedWhereTheyHappen)
 {
     mainConnection().execute(QStringLiteral("DROP TABLE ci_bios"));
