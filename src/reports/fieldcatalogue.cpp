@@ -1,0 +1,362 @@
+#include "reports/fieldcatalogue.h"
+
+#include "core/categories.h"
+
+namespace qm {
+
+namespace {
+
+const CatalogueField AllGeneralFields[] = {
+    {"Computer"}, {"IP"}, {"OperationSystem"}, {"SerialNumber"}, {"RegisterUser"}, {"BIOS"}, {"CPU"},
+    {"Memory"}, {"Harddisk"}, {"LogicalDisk"}, {"DVDCD_Rom"}, {"FloppyDrive"}, {"TapeDrive"}, {"Motherboard"},
+    {"Monitor"}, {"DisplayCard"}, {"SoundCard"}, {"NetworkAdapter"}, {"Modem"},
+};
+const CatalogueField AllHardwareFields[] = {
+    {"Computer"}, {"IP"}, {"CPU"}, {"NoOfCPU"}, {"OS"}, {"BIOS"}, {"Memory"}, {"MemorySlots"},
+    {"NoOfHarddisk"}, {"TotalHarddiskSpace"}, {"TotalHarddiskFreeSpace"},
+};
+const CatalogueField AllSoftwareFields[] = {
+    {"Software"}, {"Version"}, {"Publisher"}, {"NoOfAvailableLicenses"}, {"NoOfUsedLicenses"},
+};
+const CatalogueField WindowOSFields[] = {
+    {"BootDevice"}, {"BuildNumber"}, {"BuildType"}, {"Caption"}, {"CodeSet"}, {"CountryCode"},
+    {"CreationClassName"}, {"CSCreationClassName"}, {"CSDVersion"}, {"CSName"}, {"CurrentTimeZone"},
+    {"DataExecutionPrevention_Available"}, {"DataExecutionPrevention_32BitApplications"},
+    {"DataExecutionPrevention_Drivers"}, {"DataExecutionPrevention_SupportPolicy"}, {"Debug"},
+    {"Description"}, {"Distributed"}, {"EncryptionLevel"}, {"ForegroundApplicationBoost"},
+    {"FreePhysicalMemory"}, {"FreeSpaceInPagingFiles"}, {"FreeVirtualMemory"}, {"InstallDate"},
+    {"LargeSystemCache"}, {"LastBootUpTime"}, {"LocalDateTime"}, {"Locale"}, {"Manufacturer"},
+    {"MaxNumberOfProcesses"}, {"MaxProcessMemorySize"}, {"MUILanguages"}, {"Name"}, {"NumberOfLicensedUsers"},
+    {"NumberOfProcesses"}, {"NumberOfUsers"}, {"OperatingSystemSKU"}, {"Organization"}, {"OSArchitecture"},
+    {"OSLanguage"}, {"OSProductSuite"}, {"OSType"}, {"OtherTypeDescription"}, {"PAEEnabled"},
+    {"PlusProductID"}, {"PlusVersionNumber"}, {"Primary"}, {"ProductType"}, {"QuantumLength"},
+    {"QuantumType"}, {"RegisteredUser"}, {"SerialNumber"}, {"ServicePackMajorVersion"},
+    {"ServicePackMinorVersion"}, {"SizeStoredInPagingFiles"}, {"Status"}, {"SuiteMask"}, {"SystemDevice"},
+    {"SystemDirectory"}, {"SystemDrive"}, {"TotalSwapSpaceSize"}, {"TotalVirtualMemorySize"},
+    {"TotalVisibleMemorySize"}, {"Version"}, {"WindowsDirectory"},
+};
+const CatalogueField InstalledSoftwareFields[] = {
+    {"DisplayName"}, {"DisplayVersion"}, {"Publisher"},
+};
+const CatalogueField BIOSFields[] = {
+    {"BiosCharacteristics"}, {"BIOSVersion"}, {"BuildNumber"}, {"Caption"}, {"CodeSet"}, {"CurrentLanguage"},
+    {"Description"}, {"IdentificationCode"}, {"InstallableLanguages"}, {"InstallDate"}, {"LanguageEdition"},
+    {"ListOfLanguages"}, {"Manufacturer"}, {"Name"}, {"OtherTargetOS"}, {"PrimaryBIOS"}, {"ReleaseDate"},
+    {"SerialNumber"}, {"SMBIOSBIOSVersion"}, {"SMBIOSMajorVersion"}, {"SMBIOSMinorVersion"},
+    {"SMBIOSPresent"}, {"SoftwareElementID"}, {"SoftwareElementState"}, {"Status"}, {"TargetOperatingSystem"},
+    {"Version"},
+};
+const CatalogueField CPUFields[] = {
+    {"AddressWidth"}, {"Architecture"}, {"Availability"}, {"Caption"}, {"ConfigManagerErrorCode"},
+    {"ConfigManagerUserConfig"}, {"CpuStatus"}, {"CreationClassName"}, {"CurrentClockSpeed"},
+    {"CurrentVoltage"}, {"DataWidth"}, {"Description"}, {"DeviceID"}, {"ErrorCleared"}, {"ErrorDescription"},
+    {"ExtClock"}, {"Family"}, {"InstallDate"}, {"L2CacheSize"}, {"L2CacheSpeed"}, {"L3CacheSize"},
+    {"L3CacheSpeed"}, {"LastErrorCode"}, {"Level"}, {"LoadPercentage"}, {"Manufacturer"}, {"MaxClockSpeed"},
+    {"Name"}, {"NumberOfCores"}, {"NumberOfLogicalProcessors"}, {"OtherFamilyDescription"}, {"PNPDeviceID"},
+    {"PowerManagementCapabilities"}, {"PowerManagementSupported"}, {"ProcessorId"}, {"ProcessorType"},
+    {"Revision"}, {"Role"}, {"SocketDesignation"}, {"Status"}, {"StatusInfo"}, {"Stepping"},
+    {"SystemCreationClassName"}, {"SystemName"}, {"UniqueId"}, {"UpgradeMethod"}, {"Version"},
+    {"VoltageCaps"},
+};
+const CatalogueField CacheMemoryFields[] = {
+    {"Caption"}, {"ConfigManagerErrorCode"}, {"ConfigManagerUserConfig"}, {"CorrectableError"},
+    {"CreationClassName"}, {"CurrentSRAM"}, {"Description"}, {"DeviceID"}, {"EndingAddress"}, {"ErrorAccess"},
+    {"ErrorAddress"}, {"ErrorCleared"}, {"ErrorCorrectType"}, {"ErrorData"}, {"ErrorDataOrder"},
+    {"ErrorDescription"}, {"ErrorInfo"}, {"ErrorMethodology"}, {"ErrorResolution"}, {"ErrorTime"},
+    {"ErrorTransferSize"}, {"FlushTimer"}, {"InstallDate"}, {"InstalledSize"}, {"LastErrorCode"}, {"Level"},
+    {"LineSize"}, {"Location"}, {"MaxCacheSize"}, {"Name"}, {"NumberOfBlocks"}, {"OtherErrorDescription"},
+    {"PNPDeviceID"}, {"PowerManagementCapabilities"}, {"PowerManagementSupported"}, {"Purpose"},
+    {"ReadPolicy"}, {"ReplacementPolicy"}, {"StartingAddress"}, {"Status"}, {"StatusInfo"}, {"SupportedSRAM"},
+    {"SystemCreationClassName"}, {"SystemLevelAddress"}, {"SystemName"}, {"WritePolicy"},
+};
+const CatalogueField MemoryFields[] = {
+    {"BankLabel"}, {"Capacity"}, {"Caption"}, {"CreationClassName"}, {"DataWidth"}, {"Description"},
+    {"DeviceLocator"}, {"FormFactor"}, {"HotSwappable"}, {"InstallDate"}, {"InterleaveDataDepth"},
+    {"InterleavePosition"}, {"Manufacturer"}, {"MemoryType"}, {"Model"}, {"Name"}, {"OtherIdentifyingInfo"},
+    {"PartNumber"}, {"PositionInRow"}, {"PoweredOn"}, {"Removable"}, {"Replaceable"}, {"SerialNumber"},
+    {"SKU"}, {"Speed"}, {"Status"}, {"Tag"}, {"TotalWidth"}, {"TypeDetail"}, {"Version"},
+};
+const CatalogueField HarddiskFields[] = {
+    {"Availability"}, {"BytesPerSector"}, {"Capabilities"}, {"CapabilityDescriptions"}, {"Caption"},
+    {"CompressionMethod"}, {"ConfigManagerErrorCode"}, {"ConfigManagerUserConfig"}, {"CreationClassName"},
+    {"DefaultBlockSize"}, {"Description"}, {"DeviceID"}, {"ErrorCleared"}, {"ErrorDescription"},
+    {"ErrorMethodology"}, {"FirmwareRevision"}, {"Index"}, {"InstallDate"}, {"InterfaceType"},
+    {"LastErrorCode"}, {"Manufacturer"}, {"MaxBlockSize"}, {"MaxMediaSize"}, {"MediaLoaded"}, {"MediaType"},
+    {"MinBlockSize"}, {"Model"}, {"Name"}, {"NeedsCleaning"}, {"NumberOfMediaSupported"}, {"Partitions"},
+    {"PNPDeviceID"}, {"PowerManagementCapabilities"}, {"PowerManagementSupported"}, {"SCSIBus"},
+    {"SCSILogicalUnit"}, {"SCSIPort"}, {"SCSITargetId"}, {"SectorsPerTrack"}, {"SerialNumber"}, {"Signature"},
+    {"Size"}, {"Status"}, {"StatusInfo"}, {"SystemCreationClassName"}, {"SystemName"}, {"TotalCylinders"},
+    {"TotalHeads"}, {"TotalSectors"}, {"TotalTracks"}, {"TracksPerCylinder"},
+};
+const CatalogueField LogicalDiskFields[] = {
+    {"Access"}, {"Availability"}, {"BlockSize"}, {"Caption"}, {"Compressed"}, {"ConfigManagerErrorCode"},
+    {"ConfigManagerUserConfig"}, {"CreationClassName"}, {"Description"}, {"DeviceID"}, {"DriveType"},
+    {"ErrorCleared"}, {"ErrorDescription"}, {"ErrorMethodology"}, {"FileSystem"}, {"FreeSpace"},
+    {"InstallDate"}, {"LastErrorCode"}, {"MaximumComponentLength"}, {"MediaType"}, {"Name"},
+    {"NumberOfBlocks"}, {"PNPDeviceID"}, {"PowerManagementCapabilities"}, {"PowerManagementSupported"},
+    {"ProviderName"}, {"Purpose"}, {"QuotasDisabled"}, {"QuotasIncomplete"}, {"QuotasRebuilding"}, {"Size"},
+    {"Status"}, {"StatusInfo"}, {"SupportsDiskQuotas"}, {"SupportsFileBasedCompression"},
+    {"SystemCreationClassName"}, {"SystemName"}, {"VolumeDirty"}, {"VolumeName"}, {"VolumeSerialNumber"},
+};
+const CatalogueField DVDCDRomFields[] = {
+    {"Availability"}, {"Capabilities"}, {"CapabilityDescriptions"}, {"Caption"}, {"CompressionMethod"},
+    {"ConfigManagerErrorCode"}, {"ConfigManagerUserConfig"}, {"CreationClassName"}, {"DefaultBlockSize"},
+    {"Description"}, {"DeviceID"}, {"Drive"}, {"DriveIntegrity"}, {"ErrorCleared"}, {"ErrorDescription"},
+    {"ErrorMethodology"}, {"FileSystemFlags"}, {"FileSystemFlagsEx"}, {"Id"}, {"InstallDate"},
+    {"LastErrorCode"}, {"Manufacturer"}, {"MaxBlockSize"}, {"MaximumComponentLength"}, {"MaxMediaSize"},
+    {"MediaLoaded"}, {"MediaType"}, {"MfrAssignedRevisionLevel"}, {"MinBlockSize"}, {"Name"},
+    {"NeedsCleaning"}, {"NumberOfMediaSupported"}, {"PNPDeviceID"}, {"PowerManagementCapabilities"},
+    {"PowerManagementSupported"}, {"RevisionLevel"}, {"SCSIBus"}, {"SCSILogicalUnit"}, {"SCSIPort"},
+    {"SCSITargetId"}, {"SerialNumber"}, {"Size"}, {"Status"}, {"StatusInfo"}, {"SystemCreationClassName"},
+    {"SystemName"}, {"TransferRate"}, {"VolumeName"}, {"VolumeSerialNumber"},
+};
+const CatalogueField FloppyDriveFields[] = {
+    {"Availability"}, {"Capabilities"}, {"CapabilityDescriptions"}, {"Caption"}, {"CompressionMethod"},
+    {"ConfigManagerErrorCode"}, {"ConfigManagerUserConfig"}, {"CreationClassName"}, {"DefaultBlockSize"},
+    {"Description"}, {"DeviceID"}, {"ErrorCleared"}, {"ErrorDescription"}, {"ErrorMethodology"},
+    {"InstallDate"}, {"LastErrorCode"}, {"Manufacturer"}, {"MaxBlockSize"}, {"MaxMediaSize"},
+    {"MinBlockSize"}, {"Name"}, {"NeedsCleaning"}, {"NumberOfMediaSupported"}, {"PNPDeviceID"},
+    {"PowerManagementCapabilities"}, {"PowerManagementSupported"}, {"Status"}, {"StatusInfo"},
+    {"SystemCreationClassName"}, {"SystemName"},
+};
+const CatalogueField TapeDriveFields[] = {
+    {"Availability"}, {"Capabilities"}, {"CapabilityDescriptions"}, {"Caption"}, {"Compression"},
+    {"CompressionMethod"}, {"ConfigManagerErrorCode"}, {"ConfigManagerUserConfig"}, {"CreationClassName"},
+    {"DefaultBlockSize"}, {"Description"}, {"DeviceID"}, {"ECC"}, {"EOTWarningZoneSize"}, {"ErrorCleared"},
+    {"ErrorDescription"}, {"ErrorMethodology"}, {"FeaturesHigh"}, {"FeaturesLow"}, {"Id"}, {"InstallDate"},
+    {"LastErrorCode"}, {"Manufacturer"}, {"MaxBlockSize"}, {"MaxMediaSize"}, {"MaxPartitionCount"},
+    {"MediaType"}, {"MinBlockSize"}, {"Name"}, {"NeedsCleaning"}, {"NumberOfMediaSupported"}, {"Padding"},
+    {"PNPDeviceID"}, {"PowerManagementCapabilities"}, {"PowerManagementSupported"}, {"ReportSetMarks"},
+    {"Status"}, {"StatusInfo"}, {"SystemCreationClassName"}, {"SystemName"},
+};
+const CatalogueField MotherboardFields[] = {
+    {"Caption"}, {"ConfigOptions"}, {"CreationClassName"}, {"Depth"}, {"Description"}, {"Height"},
+    {"HostingBoard"}, {"HotSwappable"}, {"InstallDate"}, {"Manufacturer"}, {"Model"}, {"Name"},
+    {"OtherIdentifyingInfo"}, {"PartNumber"}, {"PoweredOn"}, {"Product"}, {"Removable"}, {"Replaceable"},
+    {"RequirementsDescription"}, {"RequiresDaughterBoard"}, {"SerialNumber"}, {"SKU"}, {"SlotLayout"},
+    {"SpecialRequirements"}, {"Status"}, {"Tag"}, {"Version"}, {"Weight"}, {"Width"},
+};
+const CatalogueField MonitorFields[] = {
+    {"Availability"}, {"Bandwidth"}, {"Caption"}, {"ConfigManagerErrorCode"}, {"ConfigManagerUserConfig"},
+    {"CreationClassName"}, {"Description"}, {"DeviceID"}, {"DisplayType"}, {"ErrorCleared"},
+    {"ErrorDescription"}, {"InstallDate"}, {"IsLocked"}, {"LastErrorCode"}, {"MonitorManufacturer"},
+    {"MonitorType"}, {"Name"}, {"PixelsPerXLogicalInch"}, {"PixelsPerYLogicalInch"}, {"PNPDeviceID"},
+    {"PowerManagementCapabilities"}, {"PowerManagementSupported"}, {"ScreenHeight"}, {"ScreenWidth"},
+    {"Status"}, {"StatusInfo"}, {"SystemCreationClassName"}, {"SystemName"},
+};
+const CatalogueField DisplayCardFields[] = {
+    {"AcceleratorCapabilities"}, {"AdapterCompatibility"}, {"AdapterDACType"}, {"AdapterRAM"},
+    {"Availability"}, {"CapabilityDescriptions"}, {"Caption"}, {"ColorTableEntries"},
+    {"ConfigManagerErrorCode"}, {"ConfigManagerUserConfig"}, {"CreationClassName"}, {"CurrentBitsPerPixel"},
+    {"CurrentHorizontalResolution"}, {"CurrentNumberOfColors"}, {"CurrentNumberOfColumns"},
+    {"CurrentNumberOfRows"}, {"CurrentRefreshRate"}, {"CurrentScanMode"}, {"CurrentVerticalResolution"},
+    {"Description"}, {"DeviceID"}, {"DeviceSpecificPens"}, {"DitherType"}, {"DriverDate"}, {"DriverVersion"},
+    {"ErrorCleared"}, {"ErrorDescription"}, {"ICMIntent"}, {"ICMMethod"}, {"InfFilename"}, {"InfSection"},
+    {"InstallDate"}, {"InstalledDisplayDrivers"}, {"LastErrorCode"}, {"MaxMemorySupported"},
+    {"MaxNumberControlled"}, {"MaxRefreshRate"}, {"MinRefreshRate"}, {"Monochrome"}, {"Name"},
+    {"NumberOfColorPlanes"}, {"NumberOfVideoPages"}, {"PNPDeviceID"}, {"PowerManagementCapabilities"},
+    {"PowerManagementSupported"}, {"ProtocolSupported"}, {"ReservedSystemPaletteEntries"},
+    {"SpecificationVersion"}, {"Status"}, {"StatusInfo"}, {"SystemCreationClassName"}, {"SystemName"},
+    {"SystemPaletteEntries"}, {"TimeOfLastReset"}, {"VideoArchitecture"}, {"VideoMemoryType"}, {"VideoMode"},
+    {"VideoModeDescription"}, {"VideoProcessor"},
+};
+const CatalogueField SoundCardFields[] = {
+    {"Availability"}, {"Caption"}, {"ConfigManagerErrorCode"}, {"ConfigManagerUserConfig"},
+    {"CreationClassName"}, {"Description"}, {"DeviceID"}, {"DMABufferSize"}, {"ErrorCleared"},
+    {"ErrorDescription"}, {"InstallDate"}, {"LastErrorCode"}, {"Manufacturer"}, {"MPU401Address"}, {"Name"},
+    {"PNPDeviceID"}, {"PowerManagementCapabilities"}, {"PowerManagementSupported"}, {"ProductName"},
+    {"Status"}, {"StatusInfo"}, {"SystemCreationClassName"}, {"SystemName"},
+};
+const CatalogueField NetworkAdapterFields[] = {
+    {"AdapterType"}, {"AdapterTypeID"}, {"AutoSense"}, {"Availability"}, {"Caption"},
+    {"ConfigManagerErrorCode"}, {"ConfigManagerUserConfig"}, {"CreationClassName"}, {"Description"},
+    {"DeviceID"}, {"ErrorCleared"}, {"ErrorDescription"}, {"GUID"}, {"Index"}, {"InstallDate"}, {"Installed"},
+    {"InterfaceIndex"}, {"LastErrorCode"}, {"MACAddress"}, {"Manufacturer"}, {"MaxNumberControlled"},
+    {"MaxSpeed"}, {"Name"}, {"NetConnectionID"}, {"NetConnectionStatus"}, {"NetEnabled"},
+    {"NetworkAddresses"}, {"PermanentAddress"}, {"PhysicalAdapter"}, {"PNPDeviceID"},
+    {"PowerManagementCapabilities"}, {"PowerManagementSupported"}, {"ProductName"}, {"ServiceName"},
+    {"Speed"}, {"Status"}, {"StatusInfo"}, {"SystemCreationClassName"}, {"SystemName"}, {"TimeOfLastReset"},
+};
+const CatalogueField ModemFields[] = {
+    {"AnswerMode"}, {"AttachedTo"}, {"Availability"}, {"BlindOff"}, {"BlindOn"}, {"Caption"},
+    {"CompatibilityFlags"}, {"CompressionInfo"}, {"CompressionOff"}, {"CompressionOn"},
+    {"ConfigManagerErrorCode"}, {"ConfigManagerUserConfig"}, {"ConfigurationDialog"}, {"CountriesSupported"},
+    {"CountrySelected"}, {"CreationClassName"}, {"CurrentPasswords"}, {"DCB"}, {"Default"}, {"Description"},
+    {"DeviceID"}, {"DeviceLoader"}, {"DeviceType"}, {"DialType"}, {"DriverDate"}, {"ErrorCleared"},
+    {"ErrorControlForced"}, {"ErrorControlInfo"}, {"ErrorControlOff"}, {"ErrorControlOn"},
+    {"ErrorDescription"}, {"FlowControlHard"}, {"FlowControlOff"}, {"FlowControlSoft"}, {"InactivityScale"},
+    {"InactivityTimeout"}, {"Index"}, {"InstallDate"}, {"LastErrorCode"}, {"MaxBaudRateToPhone"},
+    {"MaxBaudRateToSerialPort"}, {"MaxNumberOfPasswords"}, {"Model"}, {"ModemInfPath"}, {"ModemInfSection"},
+    {"ModulationBell"}, {"ModulationCCITT"}, {"ModulationScheme"}, {"Name"}, {"PNPDeviceID"},
+    {"PortSubClass"}, {"PowerManagementCapabilities"}, {"PowerManagementSupported"}, {"Prefix"},
+    {"Properties"}, {"ProviderName"}, {"Pulse"}, {"Reset"}, {"ResponsesKeyName"}, {"RingsBeforeAnswer"},
+    {"SpeakerModeDial"}, {"SpeakerModeOff"}, {"SpeakerModeOn"}, {"SpeakerModeSetup"}, {"SpeakerVolumeHigh"},
+    {"SpeakerVolumeInfo"}, {"SpeakerVolumeLow"}, {"SpeakerVolumeMed"}, {"Status"}, {"StatusInfo"},
+    {"StringFormat"}, {"SupportsCallback"}, {"SupportsSynchronousConnect"}, {"SystemCreationClassName"},
+    {"SystemName"}, {"Terminator"}, {"TimeOfLastReset"}, {"Tone"}, {"VoiceSwitchFeature"},
+};
+const CatalogueField KeyboardFields[] = {
+    {"Availability"}, {"Caption"}, {"ConfigManagerErrorCode"}, {"ConfigManagerUserConfig"},
+    {"CreationClassName"}, {"Description"}, {"DeviceID"}, {"ErrorCleared"}, {"ErrorDescription"},
+    {"InstallDate"}, {"IsLocked"}, {"LastErrorCode"}, {"Layout"}, {"Name"}, {"NumberOfFunctionKeys"},
+    {"Password"}, {"PNPDeviceID"}, {"PowerManagementCapabilities"}, {"PowerManagementSupported"}, {"Status"},
+    {"StatusInfo"}, {"SystemCreationClassName"}, {"SystemName"},
+};
+const CatalogueField PointingDeviceFields[] = {
+    {"Availability"}, {"Caption"}, {"ConfigManagerErrorCode"}, {"ConfigManagerUserConfig"},
+    {"CreationClassName"}, {"Description"}, {"DeviceID"}, {"DeviceInterface"}, {"DoubleSpeedThreshold"},
+    {"ErrorCleared"}, {"ErrorDescription"}, {"Handedness"}, {"HardwareType"}, {"InfFileName"}, {"InfSection"},
+    {"InstallDate"}, {"IsLocked"}, {"LastErrorCode"}, {"Manufacturer"}, {"Name"}, {"NumberOfButtons"},
+    {"PNPDeviceID"}, {"PointingType"}, {"PowerManagementCapabilities"}, {"PowerManagementSupported"},
+    {"QuadSpeedThreshold"}, {"Resolution"}, {"SampleRate"}, {"Status"}, {"StatusInfo"}, {"Synch"},
+    {"SystemCreationClassName"}, {"SystemName"},
+};
+const CatalogueField PrinterFields[] = {
+    {"Attributes"}, {"Availability"}, {"AvailableJobSheets"}, {"AveragePagesPerMinute"}, {"Capabilities"},
+    {"CapabilityDescriptions"}, {"Caption"}, {"CharSetsSupported"}, {"Comment"}, {"ConfigManagerErrorCode"},
+    {"ConfigManagerUserConfig"}, {"CreationClassName"}, {"CurrentCapabilities"}, {"CurrentCharSet"},
+    {"CurrentLanguage"}, {"CurrentMimeType"}, {"CurrentNaturalLanguage"}, {"CurrentPaperType"}, {"Default"},
+    {"DefaultCapabilities"}, {"DefaultCopies"}, {"DefaultLanguage"}, {"DefaultMimeType"}, {"DefaultNumberUp"},
+    {"DefaultPaperType"}, {"DefaultPriority"}, {"Description"}, {"DetectedErrorState"}, {"DeviceID"},
+    {"Direct"}, {"DoCompleteFirst"}, {"DriverName"}, {"EnableBIDI"}, {"EnableDevQueryPrint"},
+    {"ErrorCleared"}, {"ErrorDescription"}, {"ErrorInformation"}, {"ExtendedDetectedErrorState"},
+    {"ExtendedPrinterStatus"}, {"Hidden"}, {"HorizontalResolution"}, {"InstallDate"},
+    {"JobCountSinceLastReset"}, {"KeepPrintedJobs"}, {"LanguagesSupported"}, {"LastErrorCode"}, {"Local"},
+    {"Location"}, {"MarkingTechnology"}, {"MaxCopies"}, {"MaxNumberUp"}, {"MaxSizeSupported"},
+    {"MimeTypesSupported"}, {"Name"}, {"NaturalLanguagesSupported"}, {"Network"}, {"PaperSizesSupported"},
+    {"PaperTypesAvailable"}, {"Parameters"}, {"PNPDeviceID"}, {"PortName"}, {"PowerManagementCapabilities"},
+    {"PowerManagementSupported"}, {"PrinterPaperNames"}, {"PrinterState"}, {"PrinterStatus"},
+    {"PrintJobDataType"}, {"PrintProcessor"}, {"Priority"}, {"WinPublished", "Published"}, {"Queued"},
+    {"RawOnly"}, {"SeparatorFile"}, {"ServerName"}, {"Shared"}, {"ShareName"}, {"SpoolEnabled"},
+    {"StartTime"}, {"Status"}, {"StatusInfo"}, {"SystemCreationClassName"}, {"SystemName"},
+    {"TimeOfLastReset"}, {"UntilTime"}, {"VerticalResolution"}, {"WorkOffline"},
+};
+const CatalogueField BUSFields[] = {
+    {"Availability"}, {"BusNum"}, {"BusType"}, {"Caption"}, {"ConfigManagerErrorCode"},
+    {"ConfigManagerUserConfig"}, {"CreationClassName"}, {"Description"}, {"DeviceID"}, {"ErrorCleared"},
+    {"ErrorDescription"}, {"InstallDate"}, {"LastErrorCode"}, {"Name"}, {"PNPDeviceID"},
+    {"PowerManagementCapabilities"}, {"PowerManagementSupported"}, {"Status"}, {"StatusInfo"},
+    {"SystemCreationClassName"}, {"SystemName"},
+};
+const CatalogueField SystemSlotFields[] = {
+    {"Caption"}, {"ConnectorPinout"}, {"ConnectorType"}, {"CreationClassName"}, {"CurrentUsage"},
+    {"Description"}, {"HeightAllowed"}, {"InstallDate"}, {"LengthAllowed"}, {"Manufacturer"},
+    {"MaxDataWidth"}, {"Model"}, {"Name"}, {"Number"}, {"OtherIdentifyingInfo"}, {"PartNumber"},
+    {"PMESignal"}, {"PoweredOn"}, {"PurposeDescription"}, {"SerialNumber"}, {"Shared"}, {"SKU"},
+    {"SlotDesignation"}, {"SpecialPurpose"}, {"Status"}, {"SupportsHotPlug"}, {"Tag"}, {"ThermalRating"},
+    {"VccMixedVoltageSupport"}, {"Version"}, {"VppMixedVoltageSupport"},
+};
+const CatalogueField C1394ControllerFields[] = {
+    {"Availability"}, {"Caption"}, {"ConfigManagerErrorCode"}, {"ConfigManagerUserConfig"},
+    {"CreationClassName"}, {"Description"}, {"DeviceID"}, {"ErrorCleared"}, {"ErrorDescription"},
+    {"InstallDate"}, {"LastErrorCode"}, {"Manufacturer"}, {"MaxNumberControlled"}, {"Name"}, {"PNPDeviceID"},
+    {"PowerManagementCapabilities"}, {"PowerManagementSupported"}, {"ProtocolSupported"}, {"Status"},
+    {"StatusInfo"}, {"SystemCreationClassName"}, {"SystemName"}, {"TimeOfLastReset"},
+};
+const CatalogueField SCSIControllerFields[] = {
+    {"Availability"}, {"Caption"}, {"ConfigManagerErrorCode"}, {"ConfigManagerUserConfig"},
+    {"ControllerTimeouts"}, {"CreationClassName"}, {"Description"}, {"DeviceID"}, {"DeviceMap"},
+    {"DriverName"}, {"ErrorCleared"}, {"ErrorDescription"}, {"HardwareVersion"}, {"Index"}, {"InstallDate"},
+    {"LastErrorCode"}, {"Manufacturer"}, {"MaxDataWidth"}, {"MaxNumberControlled"}, {"MaxTransferRate"},
+    {"Name"}, {"PNPDeviceID"}, {"PowerManagementCapabilities"}, {"PowerManagementSupported"},
+    {"ProtectionManagement"}, {"ProtocolSupported"}, {"Status"}, {"StatusInfo"}, {"SystemCreationClassName"},
+    {"SystemName"}, {"TimeOfLastReset"},
+};
+const CatalogueField SerialPortFields[] = {
+    {"Availability"}, {"Binary"}, {"Capabilities"}, {"CapabilityDescriptions"}, {"Caption"},
+    {"ConfigManagerErrorCode"}, {"ConfigManagerUserConfig"}, {"CreationClassName"}, {"Description"},
+    {"DeviceID"}, {"ErrorCleared"}, {"ErrorDescription"}, {"InstallDate"}, {"LastErrorCode"}, {"MaxBaudRate"},
+    {"MaximumInputBufferSize"}, {"MaximumOutputBufferSize"}, {"MaxNumberControlled"}, {"Name"},
+    {"OSAutoDiscovered"}, {"PNPDeviceID"}, {"PowerManagementCapabilities"}, {"PowerManagementSupported"},
+    {"ProtocolSupported"}, {"ProviderType"}, {"SettableBaudRate"}, {"SettableDataBits"},
+    {"SettableFlowControl"}, {"SettableParity"}, {"SettableParityCheck"}, {"SettableRLSD"},
+    {"SettableStopBits"}, {"Status"}, {"StatusInfo"}, {"Supports16BitMode"}, {"SupportsDTRDSR"},
+    {"SupportsElapsedTimeouts"}, {"SupportsIntTimeouts"}, {"SupportsParityCheck"}, {"SupportsRLSD"},
+    {"SupportsRTSCTS"}, {"SupportsSpecialCharacters"}, {"SupportsXOnXOff"}, {"SupportsXOnXOffSet"},
+    {"SystemCreationClassName"}, {"SystemName"}, {"TimeOfLastReset"},
+};
+const CatalogueField ParallelPortFields[] = {
+    {"Availability"}, {"Capabilities"}, {"CapabilityDescriptions"}, {"Caption"}, {"ConfigManagerErrorCode"},
+    {"ConfigManagerUserConfig"}, {"CreationClassName"}, {"Description"}, {"DeviceID"}, {"DMASupport"},
+    {"ErrorCleared"}, {"ErrorDescription"}, {"InstallDate"}, {"LastErrorCode"}, {"MaxNumberControlled"},
+    {"Name"}, {"OSAutoDiscovered"}, {"PNPDeviceID"}, {"PowerManagementCapabilities"},
+    {"PowerManagementSupported"}, {"ProtocolSupported"}, {"Status"}, {"StatusInfo"},
+    {"SystemCreationClassName"}, {"SystemName"}, {"TimeOfLastReset"},
+};
+const CatalogueField BatteryFields[] = {
+    {"Availability"}, {"BatteryRechargeTime"}, {"BatteryStatus"}, {"Caption"}, {"Chemistry"},
+    {"ConfigManagerErrorCode"}, {"ConfigManagerUserConfig"}, {"CreationClassName"}, {"Description"},
+    {"DesignCapacity"}, {"DesignVoltage"}, {"DeviceID"}, {"ErrorCleared"}, {"ErrorDescription"},
+    {"EstimatedChargeRemaining"}, {"EstimatedRunTime"}, {"ExpectedBatteryLife"}, {"ExpectedLife"},
+    {"FullChargeCapacity"}, {"InstallDate"}, {"LastErrorCode"}, {"MaxRechargeTime"}, {"Name"},
+    {"PNPDeviceID"}, {"PowerManagementCapabilities"}, {"PowerManagementSupported"}, {"SmartBatteryVersion"},
+    {"Status"}, {"StatusInfo"}, {"SystemCreationClassName"}, {"SystemName"}, {"TimeOnBattery"},
+    {"TimeToFullCharge"},
+};
+
+const CatalogueEntry Entries[] = {
+    {"All General", "AllGeneral", true, -1, AllGeneralFields},
+    {"All Hardware", "AllHardware", true, -1, AllHardwareFields},
+    {"All Software", "AllSoftware", false, -1, AllSoftwareFields},
+    {nullptr, nullptr, true, 0, WindowOSFields},   // Window OS
+    {nullptr, nullptr, true, 1, InstalledSoftwareFields},   // Installed Software
+    {nullptr, nullptr, true, 2, InstalledSoftwareFields},   // Installed Packs
+    {nullptr, nullptr, true, 5, BIOSFields},   // BIOS
+    {nullptr, nullptr, true, 6, CPUFields},   // CPU
+    {nullptr, nullptr, true, 7, CacheMemoryFields},   // Cache Memory
+    {nullptr, nullptr, true, 8, MemoryFields},   // Memory
+    {nullptr, nullptr, true, 9, HarddiskFields},   // Harddisk
+    {nullptr, nullptr, true, 10, LogicalDiskFields},   // Logical Disk
+    {nullptr, nullptr, true, 11, DVDCDRomFields},   // DVD/CD-Rom
+    {nullptr, nullptr, true, 12, FloppyDriveFields},   // Floppy Drive
+    {nullptr, nullptr, true, 13, TapeDriveFields},   // Tape Drive
+    {nullptr, nullptr, true, 14, MotherboardFields},   // Motherboard
+    {nullptr, nullptr, true, 15, MonitorFields},   // Monitor
+    {nullptr, nullptr, true, 16, DisplayCardFields},   // Display Card
+    {nullptr, nullptr, true, 17, SoundCardFields},   // Sound Card
+    {nullptr, nullptr, true, 18, NetworkAdapterFields},   // Network Adapter
+    {nullptr, nullptr, true, 19, ModemFields},   // Modem
+    {nullptr, nullptr, true, 20, KeyboardFields},   // Keyboard
+    {nullptr, nullptr, true, 21, PointingDeviceFields},   // Pointing Device
+    {nullptr, nullptr, true, 22, PrinterFields},   // Printer
+    {nullptr, nullptr, true, 23, BUSFields},   // BUS
+    {nullptr, nullptr, true, 24, SystemSlotFields},   // System Slot
+    {nullptr, nullptr, true, 25, C1394ControllerFields},   // 1394 Controller
+    {nullptr, nullptr, true, 26, C1394ControllerFields},   // IDE Controller
+    {nullptr, nullptr, true, 27, C1394ControllerFields},   // USB Controller
+    {nullptr, nullptr, true, 28, SCSIControllerFields},   // SCSI Controller
+    {nullptr, nullptr, true, 29, C1394ControllerFields},   // PCMCIA Controller
+    {nullptr, nullptr, true, 30, SerialPortFields},   // Serial Port
+    {nullptr, nullptr, true, 31, ParallelPortFields},   // Parallel Port
+    {nullptr, nullptr, true, 32, BatteryFields},   // Battery
+};
+
+} // namespace
+
+QString CatalogueEntry::caption() const
+{
+    return summaryCaption ? QString::fromUtf8(summaryCaption) : InventoryCategories[category].DisplayName;
+}
+
+QString CatalogueEntry::tableName() const
+{
+    return summaryTable ? QString::fromUtf8(summaryTable) : InventoryCategories[category].Key;
+}
+
+std::span<const CatalogueEntry> ReportFieldCatalogue()
+{
+    return Entries;
+}
+
+const CatalogueEntry *FindCatalogueEntry(const QString &caption)
+{
+    if (caption.isEmpty())
+        return nullptr;
+    for (const CatalogueEntry &entry : Entries) {
+        if (entry.caption() == caption)
+            return &entry;
+    }
+    return nullptr;
+}
+
+} // namespace qm
