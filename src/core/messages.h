@@ -123,6 +123,13 @@ inline constexpr char MsgReportDeleted[] = "Report deleted.";
 inline constexpr char MsgProvideReportName[] = "Please provide new report name.";
 inline constexpr char MsgReportRenamed[] = "Report renamed.";
 inline constexpr char MsgReportNameExists[] = "This report name is already existing, please use other.";
+inline constexpr char MsgReportIncomplete[] = "The report is incomplete: ";
+
+// ---- Report field picker --------------------------------------------------------------------
+inline constexpr char ERR90147[] = "ERR90147";
+inline constexpr char ERR90148[] = "ERR90148";
+inline constexpr char ERR90156[] = "ERR90156";
+inline constexpr char PickerAllComputers[] = "ALL PC";
 
 // ---- List exports ----------------------------------------------------------------------------
 inline constexpr char MsgSelectExportPath[] = "Please select exporting %s file path.";

@@ -343,6 +343,19 @@ QString CatalogueEntry::tableName() const
     return summaryTable ? QString::fromUtf8(summaryTable) : InventoryCategories[category].Key;
 }
 
+QString BuildCatalogueElement(const CatalogueEntry &entry, const QList<bool> &checked, const QString &address)
+{
+    QString element = QStringLiteral("<core.table name=\"") + entry.tableName().toHtmlEscaped() + QLatin1Char('"');
+    if (entry.addressChoice)
+        element += QStringLiteral(" ip=\"") + address.toHtmlEscaped() + QLatin1Char('"');
+    element += QLatin1Char('>');
+    for (std::size_t i = 0; i < entry.fields.size(); ++i) {
+        if (qsizetype(i) < checked.size() && checked[qsizetype(i)])
+            element += QStringLiteral("<fields name=\"%1\" />").arg(QString::fromUtf8(entry.fields[i].name()));
+    }
+    return element + QStringLiteral("</core.table>");
+}
+
 std::span<const CatalogueEntry> ReportFieldCatalogue()
 {
     return Entries;

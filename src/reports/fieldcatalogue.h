@@ -11,6 +11,7 @@
 // underscore, in table order, except that Cache Memory leaves out its first seven columns and
 // Serial Port's Binary is held in the column _Binary_.
 
+#include <QList>
 #include <QString>
 #include <span>
 
@@ -44,5 +45,11 @@ std::span<const CatalogueEntry> ReportFieldCatalogue();
 
 // The entry whose caption equals the text exactly (case-sensitive), nullptr when none does.
 const CatalogueEntry *FindCatalogueEntry(const QString &caption);
+
+// The element that the picker writes for an entry: "<core.table name=\"T\" ip=\"A\">", one
+// "<fields name=\"F\" />" per checked position in list order, "</core.table>"; without the ip
+// attribute for an entry without address choice. The address is written escaped ("&", "<",
+// ">" and the quote), so that no address can end the attribute.
+QString BuildCatalogueElement(const CatalogueEntry &entry, const QList<bool> &checked, const QString &address);
 
 } // namespace qm

@@ -7,6 +7,7 @@
 #include "reports/reportfiles.h"
 #include "reports/reportrenderer.h"
 #include "reports/summarytables.h"
+#include "support/reportseed.h"
 #include "support/testdb.h"
 
 #include <QDir>
@@ -23,20 +24,12 @@ QString DataFile(const QString &name)
     return QStringLiteral(QUILLMARK_TEST_DATA_DIR "/reports/") + name;
 }
 
-class ReportsDbTest : public qmtest::DatabaseTest
+class ReportsDbTest : public qmtest::ReportDatabaseTest
 {
 protected:
     void SetUp() override
     {
-        DatabaseTest::SetUp();
-        createInventoryDatabase();
-        AssignInventoryCategoryNames();
-        QString seed = qmtest::ReadTextFile(DataFile(QStringLiteral("seed.sql")));
-        seed.remove(QRegularExpression(QStringLiteral("^--[^\n]*\n"), QRegularExpression::MultilineOption));
-        for (const QString &statement : seed.split(QStringLiteral(";\n"), Qt::SkipEmptyParts)) {
-            if (!statement.trimmed().isEmpty())
-                mainConnection().execute(statement);
-        }
+        ReportDatabaseTest::SetUp();
         context.connection = &mainConnection();
     }
 

@@ -186,6 +186,14 @@ std::vector<SoftwareSummaryRow> ReadSoftwareSummary(DbConnection &connection)
     return rows;
 }
 
+QStringList ActiveComputerAddresses(DbConnection &connection)
+{
+    QStringList addresses;
+    connection.streamRows(QStringLiteral("SELECT DISTINCT(_ip) AS ip FROM computer WHERE _status=1 ORDER BY _IP"),
+                          [&](const DbRow &r) { addresses.append(r.value(0).trimmed()); });
+    return addresses;
+}
+
 qint64 ReportComputerId(DbConnection &connection, const QString &address)
 {
     DbResult result = connection.query(QStringLiteral("Select __id from computer where _ip=") + connection.quote(address));

@@ -83,6 +83,11 @@ struct SoftwareSummaryRow
 QString SoftwareSummaryStatement();
 std::vector<SoftwareSummaryRow> ReadSoftwareSummary(DbConnection &connection);
 
+// ---- Addresses of the field picker -------------------------------------------------------------
+
+// Every address of an active computer once, trimmed, in the order the server sorts the column.
+QStringList ActiveComputerAddresses(DbConnection &connection);
+
 // ---- Rows of one inventory table --------------------------------------------------------------
 
 // The __id of the first computer with that address; 0 when there is none.

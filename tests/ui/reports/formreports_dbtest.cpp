@@ -1,0 +1,462 @@
+// The report window, its rename dialog and the field picker as real widgets (offscreen), with a
+// recording page viewer, a temporary report folder and the seeded test database.
+
+#include "core/categories.h"
+#include "core/messages.h"
+#include "reports/builtinreports.h"
+#include "reports/reportfiles.h"
+#include "support/reportseed.h"
+#include "support/testdb.h"
+#include "ui/reports/formreportfields.h"
+#include "ui/reports/formreportrename.h"
+#include "ui/reports/formreports.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace qm;
+
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+class RecordingViewer : public ReportViewer
+{
+public:
+    QWidget *widget() override { return &m_widget; }
+    bool navigate(const QString &path, QString &failure) override
+    {
+        navigated.append(path);
+        if (!QFile::exists(path)) {
+            failure = QStringLiteral("no page");
+            return false;
+        }
+        return true;
+    }
+    bool isBusy() const override { return busy; }
+    bool commandAvailable(ReportViewerCommand command) const override { return !unavailable.contains(int(command)); }
+    bool execute(ReportViewerCommand command, QString &failure) override
+    {
+        executed.append(int(command));
+        if (failing) {
+            failure = QStringLiteral("scripted");
+            return false;
+        }
+        return true;
+    }
+    void setHintShown(bool shown) override { hint = shown; }
+
+    QStringList navigated;
+    QList<int> executed;
+    QList<int> unavailable;
+    bool busy = false;
+    bool failing = false;
+    bool hint = false;
+
+private:
+    QWidget m_widget;
+};
+
+QByteArray Bytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+class FormReportsTest : public qmtest::ReportDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        ReportDatabaseTest::SetUp();
+        // Files are found by absolute path: the current folder is somewhere else entirely.
+        oldCurrent = QDir::currentPath();
+        QDir::setCurrent(elsewhere.path());
+        auto recording = std::make_unique<RecordingViewer>();
+        viewer = recording.get();
+        window = std::make_unique<TFormReports>(std::move(recording), reports.path());
+    }
+    void TearDown() override
+    {
+        window.reset();
+        QDir::setCurrent(oldCurrent);
+        ReportDatabaseTest::TearDown();
+    }
+
+    QString file(const QString &name) const { return reports.path() + QLatin1Char('/') + name; }
+    void put(const QString &name, const QByteArray &bytes) const
+    {
+        QFile f(file(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QStringList listed() const
+    {
+        QStringList names;
+        auto *list = window->findChild<QTreeWidget *>(QStringLiteral("ListViewReport"));
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            names.append(list->topLevelItem(i)->text(0));
+        return names;
+    }
+    void select(const QString &name)
+    {
+        auto *list = window->findChild<QTreeWidget *>(QStringLiteral("ListViewReport"));
+        list->clearSelection();
+        const auto found = list->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << name.toStdString();
+        found.first()->setSelected(true);
+    }
+    void open(const QString &name)
+    {
+        select(name);
+        window->ListViewReportDblClick();
+    }
+    QWidget *child(const char *name) const { return window->findChild<QWidget *>(QString::fromUtf8(name)); }
+    QPlainTextEdit *editor() const { return window->findChild<QPlainTextEdit *>(QStringLiteral("TntRichEditEditor")); }
+    QStringList boxTexts() const
+    {
+        QStringList texts;
+        for (const auto &box : boxes->boxes)
+            texts.append(box.text);
+        return texts;
+    }
+
+    QTemporaryDir reports;
+    QTemporaryDir elsewhere;
+    QString oldCurrent;
+    RecordingViewer *viewer = nullptr;
+    std::unique_ptr<TFormReports> window;
+};
+
+} // namespace
+
+TEST_F(FormReportsTest, ListsTheBuiltInReportsThenTheTemplatesAndOpensABuiltInReport)
+{
+    put(QStringLiteral("b.report"), "<p>b</p>\r\n");
+    put(QStringLiteral("a.b.report"), "<p>a.b</p>\r\n");
+    put(QStringLiteral("notes.txt"), "x");
+    window->show();
+    EXPECT_EQ(window->statusText(), QString::fromUtf8(MsgSelectReport));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Reports"));
+    // A file's base name is its name without ".report", dots and all.
+    EXPECT_EQ(listed(), BuiltInReportNames() + QStringList({"a.b", "b"}));
+
+    open(QStringLiteral("All General"));
+    EXPECT_EQ(viewer->navigated.constLast(), file(QStringLiteral("All General.html")));
+    EXPECT_TRUE(QDir(viewer->navigated.constLast()).isAbsolute());
+    EXPECT_TRUE(Bytes(file(QStringLiteral("All General.html"))).contains("<td>CPU X | CPU Y</td>"));
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("All General.report"))));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Reports [All General]"));
+    EXPECT_EQ(window->statusText(), QString::fromUtf8(MsgDefaultReportReadOnly));
+    EXPECT_TRUE(child("ToolBarReport")->isEnabled());
+    EXPECT_FALSE(child("ToolBarEditor")->isEnabled());
+    EXPECT_FALSE(child("ListViewField")->isEnabled());
+    EXPECT_TRUE(editor()->isEnabled());
+    EXPECT_TRUE(viewer->hint);
+    EXPECT_EQ(editor()->toPlainText(),
+              BuiltInReportText(QStringLiteral("All General")).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+
+    // A page switch of a built-in report saves nothing.
+    window->findChild<QTabWidget *>(QStringLiteral("TntPageControlReports"))->tabBar()->setCurrentIndex(1);
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("All General.report"))));
+
+    // A custom report: everything enabled, its own text in the editor.
+    open(QStringLiteral("a.b"));
+    EXPECT_EQ(editor()->toPlainText(), QStringLiteral("<p>a.b</p>\n"));
+    EXPECT_EQ(window->statusText(), QString::fromUtf8(MsgReportCanUpdate));
+    EXPECT_TRUE(child("ToolBarEditor")->isEnabled());
+    EXPECT_TRUE(child("ListViewField")->isEnabled());
+    EXPECT_TRUE(boxes->boxes.isEmpty()) << boxTexts().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(FormReportsTest, ViewerCommandsAreGatedAndTheirFailuresReported)
+{
+    window->show();
+    open(QStringLiteral("All Software"));
+    struct Case
+    {
+        void (TFormReports::*click)();
+        ReportViewerCommand command;
+        const char *message;
+    };
+    const Case cases[] = {{&TFormReports::ToolButtonPrintPreviewClick, ReportViewerCommand::PrintPreview, ERR01301},
+                          {&TFormReports::ToolButtonPrintClick, ReportViewerCommand::Print, ERR01302},
+                          {&TFormReports::ToolButtonSaveAsClick, ReportViewerCommand::SaveAs, ERR01303}};
+    for (const Case &c : cases) {
+        viewer->executed.clear();
+        viewer->busy = true;
+        (window.get()->*c.click)();
+        viewer->busy = false;
+        viewer->unavailable = {int(c.command)};
+        (window.get()->*c.click)();
+        EXPECT_TRUE(viewer->executed.isEmpty());
+        viewer->unavailable.clear();
+        (window.get()->*c.click)();
+        EXPECT_EQ(viewer->executed, QList<int>{int(c.command)});
+        EXPECT_TRUE(boxes->boxes.isEmpty());
+        viewer->failing = true;
+        (window.get()->*c.click)();
+        viewer->failing = false;
+        ASSERT_EQ(boxes->boxes.size(), 1);
+        EXPECT_EQ(boxes->boxes[0].text, QString::fromUtf8(c.message));
+        EXPECT_TRUE(systemLogText().contains(QStringLiteral("[ERROR] ") + QString::fromUtf8(c.message)));
+        boxes->boxes.clear();
+    }
+    // A page that is not there: ERR01304 with the reason, logged bare.
+    window->ShowReportPage(QStringLiteral("gone"));
+    ASSERT_EQ(boxes->boxes.size(), 1);
+    EXPECT_EQ(boxes->boxes[0].text, QString::fromUtf8(ERR01304) + QStringLiteral(" : no page"));
+    EXPECT_TRUE(systemLogText().contains(QStringLiteral("[ERROR] ERR01304 : Cannot show report.\n")));
+}
+
+TEST_F(FormReportsTest, NewNeverOverwritesAndStartsFromAnEmptyEditor)
+{
+    window->show();
+    open(QStringLiteral("All General"));
+    window->NewReportClick();
+    EXPECT_EQ(Bytes(file(QStringLiteral("new report.report"))), QByteArray("\r\n"));
+    EXPECT_EQ(window->CurrentReportName, QStringLiteral("new report"));
+    EXPECT_EQ(editor()->toPlainText(), QStringLiteral("\n"));   // the previous report's text is gone
+    EXPECT_EQ(window->findChild<QTabWidget *>(QStringLiteral("TntPageControlReports"))->currentIndex(), 1);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Reports [new report]"));
+    EXPECT_EQ(viewer->navigated.constLast(), file(QStringLiteral("new report.html")));
+    EXPECT_TRUE(QFile::exists(file(QStringLiteral("new report.html"))));
+    window->NewReportClick();
+    EXPECT_EQ(window->CurrentReportName, QStringLiteral("new report1"));
+
+    // With "new report" and "new report1" to "new report10" present, the next is new report11.
+    for (int i = 2; i <= 10; ++i)
+        put(QStringLiteral("new report%1.report").arg(i), "keep\r\n");
+    EXPECT_EQ(window->MakeNewReportName(), QStringLiteral("new report11"));
+    window->NewReportClick();
+    EXPECT_EQ(Bytes(file(QStringLiteral("new report10.report"))), QByteArray("keep\r\n"));
+    EXPECT_EQ(Bytes(file(QStringLiteral("new report11.report"))), QByteArray("\r\n"));
+    QFile::remove(file(QStringLiteral("new report.report")));
+    EXPECT_EQ(window->MakeNewReportName(), QStringLiteral("new report"));
+}
+
+TEST_F(FormReportsTest, SaveAndPageSwitchesWriteOnlyTheOpenCustomReport)
+{
+    put(QStringLiteral("mine.report"), "<p>old</p>\r\n");
+    window->show();
+    // Nothing open: Save writes nothing and says nothing.
+    window->SaveButtonClick();
+    EXPECT_EQ(window->statusText(), QString::fromUtf8(MsgSelectReport));
+
+    open(QStringLiteral("mine"));
+    editor()->setPlainText(QStringLiteral("<p>new</p>\n<p>second</p>"));
+    window->SaveButtonClick();
+    EXPECT_EQ(Bytes(file(QStringLiteral("mine.report"))), QByteArray("<p>new</p>\r\n<p>second</p>\r\n"));
+    EXPECT_EQ(window->statusText(), QString::fromUtf8(MsgReportTemplateSaved));
+
+    // Opening and saving again adds no line.
+    open(QStringLiteral("mine"));
+    window->SaveButtonClick();
+    EXPECT_EQ(Bytes(file(QStringLiteral("mine.report"))), QByteArray("<p>new</p>\r\n<p>second</p>\r\n"));
+
+    // A user's page switch saves and re-renders; a switch made by the window itself does not.
+    editor()->setPlainText(QStringLiteral("<p>switched</p>"));
+    window->findChild<QTabWidget *>(QStringLiteral("TntPageControlReports"))->tabBar()->setCurrentIndex(1);
+    EXPECT_EQ(Bytes(file(QStringLiteral("mine.report"))), QByteArray("<p>switched</p>\r\n"));
+    EXPECT_TRUE(Bytes(file(QStringLiteral("mine.html"))).contains("<p>switched</p>"));
+
+    // After hiding and showing again no report is open: typing and saving writes nothing.
+    window->hide();
+    window->show();
+    EXPECT_TRUE(window->CurrentReportName.isEmpty());
+    EXPECT_FALSE(child("ToolBarEditor")->isEnabled());
+    EXPECT_FALSE(editor()->isEnabled());
+    editor()->setPlainText(QStringLiteral("lost"));
+    window->SaveButtonClick();
+    EXPECT_EQ(Bytes(file(QStringLiteral("mine.report"))), QByteArray("<p>switched</p>\r\n"));
+}
+
+TEST_F(FormReportsTest, CopyRenameAndDeleteWorkOnFilesOfTheFolderOnly)
+{
+    put(QStringLiteral("mine.report"), "<p>mine</p>\r\n");
+    put(QStringLiteral("other.report"), "<p>other</p>\r\n");
+    window->show();
+
+    // Copy As of a built-in report: a custom report of exactly its lines.
+    select(QStringLiteral("Detail Hardware Info"));
+    window->CopyReportAsClick();
+    EXPECT_EQ(QString::fromUtf8(Bytes(file(QStringLiteral("new report.report")))),
+              BuiltInReportText(QStringLiteral("Detail Hardware Info")));
+    EXPECT_EQ(Bytes(file(QStringLiteral("new report.report"))).count("\r\n"), 10);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Reports [new report]"));
+    EXPECT_EQ(window->statusText(), QString::fromUtf8(MsgReportCanUpdate));
+    EXPECT_TRUE(listed().contains(QStringLiteral("new report")));
+
+    // The menu offers Delete and Rename for custom reports only.
+    select(QStringLiteral("All General"));
+    window->TntPopupMenuReportPopup();
+    EXPECT_FALSE(window->findChild<QAction *>(QStringLiteral("DeleteReport"))->isEnabled());
+    EXPECT_FALSE(window->findChild<QAction *>(QStringLiteral("RenameReport"))->isEnabled());
+    window->RenameReportClick();
+    EXPECT_EQ(window->renameDialog(), nullptr);
+
+    // Rename refusals leave every file as it was.
+    select(QStringLiteral("mine"));
+    window->TntPopupMenuReportPopup();
+    EXPECT_TRUE(window->findChild<QAction *>(QStringLiteral("RenameReport"))->isEnabled());
+    window->RenameReportClick();
+    TFormReportRename *dialog = window->renameDialog();
+    ASSERT_NE(dialog, nullptr);
+    auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("TntEditNewName"));
+    EXPECT_EQ(edit->maxLength(), 10);
+    const std::pair<const char *, const char *> refusals[] = {
+        {"", MsgProvideReportName},         {"../x", MsgProvideReportName}, {"a/b", MsgProvideReportName},
+        {"a\\b", MsgProvideReportName},     {"other", MsgReportNameExists},
+    };
+    for (const auto &[name, message] : refusals) {
+        boxes->boxes.clear();
+        edit->setText(QString::fromUtf8(name));
+        dialog->findChild<QPushButton *>(QStringLiteral("TntButtonChange"))->click();
+        ASSERT_EQ(boxes->boxes.size(), 1) << name;
+        EXPECT_EQ(boxes->boxes[0].text, QString::fromUtf8(message)) << name;
+        EXPECT_TRUE(dialog->isVisible());
+    }
+    // The edit takes 10 characters, so a built-in name never reaches the window from it; the
+    // window refuses one all the same.
+    boxes->boxes.clear();
+    EXPECT_FALSE(window->RenameReport(QStringLiteral("All General")));
+    ASSERT_EQ(boxes->boxes.size(), 1);
+    EXPECT_EQ(boxes->boxes[0].text, QString::fromUtf8(MsgReportNameExists));
+    EXPECT_EQ(Bytes(file(QStringLiteral("mine.report"))), QByteArray("<p>mine</p>\r\n"));
+    EXPECT_EQ(Bytes(file(QStringLiteral("other.report"))), QByteArray("<p>other</p>\r\n"));
+    EXPECT_FALSE(QFile::exists(reports.path() + QStringLiteral("/../x.report")));
+
+    // Enter renames: the file moves with its text, the old page stays.
+    boxes->boxes.clear();
+    edit->setText(QStringLiteral("a.b"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(dialog, &enter);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("mine.report"))));
+    EXPECT_EQ(Bytes(file(QStringLiteral("a.b.report"))), QByteArray("<p>mine</p>\r\n"));
+    EXPECT_TRUE(QFile::exists(file(QStringLiteral("a.b.html"))));
+    EXPECT_EQ(window->CurrentReportName, QStringLiteral("a.b"));
+    EXPECT_EQ(window->statusText(), QString::fromUtf8(MsgReportRenamed));
+    EXPECT_TRUE(listed().contains(QStringLiteral("a.b")));
+    EXPECT_TRUE(boxes->boxes.isEmpty());
+
+    // Delete: No changes nothing, Yes deletes that file only.
+    select(QStringLiteral("a.b"));
+    boxes->answer = BoxAnswer::No;
+    window->DeleteReportClick();
+    EXPECT_TRUE(QFile::exists(file(QStringLiteral("a.b.report"))));
+    boxes->answer = BoxAnswer::Yes;
+    window->DeleteReportClick();
+    EXPECT_EQ(boxes->boxes.constLast().text, QStringLiteral("Do you confirm to delete this file a.b?"));
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("a.b.report"))));
+    EXPECT_TRUE(QFile::exists(file(QStringLiteral("other.report"))));
+    EXPECT_TRUE(QFile::exists(file(QStringLiteral("a.b.html"))));
+    EXPECT_EQ(window->statusText(), QString::fromUtf8(MsgReportDeleted));
+    EXPECT_TRUE(window->CurrentReportName.isEmpty());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Reports"));
+    // Nothing landed in the current folder.
+    EXPECT_TRUE(QDir(elsewhere.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+TEST_F(FormReportsTest, EditorToolsAndThePickerInsertAtTheCaret)
+{
+    mainConnection().execute(QStringLiteral("INSERT INTO computer (_ip,_status) VALUES ('10.0.0.10',1),('10.0.0.9\"x',1)"));
+    put(QStringLiteral("mine.report"), "");
+    window->show();
+    open(QStringLiteral("mine"));
+    editor()->setPlainText(QString());
+
+    window->findChild<QAction *>(QStringLiteral("BoldButton"))->trigger();
+    EXPECT_EQ(editor()->toPlainText(), QStringLiteral("<b></b>"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("<b></b>"));
+    auto *size = window->findChild<QSpinBox *>(QStringLiteral("FontSize"));
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QApplication::sendEvent(size, &key);   // "0": nothing
+    EXPECT_EQ(editor()->toPlainText(), QStringLiteral("<b></b>"));
+    size->setValue(3);
+    QApplication::sendEvent(size, &key);
+    EXPECT_EQ(editor()->toPlainText(), QStringLiteral("<b></b><font size=\"3\"></font>"));
+
+    // The fixed elements of Drivers.
+    editor()->setPlainText(QString());
+    auto *fields = window->findChild<QTreeWidget *>(QStringLiteral("ListViewField"));
+    ASSERT_EQ(fields->topLevelItemCount(), 36);
+    EXPECT_EQ(fields->topLevelItem(1)->text(0), QStringLiteral("All Software"));
+    fields->findItems(QStringLiteral("Drivers"), Qt::MatchExactly).first()->setSelected(true);
+    window->ListViewFieldDblClick();
+    EXPECT_EQ(editor()->toPlainText(), QStringLiteral("<core.table name=\"Drivers\"><fields name=\"Name\" /></core.table>"));
+    EXPECT_EQ(QApplication::clipboard()->text(), editor()->toPlainText());
+    EXPECT_EQ(window->fieldPicker(), nullptr);
+
+    // The picker: the Part's example, checks made in the order CPU, IP.
+    editor()->setPlainText(QString());
+    fields->clearSelection();
+    fields->findItems(QStringLiteral("All Hardware"), Qt::MatchExactly).first()->setSelected(true);
+    window->ListViewFieldDblClick();
+    TFormReportFields *picker = window->fieldPicker();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(picker->isVisible());
+    auto *combo = picker->findChild<QComboBox *>(QStringLiteral("TntComboBoxIP"));
+    QStringList addresses;
+    for (int i = 0; i < combo->count(); ++i)
+        addresses.append(combo->itemText(i));
+    // Active computers only, sorted as text.
+    EXPECT_EQ(addresses, (QStringList{"ALL PC", "10.0.0.1", "10.0.0.10", "10.0.0.3", "10.0.0.4", "10.0.0.9\"x"}));
+    auto *list = picker->findChild<QListWidget *>(QStringLiteral("ListViewField"));
+    ASSERT_EQ(list->count(), 11);
+    list->item(2)->setCheckState(Qt::Checked);   // CPU
+    list->item(1)->setCheckState(Qt::Checked);   // IP
+    picker->findChild<QPushButton *>(QStringLiteral("TntButtonDone"))->click();
+    EXPECT_EQ(editor()->toPlainText(),
+              QStringLiteral("<core.table name=\"AllHardware\" ip=\"all\"><fields name=\"IP\" /><fields name=\"CPU\" />"
+                             "</core.table>"));
+    EXPECT_FALSE(picker->isVisible());
+
+    // An address with a quote is written escaped; "All Software" has no address.
+    editor()->setPlainText(QString());
+    window->ListViewFieldDblClick();
+    combo->setCurrentIndex(5);
+    picker->findChild<QPushButton *>(QStringLiteral("TntButtonDone"))->click();
+    EXPECT_EQ(editor()->toPlainText(), QStringLiteral("<core.table name=\"AllHardware\" ip=\"10.0.0.9&quot;x\"></core.table>"));
+    editor()->setPlainText(QString());
+    fields->clearSelection();
+    fields->findItems(QStringLiteral("All Software"), Qt::MatchExactly).first()->setSelected(true);
+    window->ListViewFieldDblClick();
+    EXPECT_FALSE(picker->findChild<QGroupBox *>(QStringLiteral("TntGroupBoxSelectIP"))->isVisible());
+    list->item(0)->setCheckState(Qt::Checked);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(picker, &enter);
+    EXPECT_EQ(editor()->toPlainText(), QStringLiteral("<core.table name=\"AllSoftware\"><fields name=\"Software\" /></core.table>"));
+    // The printer's WinPublished writes Published.
+    editor()->setPlainText(QString());
+    fields->clearSelection();
+    fields->findItems(QStringLiteral("Printer"), Qt::MatchExactly).first()->setSelected(true);
+    window->ListViewFieldDblClick();
+    EXPECT_TRUE(picker->findChild<QGroupBox *>(QStringLiteral("TntGroupBoxSelectIP"))->isVisible());
+    const auto published = list->findItems(QStringLiteral("WinPublished"), Qt::MatchExactly);
+    ASSERT_EQ(published.size(), 1);
+    published.first()->setCheckState(Qt::Checked);
+    picker->TntButtonDoneClick();
+    EXPECT_EQ(editor()->toPlainText(),
+              QStringLiteral("<core.table name=\"Printer\" ip=\"all\"><fields name=\"Published\" /></core.table>"));
+    EXPECT_TRUE(boxes->boxes.isEmpty()) << boxTexts().join(QLatin1Char('\n')).toStdString();
+}
