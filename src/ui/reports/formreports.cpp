@@ -8,6 +8,7 @@
 #include "reports/builtinreports.h"
 #include "reports/reportfiles.h"
 #include "ui/reports/formreportfields.h"
+#include "ui/main/windowhelpers.h"
 #include "ui/reports/formreportrename.h"
 
 #include <QAction>
@@ -67,6 +68,7 @@ TFormReports::TFormReports(std::unique_ptr<ReportViewer> viewer, const QString &
     setObjectName(QStringLiteral("FormReports"));
     resize(935, 607);
     buildControls();
+    CentreOnScreen(this);
     // FormCreate
     selectTab(0);
     setStatus(QString::fromUtf8(MsgSelectReport));
@@ -471,8 +473,11 @@ void TFormReports::RenameReportClick()
     if (name.isEmpty() || IsBuiltInReportName(name))
         return;
     m_renameSource = name;
-    if (!m_rename)
+    if (!m_rename) {
         m_rename = new TFormReportRename([this](const QString &newName) { return RenameReport(newName); });
+        m_rename->adjustSize();
+        CentreOnScreen(m_rename);
+    }
     m_rename->show();
     m_rename->raise();
     SetReportCaption(name);
@@ -531,8 +536,11 @@ void TFormReports::ListViewFieldDblClick()
     } else if (caption == QLatin1String("Drivers")) {
         InsertTemplateText(QStringLiteral("<core.table name=\"Drivers\"><fields name=\"Name\" /></core.table>"));
     } else {
-        if (!m_picker)
+        if (!m_picker) {
             m_picker = new TFormReportFields([this](const QString &element) { InsertTemplateText(element); });
+            m_picker->adjustSize();
+            CentreOnScreen(m_picker);
+        }
         m_picker->show();
         m_picker->raise();
         m_picker->ShowCategoryFields(caption);
