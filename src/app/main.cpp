@@ -7,6 +7,9 @@
 
 int main(int argc, char **argv)
 {
+    // The report window's page viewer shares the application's GL contexts; set before the
+    // application exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(qm::ApplicationTitle));
     qm::InstallWidgetMessageBoxes();

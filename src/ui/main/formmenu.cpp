@@ -142,9 +142,9 @@ void TFormMenu::CreateActions()
     ActionFunctionBar->setChecked(true);
     ActionVersionUpgrade->setVisible(false);
 
-    // The windows these open (find and add, computer groups, reports) and the import come with
-    // their own parts; until then their actions are off.
-    for (QAction *action : {ActionFindAddPC, ActionComputerGroupOptions, ActionReports, ActionImportFromXML})
+    // The windows these open (find and add, computer groups) and the import come with their own
+    // parts; until then their actions are off.
+    for (QAction *action : {ActionFindAddPC, ActionComputerGroupOptions, ActionImportFromXML})
         action->setEnabled(false);
 
     connect(ActionRetrievePCInfo, &QAction::triggered, this, &TFormMenu::ActionRetrievePCInfoExecute);
@@ -163,6 +163,7 @@ void TFormMenu::CreateActions()
     connect(ActionScheduling, &QAction::triggered, this, &TFormMenu::ActionSchedulingExecute);
     connect(ActionGeneralOptions, &QAction::triggered, this, &TFormMenu::ActionGeneralOptionsExecute);
     connect(ActionAbout, &QAction::triggered, this, &TFormMenu::ActionAboutExecute);
+    connect(ActionReports, &QAction::triggered, this, &TFormMenu::ActionReportsExecute);
 }
 
 void TFormMenu::CreateMenus()

@@ -46,6 +46,7 @@ namespace qm {
 class TFormAbout;
 class TFormScheduling;
 class TFormSettings;
+class TFormReports;
 class TTrayMenu;
 
 inline const QString MainWindowCaption = QStringLiteral("Zelvar Quillmark Server v") + QLatin1String(ApplicationVersion);
@@ -157,12 +158,15 @@ public:
     void ActionGeneralOptionsExecute();
     // Queues the new-version check of the maker's version page; a failure is logged only.
     void QueueVersionCheck();
+    void ActionReportsExecute();
     void TrayShowClick();
     void TrayHideClick();
 
     QPointer<TFormAbout> FormAbout;
     QPointer<TFormScheduling> FormScheduling;
     QPointer<TFormSettings> FormSettings;
+    // The report window: made on first use, kept until the program ends.
+    QPointer<TFormReports> FormReports;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -16,6 +16,7 @@
 #include "ui/dialogs/formsettings.h"
 #include "ui/main/formabout.h"
 #include "ui/main/formmenusupport.h"
+#include "ui/reports/formreports.h"
 #include "ui/views/inventoryview.h"
 
 #include <QAction>
@@ -223,6 +224,16 @@ void TFormMenu::ActionSchedulingExecute()
 void TFormMenu::ActionGeneralOptionsExecute()
 {
     ShowModelessDialog(FormSettings, this);
+}
+
+void TFormMenu::ActionReportsExecute()
+{
+    if (!FormReports) {
+        FormReports = new TFormReports;
+        AdoptByApplication(FormReports);
+    }
+    FormReports->show();
+    FormReports->raise();
 }
 
 void TFormMenu::TrayShowClick()

@@ -74,6 +74,8 @@ TFormReports::TFormReports(std::unique_ptr<ReportViewer> viewer, const QString &
     setStatus(QString::fromUtf8(MsgSelectReport));
     SetReportCaption(QString());
     EnableReportTools(false);
+    if (!m_viewer->unavailableReason().isEmpty())
+        setStatus(m_viewer->unavailableReason());
 }
 
 TFormReports::~TFormReports()
@@ -264,6 +266,10 @@ void TFormReports::EnableReportTools(bool on)
 
 void TFormReports::ShowReportPage(const QString &name)
 {
+    if (!m_viewer->unavailableReason().isEmpty()) {
+        setStatus(m_viewer->unavailableReason());
+        return;
+    }
     QString failure;
     if (!m_viewer->navigate(ReportPagePath(m_folder, name), failure)) {
         ShowErrorBox(WithFailure(ERR01304, failure));

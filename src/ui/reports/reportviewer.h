@@ -33,6 +33,8 @@ public:
     virtual bool execute(ReportViewerCommand command, QString &failure) = 0;
     // Whether the page shows its hint.
     virtual void setHintShown(bool shown) = 0;
+    // Why the viewer cannot show pages at all; empty when it can.
+    virtual QString unavailableReason() const { return QString(); }
 
     // Told when a page load fails after navigate() returned, or the viewer cannot run at all.
     void setFailureHandler(std::function<void(const QString &)> handler) { m_onFailure = std::move(handler); }
@@ -48,7 +50,8 @@ private:
     std::function<void(const QString &)> m_onFailure;
 };
 
-// The web engine viewer.
+// The web engine viewer, or, where the engine cannot start (as root with its sandbox on, which
+// the engine refuses by ending the process), a viewer that shows nothing and tells why.
 std::unique_ptr<ReportViewer> CreateWebEngineReportViewer(QWidget *parent);
 
 } // namespace qm

@@ -3,12 +3,14 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <unistd.h>
 
 namespace qm {
 
@@ -110,10 +112,45 @@ private:
     bool m_loaded = false;
 };
 
+// Stands in for the engine where it cannot start: shows the reason, runs nothing.
+class UnavailableReportViewer final : public ReportViewer
+{
+public:
+    UnavailableReportViewer(QWidget *parent, QString reason) : m_label(new QLabel(parent)), m_reason(std::move(reason))
+    {
+        m_label->setObjectName(QStringLiteral("WebBrowserReport"));
+        m_label->setAlignment(Qt::AlignCenter);
+        m_label->setWordWrap(true);
+        m_label->setText(m_reason);
+    }
+    QWidget *widget() override { return m_label; }
+    bool navigate(const QString &, QString &) override { return true; }
+    bool isBusy() const override { return false; }
+    bool commandAvailable(ReportViewerCommand) const override { return false; }
+    bool execute(ReportViewerCommand, QString &) override { return true; }
+    void setHintShown(bool) override {}
+    QString unavailableReason() const override { return m_reason; }
+
+private:
+    QLabel *m_label;
+    QString m_reason;
+};
+
+// The engine ends the whole process when it would run as root with its sandbox on.
+bool EngineRefusesToStart()
+{
+    return geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")
+           && !qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(QLatin1String("--no-sandbox"));
+}
+
 } // namespace
 
 std::unique_ptr<ReportViewer> CreateWebEngineReportViewer(QWidget *parent)
 {
+    if (EngineRefusesToStart())
+        return std::make_unique<UnavailableReportViewer>(
+            parent, QStringLiteral("The report viewer cannot start as root with its sandbox on; the report pages are "
+                                   "written to the report folder."));
     return std::make_unique<WebEngineReportViewer>(parent);
 }
 

@@ -29,6 +29,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace qm;
 
@@ -459,4 +460,22 @@ TEST_F(FormReportsTest, EditorToolsAndThePickerInsertAtTheCaret)
     EXPECT_EQ(editor()->toPlainText(),
               QStringLiteral("<core.table name=\"Printer\" ip=\"all\"><fields name=\"Published\" /></core.table>"));
     EXPECT_TRUE(boxes->boxes.isEmpty()) << boxTexts().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(FormReportsTest, WhereTheWebEngineCannotStartTheWindowSaysSoAndStillWritesPages)
+{
+    if (geteuid() != 0 || qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        GTEST_SKIP() << "the engine starts here";
+    TFormReports real({}, reports.path());
+    real.show();
+    const QString reason = real.viewer()->unavailableReason();
+    ASSERT_FALSE(reason.isEmpty());
+    EXPECT_EQ(real.statusText(), reason);
+    auto *list = real.findChild<QTreeWidget *>(QStringLiteral("ListViewReport"));
+    list->topLevelItem(2)->setSelected(true);
+    real.ListViewReportDblClick();
+    EXPECT_TRUE(QFile::exists(file(QStringLiteral("All Software.html"))));
+    EXPECT_EQ(real.statusText(), reason);
+    real.ToolButtonPrintClick();
+    EXPECT_TRUE(boxes->boxes.isEmpty());
 }
