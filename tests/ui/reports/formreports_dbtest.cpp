@@ -479,3 +479,28 @@ TEST_F(FormReportsTest, WhereTheWebEngineCannotStartTheWindowSaysSoAndStillWrite
     real.ToolButtonPrintClick();
     EXPECT_TRUE(boxes->boxes.isEmpty());
 }
+
+TEST_F(FormReportsTest, PickerFailuresAreShownAndLogged)
+{
+    put(QStringLiteral("mine.report"), "");
+    window->show();
+    open(QStringLiteral("mine"));
+    mainConnection().execute(QStringLiteral("DROP TABLE computer"));
+    auto *fields = window->findChild<QTreeWidget *>(QStringLiteral("ListViewField"));
+    fields->findItems(QStringLiteral("CPU"), Qt::MatchExactly).first()->setSelected(true);
+    window->ListViewFieldDblClick();
+    ASSERT_EQ(boxes->boxes.size(), 1);
+    EXPECT_TRUE(boxes->boxes[0].text.startsWith(QStringLiteral("ERR90156 : "))) << boxes->boxes[0].text.toStdString();
+    EXPECT_TRUE(systemLogText().contains(QStringLiteral("[ERROR] ") + boxes->boxes[0].text));
+    auto *combo = window->fieldPicker()->findChild<QComboBox *>(QStringLiteral("TntComboBoxIP"));
+    EXPECT_EQ(combo->count(), 1);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("ALL PC"));
+    EXPECT_EQ(window->fieldPicker()->findChild<QListWidget *>(QStringLiteral("ListViewField"))->count(), 48);
+
+    // Done for a caption without a field list stays open and reports ERR90148.
+    window->fieldPicker()->ShowCategoryFields(QStringLiteral("Nothing"));
+    window->fieldPicker()->TntButtonDoneClick();
+    ASSERT_EQ(boxes->boxes.size(), 2);
+    EXPECT_TRUE(boxes->boxes[1].text.startsWith(QStringLiteral("ERR90148 : ")));
+    EXPECT_TRUE(window->fieldPicker()->isVisible());
+}
