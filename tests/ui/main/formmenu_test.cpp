@@ -126,9 +126,10 @@ TEST_F(FormMenuTest, HelpersReachTheWindow)
         EXPECT_FALSE(Find<QAction>(form, "ActionStop")->isChecked());
         // The buttons of the dialogs that do not exist yet stay off.
         for (QToolButton *button : {Find<QToolButton>(form, "ToolButtonRetrievePC"), Find<QToolButton>(form, "ToolButtonRefresh"),
-                                    Find<QToolButton>(form, "ToolButtonScheduling"), Find<QToolButton>(form, "ToolButtonGeneral")})
+                                    Find<QToolButton>(form, "ToolButtonScheduling"), Find<QToolButton>(form, "ToolButtonGeneral"),
+                                    Find<QToolButton>(form, "ToolButtonReporting")})
             EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
-        for (QToolButton *button : {Find<QToolButton>(form, "ToolButtonFindAddPC"), Find<QToolButton>(form, "ToolButtonReporting")})
+        for (QToolButton *button : {Find<QToolButton>(form, "ToolButtonFindAddPC")})
             EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
 
         SetStatusText(QStringLiteral("It is finished to prepare information."));
