@@ -5,7 +5,10 @@
 // report's peak does not hide another's).
 //
 //   build/bench/quillmark-reportbench --port 31003 [--host 127.0.0.1] [--user root] [--password X]
-//                                    [--report "All General"] [--keep FOLDER]
+//                                    [--generate 10000] [--report "All General"] [--keep FOLDER]
+// --generate N first replaces zelvar_db by a generated database of N computers (dbgen.h).
+
+#include "dbgen.h"
 
 #include "core/categories.h"
 #include "core/db/dbconnection.h"
@@ -30,6 +33,7 @@ struct Options
     qm::DbSettings settings;
     QStringList reports;
     QString keep;
+    int generate = 0;
 };
 
 Options ParseArguments(int argc, char **argv)
@@ -53,6 +57,8 @@ Options ParseArguments(int argc, char **argv)
             options.reports.append(value);
         else if (!std::strcmp(argv[i], "--keep"))
             options.keep = value;
+        else if (!std::strcmp(argv[i], "--generate"))
+            options.generate = value.toInt();
     }
     if (options.reports.isEmpty())
         options.reports = qm::BuiltInReportNames();
@@ -90,6 +96,23 @@ int RenderOne(const Options &options, const QString &name, const QString &folder
 int main(int argc, char **argv)
 {
     const Options options = ParseArguments(argc, argv);
+    if (options.generate > 0) {
+        qm::DbSettings settings = options.settings;
+        settings.database.clear();
+        try {
+            qm::DbConnection server;
+            server.open(settings);
+            QElapsedTimer timer;
+            timer.start();
+            qmbench::DbGenOptions generation;
+            generation.computers = options.generate;
+            qmbench::GenerateInventoryDatabase(server, generation);
+            std::printf("generated %d computers in %.1f s\n", options.generate, double(timer.elapsed()) / 1000.0);
+        } catch (const qm::DbError &e) {
+            std::fprintf(stderr, "quillmark-reportbench: %s\n", qPrintable(e.message()));
+            return 2;
+        }
+    }
     QTemporaryDir temporary;
     const QString folder = options.keep.isEmpty() ? temporary.path() : options.keep;
     std::printf("%-22s %9s %11s %12s %14s  %s\n", "report", "seconds", "statements", "page bytes", "peak RSS MiB",
