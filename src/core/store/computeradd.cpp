@@ -1,0 +1,37 @@
+#include "core/store/computeradd.h"
+
+#include "core/messages.h"
+#include "core/store/computerfields.h"
+
+namespace qm {
+
+QString GroupNameOfRow(const FoundComputerRow &row)
+{
+    return row.groupColumn == QLatin1String(FoundNoGroup) ? QString() : row.groupColumn;
+}
+
+NewComputer NewComputerOfRow(const FoundComputerRow &row)
+{
+    NewComputer computer;
+    computer.address = row.address;
+    computer.groupId = GroupIdByName(GroupNameOfRow(row));
+    computer.method = StoredMethodOfFound(row.methodColumn);
+    computer.comp = row.comp;
+    computer.nameSpace = row.nameSpace;
+    computer.userName = row.userName;
+    computer.password = row.password;
+    computer.status = ComputerStatusActive;
+    return computer;
+}
+
+void AddCheckedComputers(const QList<FoundComputerRow> &rows, const std::function<void(const AddedComputer &)> &added)
+{
+    for (const FoundComputerRow &row : rows) {
+        if (!row.checked || ComputerIpExists(row.address))
+            continue;
+        if (const int id = InsertComputer(NewComputerOfRow(row)))
+            added({id, row.address, GroupNameOfRow(row)});
+    }
+}
+
+} // namespace qm
