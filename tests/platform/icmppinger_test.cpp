@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <iostream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -169,16 +168,25 @@ TEST(IcmpPinger, ConcurrentPingsEachGetTheirOwnReply)
     EXPECT_EQ(answered.load(), 24);
 }
 
-TEST(IcmpPinger, EachSocketKindPingsLoopbackWhereItMayBeOpened)
+// Each socket kind on its own, where this machine allows it.
+class IcmpSocketKindTest : public ::testing::TestWithParam<IcmpSocketKind>
 {
-    for (const IcmpSocketKind kind : {IcmpSocketKind::Raw, IcmpSocketKind::Datagram}) {
-        std::string skip;
-        const std::unique_ptr<IcmpPinger> pinger = OpenOrSkip(&kind, skip);
-        if (!pinger) {
-            std::cout << "[  SKIPPED ] " << (kind == IcmpSocketKind::Raw ? "raw" : "datagram") << ": " << skip << '\n';
-            continue;
-        }
-        EXPECT_GT(pinger->Ping(Loopback, 1000), 0) << (kind == IcmpSocketKind::Raw ? "raw" : "datagram");
-        EXPECT_EQ(pinger->Ping(Loopback, 0), 0) << "no time left: no answer";
-    }
+};
+
+TEST_P(IcmpSocketKindTest, PingsLoopback)
+{
+    const IcmpSocketKind kind = GetParam();
+    std::string skip;
+    const std::unique_ptr<IcmpPinger> pinger = OpenOrSkip(&kind, skip);
+    if (!pinger)
+        GTEST_SKIP() << skip;
+    EXPECT_EQ(pinger->kind(), kind);
+    EXPECT_EQ(pinger->Ping(Loopback, 1000), int(IcmpHeaderSize + EchoPayloadSize));
+    EXPECT_EQ(pinger->Ping(Loopback, 0), 0) << "no time left: no answer";
 }
+
+INSTANTIATE_TEST_SUITE_P(Sockets, IcmpSocketKindTest,
+                         ::testing::Values(IcmpSocketKind::Raw, IcmpSocketKind::Datagram),
+                         [](const ::testing::TestParamInfo<IcmpSocketKind> &info) {
+                             return std::string(info.param == IcmpSocketKind::Raw ? "Raw" : "Datagram");
+                         });
