@@ -9,10 +9,15 @@
 // Echo Reply from the pinged address with our identifier and sequence number counts as the
 // answer; everything else is read and dropped until the time-out.
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <span>
+#include <thread>
 #include <vector>
 
 namespace qm {
@@ -31,6 +36,10 @@ public:
 
 enum class IcmpSocketKind { Raw, Datagram };
 
+// Pings through one socket of its own, opened when it is made: every ping sends on it, and one
+// receiving thread hands each Echo Reply to the ping that waits for it (by the sequence number;
+// the identifier is the pinger's). One socket rather than one per ping: a raw socket receives a
+// copy of every ICMP message of the machine, and many sockets at once lose replies under load.
 class IcmpPinger : public Pinger
 {
 public:
@@ -39,13 +48,27 @@ public:
     static std::unique_ptr<IcmpPinger> Open();
     // A pinger over that socket kind only; throws std::runtime_error when it cannot be opened.
     static std::unique_ptr<IcmpPinger> Open(IcmpSocketKind kind);
+    ~IcmpPinger() override;
+    IcmpPinger(const IcmpPinger &) = delete;
+    IcmpPinger &operator=(const IcmpPinger &) = delete;
 
     IcmpSocketKind kind() const { return m_kind; }
     int Ping(std::uint32_t address, int timeoutMs) override;
 
 private:
-    explicit IcmpPinger(IcmpSocketKind kind) : m_kind(kind) {}
+    struct Waiting;
+    IcmpPinger(IcmpSocketKind kind, int fd, std::uint16_t identifier);
+    void receive();
+
     IcmpSocketKind m_kind;
+    int m_fd;
+    int m_stopPipe[2] = {-1, -1};
+    std::uint16_t m_identifier;
+    std::mutex m_mutex;
+    std::condition_variable m_answered;
+    std::map<std::uint16_t, Waiting *> m_waiting;   // by sequence number
+    std::uint16_t m_nextSequence = 0;
+    std::thread m_receiver;
 };
 
 // ---- Packets (pure functions) ----------------------------------------------------------------
@@ -80,6 +103,9 @@ struct ReceivedPacket
     bool withIpHeader = false;
     std::uint32_t source = 0;     // the sender's address from the socket, host byte order
 };
+
+// The sequence number of an echo message (0 or 8) in a received packet; nullopt for anything else.
+std::optional<std::uint16_t> EchoSequenceOf(const ReceivedPacket &packet);
 
 // The size of the ICMP message when the packet is the Echo Reply expected (type 0, code 0, from
 // the target, with the identifier and the sequence number; for a raw socket also a well-formed

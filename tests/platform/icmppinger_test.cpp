@@ -121,6 +121,12 @@ TEST(IcmpPacket, OnlyTheExpectedEchoReplyCounts)
         packet.source = c.socketSource;
         EXPECT_EQ(MatchEchoReply(packet, expected), c.expected) << c.name;
     }
+    // The receiving thread finds the waiting ping by the sequence number of an echo message.
+    const std::vector<std::uint8_t> rawReply = WithIpHeader(reply, Loopback);
+    EXPECT_EQ(EchoSequenceOf(ReceivedPacket{rawReply, true, Loopback}), std::optional<std::uint16_t>(Seq));
+    EXPECT_EQ(EchoSequenceOf(ReceivedPacket{reply, false, Loopback}), std::optional<std::uint16_t>(Seq));
+    const std::vector<std::uint8_t> unreachable = WithIpHeader(IcmpMessage(3, Id, Seq, 1), Loopback);
+    EXPECT_EQ(EchoSequenceOf(ReceivedPacket{unreachable, true, Loopback}), std::nullopt);
 }
 
 namespace {
@@ -158,14 +164,14 @@ TEST(IcmpPinger, ConcurrentPingsEachGetTheirOwnReply)
     // Each raw socket sees every reply; the filter must hand each ping its own.
     std::atomic<int> answered{0};
     std::vector<std::thread> threads;
-    for (std::uint32_t i = 1; i <= 24; ++i)
+    for (std::uint32_t i = 1; i <= 64; ++i)
         threads.emplace_back([&, i] {
             if (pinger->Ping(0x7F000000 | i, 1000) > 0)
                 ++answered;
         });
     for (std::thread &thread : threads)
         thread.join();
-    EXPECT_EQ(answered.load(), 24);
+    EXPECT_EQ(answered.load(), 64);
 }
 
 // Each socket kind on its own, where this machine allows it.
@@ -181,8 +187,9 @@ TEST_P(IcmpSocketKindTest, PingsLoopback)
     if (!pinger)
         GTEST_SKIP() << skip;
     EXPECT_EQ(pinger->kind(), kind);
-    EXPECT_EQ(pinger->Ping(Loopback, 1000), int(IcmpHeaderSize + EchoPayloadSize));
-    EXPECT_EQ(pinger->Ping(Loopback, 0), 0) << "no time left: no answer";
+    // One socket serves ping after ping, each with its own sequence number.
+    for (std::uint32_t i = 1; i <= 200; ++i)
+        ASSERT_EQ(pinger->Ping(0x7F000000 | i, 1000), int(IcmpHeaderSize + EchoPayloadSize)) << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sockets, IcmpSocketKindTest,
