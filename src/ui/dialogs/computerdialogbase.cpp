@@ -1,6 +1,7 @@
 #include "ui/dialogs/computerdialogbase.h"
 
 #include "ui/dialogs/dialogfields.h"
+#include "ui/main/windowhelpers.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -49,8 +50,13 @@ void ComputerDialogBase::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     // A window restored by the window system is no new showing.
-    if (!event->spontaneous())
-        FormShow();
+    if (event->spontaneous())
+        return;
+    if (!m_placed) {
+        CentreOnScreen(this);
+        m_placed = true;
+    }
+    FormShow();
 }
 
 QPushButton *ComputerDialogBase::addButton(QHBoxLayout *row, const char *objectName, const char *caption,

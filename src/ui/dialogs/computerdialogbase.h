@@ -1,7 +1,7 @@
 #pragma once
 
 // What the find, update and group dialogs have in common: a modeless window that stays on top
-// with the system menu only and is sized to its contents, a status bar with one text panel, a
+// with the system menu only, is sized to its contents and first shown in the screen's middle, a status bar with one text panel, a
 // row of buttons, the showing steps on every showing, and a button that the focus entering one
 // of some fields enables.
 
@@ -43,6 +43,7 @@ protected:
 
 private:
     QVBoxLayout *m_layout;
+    bool m_placed = false;   // centred on the screen at the first showing
 };
 
 } // namespace qm
