@@ -7,7 +7,8 @@ namespace qm {
 
 BoxAnswer WidgetMessageBoxSink::show(BoxKind kind, const QString &text)
 {
-    QMessageBox box;
+    // Owned by the active window, so that a box of a dialog that stays on top is not hidden behind it.
+    QMessageBox box(QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
     box.setWindowTitle(QApplication::applicationName());
