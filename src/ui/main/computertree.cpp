@@ -43,11 +43,22 @@ QTreeWidgetItem *NewTreeNode(TreeNodeKind kind, const QString &caption)
     return item;
 }
 
-QTreeWidgetItem *NewComputerNode(const QString &address, const QString &state)
+QTreeWidgetItem *NewComputerNode(const QString &address, const QString &state, int computerId)
 {
     QTreeWidgetItem *item = NewTreeNode(TreeNodeKind::Computer, QString());
     SetComputerNodeState(item, address, state);
+    item->setData(0, NodeComputerIdRole, computerId);
     return item;
+}
+
+QTreeWidgetItem *FindComputerNodeById(const QTreeWidget *tree, int computerId)
+{
+    if (computerId == 0)
+        return nullptr;
+    for (QTreeWidgetItem *item : TreeNodesInOrder(tree))
+        if (NodeKind(item) == TreeNodeKind::Computer && item->data(0, NodeComputerIdRole).toInt() == computerId)
+            return item;
+    return nullptr;
 }
 
 void SetComputerNodeState(QTreeWidgetItem *item, const QString &address, const QString &state)

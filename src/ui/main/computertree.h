@@ -27,11 +27,13 @@ inline constexpr char AllComputersWord[] = "ALL";
 inline constexpr int NodeKindRole = Qt::UserRole;
 inline constexpr int NodeAddressRole = Qt::UserRole + 1;
 inline constexpr int NodeStateRole = Qt::UserRole + 2;
+// A computer node's row id (__id of table computer; 0 when not known).
+inline constexpr int NodeComputerIdRole = Qt::UserRole + 3;
 
 // A new node of a kind with its caption and its state image (computers 1, groups 2).
 QTreeWidgetItem *NewTreeNode(TreeNodeKind kind, const QString &caption);
-// A new computer node of an address in a state.
-QTreeWidgetItem *NewComputerNode(const QString &address, const QString &state);
+// A new computer node of an address in a state, for the computer row with that id.
+QTreeWidgetItem *NewComputerNode(const QString &address, const QString &state, int computerId = 0);
 // Sets a computer node's address and state, and its caption from them.
 void SetComputerNodeState(QTreeWidgetItem *item, const QString &address, const QString &state);
 // The kind of a node (AllComputers for a node without one).
@@ -53,6 +55,8 @@ QList<QTreeWidgetItem *> TreeNodesInOrder(const QTreeWidget *tree);
 // The first computer node whose caption's first word is the address with its surrounding
 // blanks removed; nullptr when there is none.
 QTreeWidgetItem *FindComputerNode(const QTreeWidget *tree, const QString &address);
+// The computer node of the computer row with that id (nonzero); nullptr when there is none.
+QTreeWidgetItem *FindComputerNodeById(const QTreeWidget *tree, int computerId);
 // The first group node whose caption, trimmed, equals the trimmed group name.
 QTreeWidgetItem *FindGroupNode(const QTreeWidget *tree, const QString &groupName);
 

@@ -142,9 +142,8 @@ void TFormMenu::CreateActions()
     ActionFunctionBar->setChecked(true);
     ActionVersionUpgrade->setVisible(false);
 
-    // The windows these open (find and add, computer groups) and the import come with their own
-    // parts; until then their actions are off.
-    for (QAction *action : {ActionFindAddPC, ActionComputerGroupOptions, ActionImportFromXML})
+    // The import comes with its own part; until then its action is off.
+    for (QAction *action : {ActionImportFromXML})
         action->setEnabled(false);
 
     connect(ActionRetrievePCInfo, &QAction::triggered, this, &TFormMenu::ActionRetrievePCInfoExecute);
@@ -153,6 +152,8 @@ void TFormMenu::CreateActions()
     connect(ActionStart, &QAction::triggered, this, &TFormMenu::ActionStartExecute);
     connect(ActionStop, &QAction::triggered, this, &TFormMenu::ActionStopExecute);
     connect(ActionFunctionBar, &QAction::triggered, this, &TFormMenu::ActionFunctionBarExecute);
+    connect(ActionFindAddPC, &QAction::triggered, this, &TFormMenu::ActionFindAddPCExecute);
+    connect(ActionComputerGroupOptions, &QAction::triggered, this, &TFormMenu::ActionComputerGroupOptionsExecute);
     connect(Action800X600, &QAction::triggered, this, [this] { resize(800, 600); });
     connect(Action1024X768, &QAction::triggered, this, [this] { resize(1024, 768); });
     connect(ActionImportFromXML, &QAction::triggered, this, &TFormMenu::ActionImportFromXMLExecute);

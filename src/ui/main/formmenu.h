@@ -15,6 +15,7 @@
 
 #include "core/db/dbquery.h"
 #include "core/store/computerstore.h"
+#include "ui/dialogs/computertreehooks.h"
 #include "ui/main/mainwindowhooks.h"
 #include "ui/views/inventoryview.h"
 #include "core/scheduler.h"
@@ -47,11 +48,14 @@ class TFormAbout;
 class TFormScheduling;
 class TFormSettings;
 class TFormReports;
+class TFormComputerGroupsSettings;
+class TFormFindAddPC;
+class TFormUpdatePCInformation;
 class TTrayMenu;
 
 inline const QString MainWindowCaption = QStringLiteral("Zelvar Quillmark Server v") + QLatin1String(ApplicationVersion);
 
-class TFormMenu : public QMainWindow, public MainWindowHooks
+class TFormMenu : public QMainWindow, public MainWindowHooks, public ComputerTreeHooks
 {
     Q_OBJECT
 public:
@@ -109,11 +113,13 @@ public:
     bool AllScansFinished() const;
     void ActionRefreshExecute();
 
-    // ---- Computer tree
-    void BuildComputerTree();
-    void AddComputerNode(int computerId, const QString &address, const QString &groupName, int status);
+    // ---- Computer tree (ComputerTreeHooks: what the computer dialogs change in it)
+    void BuildComputerTree() override;
+    void AddComputerNode(int computerId, const QString &address, const QString &groupName, int status) override;
+    // Replaces the node of the computer with that row id (another computer may have the same
+    // address); nothing is removed when no node carries the id.
     void UpdateComputerNode(int computerId, const QString &oldAddress, const QString &newAddress,
-                            const QString &groupName, int status);
+                            const QString &groupName, int status) override;
     void TntTreeViewDblClick();
     void TntPopupMenuLeftPopup();
     void FindAddPCClick();
@@ -159,6 +165,8 @@ public:
     // Queues the new-version check of the maker's version page; a failure is logged only.
     void QueueVersionCheck();
     void ActionReportsExecute();
+    void ActionFindAddPCExecute();
+    void ActionComputerGroupOptionsExecute();
     void TrayShowClick();
     void TrayHideClick();
 
@@ -167,6 +175,10 @@ public:
     QPointer<TFormSettings> FormSettings;
     // The report window: made on first use, kept until the program ends.
     QPointer<TFormReports> FormReports;
+    // The computer dialogs, each made on first use and kept.
+    QPointer<TFormFindAddPC> FormFindAddPC;
+    QPointer<TFormUpdatePCInformation> FormUpdatePCInformation;
+    QPointer<TFormComputerGroupsSettings> FormComputerGroupsSettings;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

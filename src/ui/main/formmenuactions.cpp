@@ -3,6 +3,9 @@
 
 #include "ui/main/formmenu.h"
 
+#include "ui/dialogs/formcomputergroupssettings.h"
+#include "ui/dialogs/formfindaddpc.h"
+
 #include "core/entry.h"
 #include "core/messageboxes.h"
 #include "core/messages.h"
@@ -33,12 +36,13 @@ bool IsAllComputers(const QString &selection)
     return selection == QLatin1String(AllComputersCaption);
 }
 
-// Creates the dialog on first use, then shows it (again) in front.
-template <typename Dialog>
-void ShowModelessDialog(QPointer<Dialog> &dialog, QWidget *mainWindow)
+// Creates the dialog on first use (with the arguments before its parent), then shows it (again)
+// in front.
+template <typename Dialog, typename... Arguments>
+void ShowModelessDialog(QPointer<Dialog> &dialog, QWidget *mainWindow, Arguments... arguments)
 {
     if (!dialog)
-        dialog = new Dialog(mainWindow);
+        dialog = new Dialog(arguments..., mainWindow);
     dialog->show();
     dialog->raise();
     dialog->activateWindow();
@@ -234,6 +238,16 @@ void TFormMenu::ActionReportsExecute()
     }
     FormReports->show();
     FormReports->raise();
+}
+
+void TFormMenu::ActionFindAddPCExecute()
+{
+    ShowModelessDialog(FormFindAddPC, this, static_cast<ComputerTreeHooks *>(this));
+}
+
+void TFormMenu::ActionComputerGroupOptionsExecute()
+{
+    ShowModelessDialog(FormComputerGroupsSettings, this, static_cast<ComputerTreeHooks *>(this));
 }
 
 void TFormMenu::TrayShowClick()

@@ -2,6 +2,8 @@
 
 #include "ui/main/formmenu.h"
 
+#include "ui/dialogs/formupdatepcinformation.h"
+
 #include "core/store/computersql.h"
 #include "core/store/computerstore.h"
 #include "core/messageboxes.h"
@@ -55,7 +57,7 @@ void TFormMenu::AddComputerRows(const QList<ComputerRow> &rows, QTreeWidgetItem 
 {
     for (const ComputerRow &row : rows) {
         const int status = ParseActiveFlag(row.status);
-        QTreeWidgetItem *node = NewComputerNode(row.address, ComputerStatusState(status));
+        QTreeWidgetItem *node = NewComputerNode(row.address, ComputerStatusState(status), row.id);
         if (parent)
             parent->addChild(node);
         else
@@ -87,13 +89,12 @@ void TFormMenu::BuildComputerTree()
 
 void TFormMenu::AddComputerNode(int computerId, const QString &address, const QString &groupName, int status)
 {
-    Q_UNUSED(computerId);
     try {
         const QString state = ComputerStatusState(status);
         if (TrimBlanks(groupName).isEmpty()) {
-            TntTreeView->addTopLevelItem(NewComputerNode(address, state));
+            TntTreeView->addTopLevelItem(NewComputerNode(address, state, computerId));
         } else if (QTreeWidgetItem *group = FindGroupNode(TntTreeView, groupName)) {
-            group->addChild(NewComputerNode(address, state));
+            group->addChild(NewComputerNode(address, state, computerId));
         }
         // No node of that group (inactive, or no group of that name): nothing is added.
     } catch (const std::exception &e) {
@@ -104,8 +105,9 @@ void TFormMenu::AddComputerNode(int computerId, const QString &address, const QS
 void TFormMenu::UpdateComputerNode(int computerId, const QString &oldAddress, const QString &newAddress,
                                    const QString &groupName, int status)
 {
+    Q_UNUSED(oldAddress);
     try {
-        delete FindComputerNode(TntTreeView, oldAddress);
+        delete FindComputerNodeById(TntTreeView, computerId);
     } catch (const std::exception &e) {
         ReportFailure(ERR90005, e);
         return;
@@ -151,12 +153,24 @@ void TFormMenu::TntPopupMenuLeftPopup()
 
 void TFormMenu::FindAddPCClick()
 {
-    // Opens the find and add dialog, which comes with its own part.
+    ActionFindAddPCExecute();
 }
 
 void TFormMenu::UpdatePCClick()
 {
-    // Opens the update computer dialog, which comes with its own part.
+    try {
+        QString address;
+        if (!SelectedComputer(&address))
+            return;
+        if (!FormUpdatePCInformation)
+            FormUpdatePCInformation = new TFormUpdatePCInformation(this, this);
+        FormUpdatePCInformation->show();
+        FormUpdatePCInformation->raise();
+        FormUpdatePCInformation->activateWindow();
+        FormUpdatePCInformation->LoadPCInformation(address);
+    } catch (...) {
+        // Failures are ignored.
+    }
 }
 
 void TFormMenu::PCInformationClick()

@@ -124,13 +124,11 @@ TEST_F(FormMenuTest, HelpersReachTheWindow)
         EXPECT_TRUE(Find<QMenuBar>(form, "ActionMainMenuBar")->isEnabled());
         EXPECT_TRUE(Find<QAction>(form, "ActionStart")->isChecked());
         EXPECT_FALSE(Find<QAction>(form, "ActionStop")->isChecked());
-        // The buttons of the dialogs that do not exist yet stay off.
+        // Every button's window exists now: all of them are on again.
         for (QToolButton *button : {Find<QToolButton>(form, "ToolButtonRetrievePC"), Find<QToolButton>(form, "ToolButtonRefresh"),
                                     Find<QToolButton>(form, "ToolButtonScheduling"), Find<QToolButton>(form, "ToolButtonGeneral"),
-                                    Find<QToolButton>(form, "ToolButtonReporting")})
+                                    Find<QToolButton>(form, "ToolButtonReporting"), Find<QToolButton>(form, "ToolButtonFindAddPC")})
             EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
-        for (QToolButton *button : {Find<QToolButton>(form, "ToolButtonFindAddPC")})
-            EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
 
         SetStatusText(QStringLiteral("It is finished to prepare information."));
         EXPECT_EQ(Find<QLabel>(form, "StatusPanelText")->text(), QStringLiteral("It is finished to prepare information."));
@@ -357,9 +355,9 @@ TEST_F(FormMenuTest, NodesAreAddedUnderTheirGroupAndReplaced)
     tree->addTopLevelItem(lab);
     tree->addTopLevelItem(NewTreeNode(TreeNodeKind::Group, QStringLiteral("Lab")));
 
-    form.AddComputerNode(0, QStringLiteral("10.0.0.5"), QStringLiteral(" Lab "), ComputerStatusActive);
-    form.AddComputerNode(0, QStringLiteral("10.0.0.2"), QString(), ComputerStatusInactive);
-    form.AddComputerNode(0, QStringLiteral("10.0.0.7"), QStringLiteral("Gone"), ComputerStatusActive);
+    form.AddComputerNode(11, QStringLiteral("10.0.0.5"), QStringLiteral(" Lab "), ComputerStatusActive);
+    form.AddComputerNode(12, QStringLiteral("10.0.0.2"), QString(), ComputerStatusInactive);
+    form.AddComputerNode(13, QStringLiteral("10.0.0.7"), QStringLiteral("Gone"), ComputerStatusActive);
     ASSERT_EQ(lab->childCount(), 1);   // the first of two groups of that name
     EXPECT_EQ(lab->child(0)->text(0), QStringLiteral("10.0.0.5 [Active]"));
     EXPECT_EQ(Caption(tree->topLevelItem(4)), QStringLiteral("10.0.0.2 localhost [Inactive]"));
@@ -367,14 +365,24 @@ TEST_F(FormMenuTest, NodesAreAddedUnderTheirGroupAndReplaced)
     EXPECT_EQ(FindComputerNode(tree, QStringLiteral(" 10.0.0.5 ")), lab->child(0));
 
     // Moved to the root: the old node goes, the new one comes last.
-    form.UpdateComputerNode(0, QStringLiteral("10.0.0.5"), QStringLiteral("10.0.0.6"), QString(), 7);
+    form.UpdateComputerNode(11, QStringLiteral("10.0.0.5"), QStringLiteral("10.0.0.6"), QString(), 7);
     EXPECT_EQ(lab->childCount(), 0);
     EXPECT_EQ(oddGroup->text(0), QStringLiteral("10.0.0.5 lab"));
     EXPECT_EQ(Caption(tree->topLevelItem(5)), QStringLiteral("10.0.0.6 [Inactive]"));
     // Into a group without a node: the old node goes and no new one comes.
-    form.UpdateComputerNode(0, QStringLiteral("10.0.0.6"), QStringLiteral("10.0.0.6"), QStringLiteral("Old"), 1);
+    form.UpdateComputerNode(11, QStringLiteral("10.0.0.6"), QStringLiteral("10.0.0.6"), QStringLiteral("Old"), 1);
     EXPECT_EQ(FindComputerNode(tree, QStringLiteral("10.0.0.6")), nullptr);
     EXPECT_EQ(tree->topLevelItemCount(), 5);
+
+    // Two computers with one address: the node of the row that was edited moves, found by its id.
+    form.AddComputerNode(21, QStringLiteral("10.0.0.9"), QString(), ComputerStatusActive);
+    form.AddComputerNode(22, QStringLiteral("10.0.0.9"), QString(), ComputerStatusActive);
+    form.UpdateComputerNode(22, QStringLiteral("10.0.0.9"), QStringLiteral("10.0.0.10"), QStringLiteral("Lab"), 1);
+    EXPECT_EQ(tree->topLevelItem(5)->data(0, NodeComputerIdRole).toInt(), 21);
+    EXPECT_EQ(Caption(tree->topLevelItem(5)), QStringLiteral("10.0.0.9 [Active]"));
+    ASSERT_EQ(lab->childCount(), 1);
+    EXPECT_EQ(lab->child(0)->data(0, NodeComputerIdRole).toInt(), 22);
+    EXPECT_EQ(Caption(lab->child(0)), QStringLiteral("10.0.0.10 [Active]"));
 }
 
 TEST(ComputerTree, CaptionsAreDrawnByTheirState)
