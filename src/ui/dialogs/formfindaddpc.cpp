@@ -1,30 +1,27 @@
 #include "ui/dialogs/formfindaddpc.h"
 
-#include "core/store/computersql.h"
 #include "core/ipaddress.h"
 #include "core/messageboxes.h"
 #include "core/messages.h"
-#include "core/paths.h"
 #include "core/pingsweep.h"
 #include "core/settings.h"
 #include "core/store/computerfields.h"
+#include "core/store/computersql.h"
 #include "ui/dialogs/computertreehooks.h"
 #include "ui/dialogs/dialogfields.h"
 #include "ui/main/formmenusupport.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShowEvent>
+#include <QHideEvent>
 #include <QStatusBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
