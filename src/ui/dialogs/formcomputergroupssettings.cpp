@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QHideEvent>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -70,14 +69,16 @@ QPushButton *BoldButton(const char *objectName, const char *caption, QWidget *pa
 } // namespace
 
 TFormComputerGroupsSettings::TFormComputerGroupsSettings(ComputerTreeHooks *tree, QWidget *parent)
-    : ComputerDialogBase("FormComputerGroupsSettings", kCaption, parent), m_tree(tree)
+    : TModelessDialog("FormComputerGroupsSettings", kCaption, parent), m_tree(tree)
 {
     CreateControls();
+    CentreOnScreen(this);
 }
 
 void TFormComputerGroupsSettings::CreateControls()
 {
-    QVBoxLayout *layout = mainLayout();
+    auto *layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     auto *fields = new QGridLayout;
     fields->addWidget(PlainLabel(QStringLiteral("Group Name"), this), 0, 0);
@@ -131,14 +132,12 @@ void TFormComputerGroupsSettings::CreateControls()
     lists->addWidget(TntListBoxSelected, 1, 2);
     layout->addLayout(lists);
 
-    auto *buttons = new QHBoxLayout;
-    TntButtonSave = addButton(buttons, "TntButtonSave", SaveNewCaption);
-    TntButtonDelete = addButton(buttons, "TntButtonDelete", "Delete");
+    TntButtonSave = NewButton("TntButtonSave", SaveNewCaption, nullptr);
+    TntButtonDelete = NewButton("TntButtonDelete", "Delete", nullptr);
     TntButtonDelete->setEnabled(false);
-    TntButtonClear = addButton(buttons, "TntButtonClear", "Clear");
-    TntButtonCancel = addButton(buttons, "TntButtonCancel", "Cancel");
-    buttons->addStretch();
-    layout->addLayout(buttons);
+    TntButtonClear = NewButton("TntButtonClear", "Clear", nullptr);
+    TntButtonCancel = NewButton("TntButtonCancel", "Cancel", nullptr);
+    AddButtonPanel(layout, {TntButtonSave, TntButtonDelete, TntButtonClear, TntButtonCancel}, {});
 
     auto *groupBox = new QGroupBox(QStringLiteral("Computer Group lists"), this);
     groupBox->setObjectName(QStringLiteral("GroupBoxComputerGroupLists"));
@@ -157,7 +156,7 @@ void TFormComputerGroupsSettings::CreateControls()
     groupLayout->addWidget(TntListViewComputerGroups);
     layout->addWidget(groupBox);
 
-    addStatusBar();
+    AddStatusBar(layout);
 
     connect(TntListViewComputerGroups, &QTreeWidget::itemDoubleClicked, this,
             &TFormComputerGroupsSettings::TntListViewComputerGroupsDblClick);
@@ -186,19 +185,15 @@ void TFormComputerGroupsSettings::FormShow()
     LoadComputerGroups();
 }
 
-void TFormComputerGroupsSettings::hideEvent(QHideEvent *event)
+void TFormComputerGroupsSettings::enableApplyButton()
 {
-    if (!event->spontaneous()) {
-        EnableMainMenu(true);
-        EnableToolButtons(true);
-    }
-    QDialog::hideEvent(event);
+    // No control of this dialog waits for the focus.
 }
 
 void TFormComputerGroupsSettings::SetStatus(const QString &text)
 {
     SetStatusText(text);
-    setDialogStatus(text);
+    setStatus(text);
 }
 
 void TFormComputerGroupsSettings::ResetForm()

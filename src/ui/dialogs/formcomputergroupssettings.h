@@ -4,7 +4,7 @@
 // each group's member computers. The mode ("new" or "update") is held as the Save button's
 // caption. Every save and delete rebuilds the main window's computer tree.
 
-#include "ui/dialogs/computerdialogbase.h"
+#include "ui/dialogs/modelessdialog.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -28,7 +28,7 @@ inline constexpr char SaveUpdateCaption[] = "Save Update";
 // The columns of the group list.
 enum GroupColumn { GroupColumnId, GroupColumnName, GroupColumnDetails, GroupColumnStatus };
 
-class TFormComputerGroupsSettings : public ComputerDialogBase
+class TFormComputerGroupsSettings : public TModelessDialog
 {
     Q_OBJECT
 public:
@@ -63,9 +63,8 @@ public:
     QPushButton *TntButtonCancel = nullptr;
     QTreeWidget *TntListViewComputerGroups = nullptr;
 
-protected:
     void FormShow() override;
-    void hideEvent(QHideEvent *event) override;
+    void enableApplyButton() override;
 
 private:
     void CreateControls();

@@ -10,6 +10,7 @@
 #include "ui/dialogs/computertreehooks.h"
 #include "ui/dialogs/dialogfields.h"
 #include "ui/main/formmenusupport.h"
+#include "ui/main/windowhelpers.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -77,9 +78,10 @@ void SetPasswordOfRow(QTreeWidgetItem *item, const QString &password)
 } // namespace
 
 TFormFindAddPC::TFormFindAddPC(ComputerTreeHooks *tree, QWidget *parent)
-    : ComputerDialogBase("FormFindAddPC", kCaption, parent), m_tree(tree)
+    : TModelessDialog("FormFindAddPC", kCaption, parent, ClosingMenus::Leave), m_tree(tree)
 {
     CreateControls();
+    CentreOnScreen(this);
 }
 
 TFormFindAddPC::~TFormFindAddPC() = default;
@@ -91,7 +93,8 @@ void TFormFindAddPC::SetPingerFactory(PingerFactory factory)
 
 void TFormFindAddPC::CreateControls()
 {
-    QVBoxLayout *layout = mainLayout();
+    auto *layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     auto *top = new QHBoxLayout;
     layout->addLayout(top);
 
@@ -218,15 +221,12 @@ void TFormFindAddPC::CreateControls()
     unselectAll->setObjectName(QStringLiteral("UnselectAll"));
 
     // ---- Buttons and status bar
-    auto *buttons = new QHBoxLayout;
-    TntButtonHelp = addButton(buttons, "TntButtonHelp", "Help");
-    buttons->addStretch();
-    TntButtonClear = addButton(buttons, "TntButtonClear", "Clear");
-    TntButtonAddPC = addButton(buttons, "TntButtonAddPC", "Add PC(s)");
-    TntButtonCancel = addButton(buttons, "TntButtonCancel", "Cancel");
-    layout->addLayout(buttons);
-
-    addStatusBar();
+    TntButtonHelp = NewButton("TntButtonHelp", "Help", nullptr);
+    TntButtonClear = NewButton("TntButtonClear", "Clear", nullptr);
+    TntButtonAddPC = NewButton("TntButtonAddPC", "Add PC(s)", nullptr);
+    TntButtonCancel = NewButton("TntButtonCancel", "Cancel", nullptr);
+    AddButtonPanel(layout, {TntButtonHelp}, {TntButtonClear, TntButtonAddPC, TntButtonCancel});
+    AddStatusBar(layout);
     ProgressBar = new QProgressBar(TntStatusBar);
     ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
     ProgressBar->setRange(0, 100);
@@ -234,11 +234,10 @@ void TFormFindAddPC::CreateControls()
     ProgressBar->hide();
     TntStatusBar->addPermanentWidget(ProgressBar);
 
-    // enableApplyButton: the focus entering one of the nine address edits.
-    QList<QWidget *> addressEdits{TntEditSpecifiedIP};
+    // The focus entering one of the nine address edits enables "Add PC(s)".
+    EnableApplyOnFocus(TntEditSpecifiedIP);
     for (int k = 0; k < 4; ++k)
-        addressEdits << TntEditFromIP[k] << TntEditToIP[k];
-    enableOnFocus(addressEdits, TntButtonAddPC);
+        EnableApplyOnFocus({TntEditFromIP[k], TntEditToIP[k]});
 
     // Three characters in an octet edit move on to the next field.
     QWidget *const order[] = {TntEditFromIP[0], TntEditFromIP[1], TntEditFromIP[2], TntEditFromIP[3], TntEditToIP[0],
@@ -274,12 +273,17 @@ void TFormFindAddPC::CreateControls()
     connect(TntButtonCancel, &QPushButton::clicked, this, &QDialog::close);
 }
 
+void TFormFindAddPC::enableApplyButton()
+{
+    TntButtonAddPC->setEnabled(true);
+}
+
 void TFormFindAddPC::hideEvent(QHideEvent *event)
 {
     // Closing stops a scan; the pings in flight end within their time-out.
     if (!event->spontaneous())
         StopScan();
-    QDialog::hideEvent(event);
+    TModelessDialog::hideEvent(event);
 }
 
 void TFormFindAddPC::FormShow()
@@ -303,7 +307,7 @@ void TFormFindAddPC::FormShow()
     TntButtonAddPC->setEnabled(false);
     FillGroupCombo(TntComboBoxComputerGroup, ERR90149);
     ProgressBar->hide();
-    setDialogStatus(QString::fromLatin1(MsgSelectFindMethod));
+    setStatus(QString::fromLatin1(MsgSelectFindMethod));
 }
 
 void TFormFindAddPC::ShowIPRangeControls(bool on)
@@ -326,7 +330,7 @@ void TFormFindAddPC::TntRadioButtonIPRangeClick()
     ShowSpecifiedIPControls(false);
     TntButtonSetMethod->show();
     TntGroupBoxListOfIP->show();
-    setDialogStatus(QString::fromLatin1(MsgProvideRange));
+    setStatus(QString::fromLatin1(MsgProvideRange));
 }
 
 void TFormFindAddPC::TntRadioButtonSpecifiedIPClick()
@@ -335,7 +339,7 @@ void TFormFindAddPC::TntRadioButtonSpecifiedIPClick()
     ShowSpecifiedIPControls(true);
     TntButtonSetMethod->hide();
     TntGroupBoxListOfIP->hide();
-    setDialogStatus(QString::fromLatin1(MsgProvideSpecifiedIP));
+    setStatus(QString::fromLatin1(MsgProvideSpecifiedIP));
 }
 
 // ---- Ping scan ------------------------------------------------------------------------------
@@ -370,7 +374,7 @@ void TFormFindAddPC::TntButtonSearchClick()
         ReportFailure(ERR90150, e);
         return;
     }
-    setDialogStatus(QString::fromLatin1(MsgScanningPatience));
+    setStatus(QString::fromLatin1(MsgScanningPatience));
     m_lastProgress = -1;
     ProgressBar->setValue(0);
     ProgressBar->show();
@@ -601,7 +605,7 @@ void TFormFindAddPC::AddRangeComputers()
             if (m_tree)
                 m_tree->AddComputerNode(computer.id, computer.address, computer.groupName, ComputerStatusActive);
         });
-        setDialogStatus(QString::fromLatin1(MsgNewPCSaved));
+        setStatus(QString::fromLatin1(MsgNewPCSaved));
     } catch (const std::exception &e) {
         ReportFailure(ERR90151_1, e);
     }
@@ -615,7 +619,7 @@ void TFormFindAddPC::AddSpecifiedComputer()
         if (ComputerIpExists(address)) {
             const QString text = FormatMessage(MsgIPExists, address);
             ShowInformationBox(text);
-            setDialogStatus(text);
+            setStatus(text);
             return;
         }
         const QString groupName = ChosenGroupName(TntComboBoxComputerGroup);
@@ -631,7 +635,7 @@ void TFormFindAddPC::AddSpecifiedComputer()
         const int id = InsertComputer(computer);
         if (id == 0)
             throw std::runtime_error("The PC information could not be saved; the system log holds the reason.");
-        setDialogStatus(QString::fromLatin1(MsgNewPCSaved));
+        setStatus(QString::fromLatin1(MsgNewPCSaved));
         if (m_tree)
             m_tree->AddComputerNode(id, address, groupName, ComputerStatusActive);
     } catch (const std::exception &e) {

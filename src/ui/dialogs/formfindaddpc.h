@@ -8,7 +8,7 @@
 
 #include "core/store/computeradd.h"
 #include "platform/icmppinger.h"
-#include "ui/dialogs/computerdialogbase.h"
+#include "ui/dialogs/modelessdialog.h"
 #include "ui/dialogs/dialogfields.h"
 
 #include <QPointer>
@@ -41,7 +41,7 @@ inline constexpr char ERR90151_2[] = "ERR90151-2";   // adding, specified mode
 // The columns of the list of PCs.
 enum FoundColumn { ColumnIP, ColumnGroup, ColumnMethod, ColumnComp, ColumnNamespace, ColumnUsername, ColumnPassword };
 
-class TFormFindAddPC : public ComputerDialogBase
+class TFormFindAddPC : public TModelessDialog
 {
     Q_OBJECT
 public:
@@ -97,8 +97,10 @@ public:
     QPushButton *TntButtonCancel = nullptr;
     QProgressBar *ProgressBar = nullptr;   // panel 1 of the status bar
 
-protected:
     void FormShow() override;
+    void enableApplyButton() override;
+
+protected:
     void hideEvent(QHideEvent *event) override;
 
 private:

@@ -31,13 +31,16 @@ constexpr int kStatusInactiveIndex = 1;
 } // namespace
 
 TFormUpdatePCInformation::TFormUpdatePCInformation(ComputerTreeHooks *tree, QWidget *parent)
-    : ComputerDialogBase("FormUpdatePCInformation", kCaption, parent), m_tree(tree)
+    : TModelessDialog("FormUpdatePCInformation", kCaption, parent, ClosingMenus::Leave), m_tree(tree)
 {
     CreateControls();
+    CentreOnScreen(this);
 }
 
 void TFormUpdatePCInformation::CreateControls()
 {
+    auto *layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     GroupBoxPCInformation = new QGroupBox(QStringLiteral("PC Information"), this);
     GroupBoxPCInformation->setObjectName(QStringLiteral("GroupBoxPCInformation"));
     auto *grid = new QGridLayout(GroupBoxPCInformation);
@@ -76,30 +79,32 @@ void TFormUpdatePCInformation::CreateControls()
     TntComboBoxStatus = newCombo("TntComboBoxStatus", "PC status...",
                                  {QString::fromLatin1(StatusActive), QString::fromLatin1(StatusInactive)});
     AddFormRow(grid, row, QStringLiteral("Status"), TntComboBoxStatus, false);
-    mainLayout()->addWidget(GroupBoxPCInformation);
+    layout->addWidget(GroupBoxPCInformation);
 
-    auto *buttons = new QHBoxLayout;
-    TntButtonHelp = addButton(buttons, "TntButtonHelp", "Help");
-    buttons->addStretch();
-    TntButtonDone = addButton(buttons, "TntButtonDone", "Save", "Save this PC information...");
-    TntButtonCancel = addButton(buttons, "TntButtonCancel", "Cancel", "Click to cancel changes and close the window...");
-    TntButtonDefault = addButton(buttons, "TntButtonDefault", "Default", "Click to reset the settings to default...");
+    TntButtonHelp = NewButton("TntButtonHelp", "Help", nullptr);
+    TntButtonDone = NewButton("TntButtonDone", "Save", "Save this PC information...");
+    TntButtonCancel = NewButton("TntButtonCancel", "Cancel", "Click to cancel changes and close the window...");
+    TntButtonDefault = NewButton("TntButtonDefault", "Default", "Click to reset the settings to default...");
     TntButtonDone->setEnabled(false);
-    mainLayout()->addLayout(buttons);
-    addStatusBar();
+    AddButtonPanel(layout, {TntButtonHelp}, {TntButtonDone, TntButtonCancel, TntButtonDefault});
+    AddStatusBar(layout);
 
-    // enableApplyButton: the focus entering a field, a combo box or "Default".
-    QList<QWidget *> fields{TntEditIP,         TntEditCurrentUsername, TntEditComputerName, TntComboBoxComputerGroup,
-                            TntComboBoxMethod, TntComboBoxStatus,      TntButtonDefault};
+    // The focus entering a field, a combo box or "Default" enables "Save".
+    EnableApplyOnFocus({TntEditIP, TntEditCurrentUsername, TntEditComputerName, TntComboBoxComputerGroup,
+                        TntComboBoxMethod, TntComboBoxStatus, TntButtonDefault});
     for (QLineEdit *edit : WMIFields.edits())
-        fields << edit;
-    enableOnFocus(fields, TntButtonDone);
+        EnableApplyOnFocus(edit);
 
     connect(TntComboBoxMethod, &QComboBox::activated, this, &TFormUpdatePCInformation::TntComboBoxMethodSelect);
     connect(TntButtonDefault, &QPushButton::clicked, this, &TFormUpdatePCInformation::TntButtonDefaultClick);
     connect(TntButtonDone, &QPushButton::clicked, this, &TFormUpdatePCInformation::TntButtonDoneClick);
     connect(TntButtonCancel, &QPushButton::clicked, this, &QDialog::close);
     connect(TntButtonHelp, &QPushButton::clicked, this, [] { OpenHelpFile(); });
+}
+
+void TFormUpdatePCInformation::enableApplyButton()
+{
+    TntButtonDone->setEnabled(true);
 }
 
 void TFormUpdatePCInformation::FormShow()
@@ -180,7 +185,7 @@ void TFormUpdatePCInformation::TntButtonDoneClick()
 {
     if (FEditedComputerId == 0) {
         // Nothing was loaded completely: there is no row to write to.
-        setDialogStatus(QString::fromLatin1(MsgNoPCLoaded));
+        setStatus(QString::fromLatin1(MsgNoPCLoaded));
         TntButtonDone->setEnabled(false);
         return;
     }
@@ -208,7 +213,7 @@ void TFormUpdatePCInformation::TntButtonDoneClick()
         TntEditIP->setText(record.address);
         const QString text = QString::fromLatin1(MsgPCUpdated);
         SetStatusText(text);
-        setDialogStatus(text);
+        setStatus(text);
     } catch (const std::exception &e) {
         ReportFailure(ERR90154, e);
     }

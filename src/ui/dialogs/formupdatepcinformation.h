@@ -5,7 +5,7 @@
 // the main window's tree after saving. Only a complete load names the row that Save writes:
 // every showing forgets the row of the showing before.
 
-#include "ui/dialogs/computerdialogbase.h"
+#include "ui/dialogs/modelessdialog.h"
 #include "ui/dialogs/dialogfields.h"
 
 class QComboBox;
@@ -24,7 +24,7 @@ inline constexpr char ERR90154[] = "ERR90154";   // saving
 // The status text of a Save while no computer is loaded.
 inline constexpr char MsgNoPCLoaded[] = "No PC information is loaded, so nothing has been saved.";
 
-class TFormUpdatePCInformation : public ComputerDialogBase
+class TFormUpdatePCInformation : public TModelessDialog
 {
     Q_OBJECT
 public:
@@ -55,8 +55,8 @@ public:
     QPushButton *TntButtonCancel = nullptr;
     QPushButton *TntButtonDefault = nullptr;
 
-protected:
     void FormShow() override;
+    void enableApplyButton() override;
 
 private:
     void CreateControls();

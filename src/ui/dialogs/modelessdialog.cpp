@@ -11,9 +11,10 @@
 
 namespace qm {
 
-TModelessDialog::TModelessDialog(const char *objectName, const char *caption, QWidget *parent)
+TModelessDialog::TModelessDialog(const char *objectName, const char *caption, QWidget *parent, ClosingMenus closing)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint)
+                          | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
+      m_closing(closing)
 {
     setObjectName(QString::fromLatin1(objectName));
     setWindowTitle(QString::fromLatin1(caption));
@@ -33,13 +34,25 @@ QPushButton *TModelessDialog::NewButton(const char *objectName, const char *capt
 
 void TModelessDialog::AddButtonPanelAndStatusBar(QBoxLayout *layout, std::initializer_list<QPushButton *> buttons)
 {
+    AddButtonPanel(layout, {}, buttons);
+    AddStatusBar(layout);
+}
+
+void TModelessDialog::AddButtonPanel(QBoxLayout *layout, std::initializer_list<QPushButton *> left,
+                                     std::initializer_list<QPushButton *> right)
+{
     auto *row = new QHBoxLayout(Panel1);
     row->setContentsMargins(0, 0, 0, 0);
+    for (QPushButton *button : left)
+        row->addWidget(button);
     row->addStretch();
-    for (QPushButton *button : buttons)
+    for (QPushButton *button : right)
         row->addWidget(button);
     layout->addWidget(Panel1);
+}
 
+void TModelessDialog::AddStatusBar(QBoxLayout *layout)
+{
     TntStatusBar = new QStatusBar(this);
     TntStatusBar->setObjectName(QStringLiteral("TntStatusBar"));
     TntStatusBar->setSizeGripEnabled(false);
@@ -89,8 +102,10 @@ bool TModelessDialog::eventFilter(QObject *watched, QEvent *event)
 void TModelessDialog::done(int result)
 {
     QDialog::done(result);
-    EnableMainMenu(true);
-    EnableToolButtons(true);
+    if (m_closing == ClosingMenus::GiveBack) {
+        EnableMainMenu(true);
+        EnableToolButtons(true);
+    }
 }
 
 } // namespace qm

@@ -4,7 +4,7 @@
 // are shown again rather than created anew (every showing runs FormShow), have a button panel
 // and a status bar of their own, enable their Apply button when the input focus enters one of
 // their editing controls, and on every close give the main window its menu bar and tool
-// buttons back. Closing hides them.
+// buttons back (but for the dialogs that leave them alone). Closing hides them.
 
 #include <QDialog>
 
@@ -17,11 +17,15 @@ class QStatusBar;
 
 namespace qm {
 
+// What closing does to the main window's menu bar and tool buttons.
+enum class ClosingMenus { GiveBack, Leave };
+
 class TModelessDialog : public QDialog
 {
     Q_OBJECT
 public:
-    TModelessDialog(const char *objectName, const char *caption, QWidget *parent);
+    TModelessDialog(const char *objectName, const char *caption, QWidget *parent,
+                    ClosingMenus closing = ClosingMenus::GiveBack);
 
     // Loads the controls; runs whenever the dialog is shown.
     virtual void FormShow() = 0;
@@ -40,6 +44,11 @@ protected:
     // Adds the button panel (the buttons right-aligned, left to right as given) and the status
     // bar with its one panel below it.
     void AddButtonPanelAndStatusBar(QBoxLayout *layout, std::initializer_list<QPushButton *> buttons);
+    // Adds the button panel: the left buttons, a space, the right buttons.
+    void AddButtonPanel(QBoxLayout *layout, std::initializer_list<QPushButton *> left,
+                        std::initializer_list<QPushButton *> right);
+    // Adds the status bar with its one panel.
+    void AddStatusBar(QBoxLayout *layout);
     // The input focus entering any of the controls enables Apply.
     void EnableApplyOnFocus(QWidget *control);
     void EnableApplyOnFocus(std::initializer_list<QWidget *> controls);
@@ -50,6 +59,7 @@ protected:
 
 private:
     QLabel *m_statusPanel = nullptr;
+    ClosingMenus m_closing;
 };
 
 } // namespace qm

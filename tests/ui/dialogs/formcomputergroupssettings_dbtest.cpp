@@ -94,7 +94,7 @@ TEST_F(GroupsDialogTest, NewGroupWithTwoSelectedComputers)
                                           QStringLiteral("10.0.0.3|2"), QStringLiteral("10.0.0.4|3")}));
     ASSERT_EQ(tree.calls.size(), 1);
     EXPECT_EQ(tree.calls[0].kind, QStringLiteral("build"));
-    EXPECT_EQ(dialog->StatusPanelText->text(), QString::fromLatin1(MsgGroupSaved));
+    EXPECT_EQ(dialog->StatusText(), QString::fromLatin1(MsgGroupSaved));
     EXPECT_EQ(dialog->TntButtonSave->text(), QStringLiteral("Save New"));
     EXPECT_EQ(dialog->TntListViewComputerGroups->topLevelItemCount(), 3);
     EXPECT_TRUE(dialog->TntEditComputerGroupName->text().isEmpty());
@@ -119,7 +119,7 @@ TEST_F(GroupsDialogTest, UpdateRemovesAMemberAndDeleteUngroupsTheRest)
     EXPECT_EQ(entries(dialog->TntListBoxSelected), (QStringList{QStringLiteral("10.0.0.1"), QStringLiteral("10.0.0.2")}));
     EXPECT_EQ(dialog->TntButtonSave->text(), QStringLiteral("Save Update"));
     EXPECT_TRUE(dialog->TntButtonDelete->isEnabled());
-    EXPECT_EQ(dialog->StatusPanelText->text(), QString::fromLatin1(MsgGroupCanUpdate));
+    EXPECT_EQ(dialog->StatusText(), QString::fromLatin1(MsgGroupCanUpdate));
 
     select(dialog->TntListBoxSelected, QStringLiteral("10.0.0.1"));
     dialog->TntButtonOneGotoAvailableClick();
@@ -128,13 +128,13 @@ TEST_F(GroupsDialogTest, UpdateRemovesAMemberAndDeleteUngroupsTheRest)
     EXPECT_EQ(memberships(), (QStringList{QStringLiteral("10.0.0.1|0"), QStringLiteral("10.0.0.2|1"),
                                           QStringLiteral("10.0.0.3|2"), QStringLiteral("10.0.0.4|0")}));
     EXPECT_EQ(db->value(QStringLiteral("SELECT _status FROM zelvar_db.computer_group WHERE __id=1")), QStringLiteral("0"));
-    EXPECT_EQ(dialog->StatusPanelText->text(), QString::fromLatin1(MsgGroupUpdated));
+    EXPECT_EQ(dialog->StatusText(), QString::fromLatin1(MsgGroupUpdated));
     EXPECT_EQ(dialog->TntButtonSave->text(), QStringLiteral("Save Update"));
 
     dialog->TntButtonDeleteClick();
     EXPECT_EQ(db->value(QStringLiteral("SELECT count(*) FROM zelvar_db.computer_group WHERE __id=1")), QStringLiteral("0"));
     EXPECT_EQ(memberships()[1], QStringLiteral("10.0.0.2|0"));
-    EXPECT_EQ(dialog->StatusPanelText->text(), QString::fromLatin1(MsgGroupDeleted));
+    EXPECT_EQ(dialog->StatusText(), QString::fromLatin1(MsgGroupDeleted));
     EXPECT_EQ(dialog->TntButtonSave->text(), QStringLiteral("Save New"));
     EXPECT_EQ(tree.calls.size(), 2);
 }
@@ -152,7 +152,7 @@ TEST_F(GroupsDialogTest, MoveButtonsFollowTheListsAfterEachMove)
     EXPECT_FALSE(dialog->TntButtonOneGotoAvailable->isEnabled());
 
     dialog->TntButtonClearClick();
-    EXPECT_EQ(dialog->StatusPanelText->text(), QString::fromLatin1(MsgFieldsCleared));
+    EXPECT_EQ(dialog->StatusText(), QString::fromLatin1(MsgFieldsCleared));
 }
 
 TEST_F(GroupsDialogTest, AFailingSaveKeepsTheGroupsAsTheyWere)

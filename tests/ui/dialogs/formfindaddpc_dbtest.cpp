@@ -151,7 +151,7 @@ TEST_F(FindAddDialogTest, ShowingOffersTheActiveGroupsAndResetsTheInputs)
     EXPECT_FALSE(dialog->TntButtonAddPC->isEnabled());
     EXPECT_FALSE(dialog->TntEditFromIP[0]->isVisible());
     EXPECT_FALSE(dialog->TntEditSpecifiedIP->isVisible());
-    EXPECT_EQ(dialog->StatusPanelText->text(), QString::fromLatin1(MsgSelectFindMethod));
+    EXPECT_EQ(dialog->StatusText(), QString::fromLatin1(MsgSelectFindMethod));
     EXPECT_EQ(dialog->WMIFields.nameSpace->text(), QStringLiteral("root\\CIMV2"));
     EXPECT_FALSE(dialog->WMIFields.comp->isEnabled());
     // The edits hold no more than their columns (the password: what its encrypted form allows).
@@ -179,7 +179,7 @@ TEST_F(FindAddDialogTest, LoopbackSweepListsAllTwentyWithProgressInFives)
         expected.append(QStringLiteral("127.0.0.%1").arg(i));
     EXPECT_EQ(listedAddresses(), expected);   // the newest on top
     EXPECT_FALSE(dialog->ProgressBar->isVisible());
-    EXPECT_EQ(dialog->StatusPanelText->text(), QString::fromLatin1(MsgScanningPatience));
+    EXPECT_EQ(dialog->StatusText(), QString::fromLatin1(MsgScanningPatience));
     // A found row: no group, TCP, the address for WMI, the WMI settings, the password masked.
     const QTreeWidgetItem *row = dialog->TntListViewListOfPC->topLevelItem(0);
     EXPECT_EQ(row->text(ColumnGroup), QStringLiteral("-"));
@@ -250,7 +250,7 @@ TEST_F(FindAddDialogTest, RangeAddInsertsTheCheckedRowsAndSkipsRegisteredOnes)
     EXPECT_EQ(list->topLevelItem(1)->text(ColumnPassword), QStringLiteral("******"));
 
     dialog->TntButtonAddPCClick();
-    EXPECT_EQ(dialog->StatusPanelText->text(), QString::fromLatin1(MsgNewPCSaved));
+    EXPECT_EQ(dialog->StatusText(), QString::fromLatin1(MsgNewPCSaved));
     EXPECT_EQ(db->rows(QStringLiteral("SELECT _ip,_computer_group_id,_current_username,_computer_name,_comp,_namespace,"
                                       "_username,_method,_status FROM zelvar_db.computer ORDER BY __id")),
               (QStringList{QStringLiteral("10.0.0.2|0||||||tcp|0"),
@@ -307,7 +307,7 @@ TEST_F(FindAddDialogTest, AFailingInsertAddsNoNode)
     dialog->TntComboBoxMethod->setCurrentIndex(MethodIndexTcp);
     dialog->TntButtonAddPCClick();
     EXPECT_TRUE(tree.calls.isEmpty());
-    EXPECT_NE(dialog->StatusPanelText->text(), QString::fromLatin1(MsgNewPCSaved));
+    EXPECT_NE(dialog->StatusText(), QString::fromLatin1(MsgNewPCSaved));
     ASSERT_EQ(boxes->boxes.size(), 1);
     EXPECT_TRUE(boxes->boxes[0].text.startsWith(QStringLiteral("ERR90151-2 : "))) << boxes->boxes[0].text.toStdString();
 }
@@ -350,7 +350,7 @@ TEST_F(FindAddDialogTest, SpecifiedAddressIsCheckedStoredCanonicalAndNeverTwice)
     dialog->WMIFields.password->setText(QStringLiteral("x\"y'z\\"));
     dialog->TntButtonAddPCClick();
     EXPECT_TRUE(boxes->boxes.isEmpty());
-    EXPECT_EQ(dialog->StatusPanelText->text(), QString::fromLatin1(MsgNewPCSaved));
+    EXPECT_EQ(dialog->StatusText(), QString::fromLatin1(MsgNewPCSaved));
     EXPECT_EQ(db->rows(QStringLiteral("SELECT _ip,_computer_group_id,_comp,_namespace,_username,_method,_status "
                                       "FROM zelvar_db.computer")),
               QStringList{QStringLiteral("10.0.0.1|2|pc1|root\\CIMV2|CORP\\a\"b'c|wmi|1")});
@@ -366,7 +366,7 @@ TEST_F(FindAddDialogTest, SpecifiedAddressIsCheckedStoredCanonicalAndNeverTwice)
     dialog->TntButtonAddPCClick();
     ASSERT_EQ(boxes->boxes.size(), 1);
     EXPECT_EQ(boxes->boxes[0].text, QStringLiteral("This IP 10.0.0.1 is already existing."));
-    EXPECT_EQ(dialog->StatusPanelText->text(), QStringLiteral("This IP 10.0.0.1 is already existing."));
+    EXPECT_EQ(dialog->StatusText(), QStringLiteral("This IP 10.0.0.1 is already existing."));
     EXPECT_EQ(db->value(QStringLiteral("SELECT count(*) FROM zelvar_db.computer")), QStringLiteral("1"));
     EXPECT_TRUE(tree.calls.isEmpty());
 }

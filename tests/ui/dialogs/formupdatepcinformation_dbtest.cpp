@@ -97,7 +97,7 @@ TEST_F(UpdateDialogTest, LoadShowsTheRowAndSaveWritesTheFieldsAndMovesTheNode)
     EXPECT_EQ(tree.calls[0].address, QStringLiteral("10.0.0.50"));
     EXPECT_EQ(tree.calls[0].groupName, QStringLiteral("Office"));
     EXPECT_EQ(tree.calls[0].status, ComputerStatusInactive);
-    EXPECT_EQ(dialog->StatusPanelText->text(), QString::fromLatin1(MsgPCUpdated));
+    EXPECT_EQ(dialog->StatusText(), QString::fromLatin1(MsgPCUpdated));
     EXPECT_FALSE(dialog->TntButtonDone->isEnabled());
 
     // A second save moves the node from where the first one put it.
@@ -177,7 +177,7 @@ TEST_F(UpdateDialogTest, AfterAFailedLoadSaveWritesNothing)
     dialog->TntComboBoxMethod->setCurrentIndex(MethodIndexTcp);
     dialog->WMIFields.comp->setText(QStringLiteral("pc"));
     dialog->TntButtonDoneClick();
-    EXPECT_EQ(dialog->StatusPanelText->text(), QString::fromLatin1(MsgNoPCLoaded));
+    EXPECT_EQ(dialog->StatusText(), QString::fromLatin1(MsgNoPCLoaded));
     EXPECT_EQ(row(m_first), firstBefore);
     EXPECT_EQ(row(m_second), secondBefore);
     EXPECT_TRUE(tree.calls.isEmpty());
