@@ -155,6 +155,16 @@ TEST_F(GroupsDialogTest, MoveButtonsFollowTheListsAfterEachMove)
     EXPECT_EQ(dialog->StatusText(), QString::fromLatin1(MsgFieldsCleared));
 }
 
+TEST_F(GroupsDialogTest, CancelGivesTheMainWindowItsMenusBack)
+{
+    RecordingHooks hooks;
+    dialog->TntButtonCancelClick();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(hooks.menuEnabled);
+    EXPECT_TRUE(hooks.toolButtonsEnabled);
+    EXPECT_EQ(hooks.statusTexts.last(), QString::fromLatin1(MsgOptionsCancelled));
+}
+
 TEST_F(GroupsDialogTest, AFailingSaveKeepsTheGroupsAsTheyWere)
 {
     db->exec(QStringLiteral("CREATE TRIGGER zelvar_db.refuse_group BEFORE UPDATE ON zelvar_db.computer FOR EACH ROW "

@@ -402,8 +402,9 @@ TEST_F(FindAddDialogTest, RowSelectionFillsThePanelAndSetValuesNeedsAComputerNam
     EXPECT_TRUE(dialog->WMIFields.nameSpace->text().isEmpty());
 }
 
-TEST_F(FindAddDialogTest, ClosingStopsTheScan)
+TEST_F(FindAddDialogTest, ClosingStopsTheScanAndLeavesTheMainMenusAlone)
 {
+    RecordingHooks hooks;
     // 65536 silent addresses: minutes of scanning, unless closing stops it.
     useFakePinger({});
     setRange(QStringLiteral("10.0.0.0"), QStringLiteral("10.0.255.255"));
@@ -411,6 +412,8 @@ TEST_F(FindAddDialogTest, ClosingStopsTheScan)
     EXPECT_TRUE(dialog->IsScanning());
     dialog->close();
     EXPECT_FALSE(dialog->IsScanning());
+    EXPECT_FALSE(hooks.menuEnabled);
+    EXPECT_FALSE(hooks.toolButtonsEnabled);
     dialog->show();
     EXPECT_EQ(dialog->TntListViewListOfPC->topLevelItemCount(), 0);
     EXPECT_TRUE(dialog->TntButtonSearch->isEnabled());
