@@ -72,6 +72,7 @@ TFormComputerGroupsSettings::TFormComputerGroupsSettings(ComputerTreeHooks *tree
     : TModelessDialog("FormComputerGroupsSettings", kCaption, parent), m_tree(tree)
 {
     CreateControls();
+    adjustSize();
     CentreOnScreen(this);
 }
 

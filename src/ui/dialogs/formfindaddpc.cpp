@@ -81,6 +81,7 @@ TFormFindAddPC::TFormFindAddPC(ComputerTreeHooks *tree, QWidget *parent)
     : TModelessDialog("FormFindAddPC", kCaption, parent, ClosingMenus::Leave), m_tree(tree)
 {
     CreateControls();
+    adjustSize();
     CentreOnScreen(this);
 }
 

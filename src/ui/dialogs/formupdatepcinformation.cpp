@@ -34,6 +34,7 @@ TFormUpdatePCInformation::TFormUpdatePCInformation(ComputerTreeHooks *tree, QWid
     : TModelessDialog("FormUpdatePCInformation", kCaption, parent, ClosingMenus::Leave), m_tree(tree)
 {
     CreateControls();
+    adjustSize();
     CentreOnScreen(this);
 }
 
