@@ -9,6 +9,7 @@
 #include "platform/inifile.h"
 #include "platform/textutil.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <stdexcept>
@@ -34,14 +35,28 @@ void ReportSettingsFailure(const QString &failure)
 
 } // namespace
 
+QString BackupFolder()
+{
+    if (!BackupFilePath.trimmed().isEmpty())
+        return BackupFilePath;
+    // No folder set (a first start in a bare program folder): the report folder, made absolute
+    // so that the files do not land in whatever the working folder is.
+    const QString report = ReportDirectory.isEmpty() ? AppPath + QLatin1String(ReportFolder) : ReportDirectory;
+    return QDir(report).absolutePath() + QLatin1Char('/');
+}
+
 void LoadSettings()
 {
     try {
         if (!QFileInfo::exists(IniFilePath) || IniFilePath.isEmpty())
             IsFirstStart = true;
         ProfileIniFile ini;
-        if (!IniFilePath.isEmpty() && !ini.load(IniFilePath))
-            throw std::runtime_error("cannot read " + IniFilePath.toStdString());
+        QString failure;
+        if (!IniFilePath.isEmpty() && !ini.load(IniFilePath, &failure)) {
+            // A file that cannot be read: reported, and the load goes on with the defaults.
+            ReportSettingsFailure(failure);
+            ini = ProfileIniFile();
+        }
 
         isDebug = ini.readBool(kSystem, QStringLiteral("isDebug"), false);
         InitStart = ini.readBool(kSystem, QStringLiteral("InitStart"), true);
@@ -121,8 +136,9 @@ void SaveSettings()
 void SaveSettings(const QSize &windowSize)
 {
     ProfileIniFile ini;
-    if (!ini.load(IniFilePath)) {
-        ReportSettingsFailure(QStringLiteral("cannot read ") + IniFilePath);
+    QString failure;
+    if (!ini.load(IniFilePath, &failure)) {
+        ReportSettingsFailure(failure);
         return;
     }
     const QSize size = windowSize;
@@ -150,6 +166,7 @@ void SaveSettings(const QSize &windowSize)
     ini.writeInteger(kSystemLog, QStringLiteral("HouseKeepDay"), HouseKeepDay);
     ini.writeString(kSystemLog, QStringLiteral("Filename"), LogFilePrefix);
 
+    BackupFilePath = BackupFolder();
     ini.writeString(kBackup, QStringLiteral("FilenamePath"), BackupFilePath);
     ini.writeString(kBackup, QStringLiteral("Filename"), BackupFilePrefix);
 
@@ -160,7 +177,6 @@ void SaveSettings(const QSize &windowSize)
         ini.writeBool(section, kShow, InventoryCategories[i].Show);
     }
 
-    QString failure;
     if (!ini.save(&failure))
         ReportSettingsFailure(failure);
 }

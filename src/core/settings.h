@@ -87,4 +87,8 @@ void SaveSettings(const QSize &windowSize);
 // The same with the window size of the settings (WindowWidth, WindowHeight).
 void SaveSettings();
 
+// The folder of the inventory backup files: BackupFilePath, or the report folder (absolute)
+// while BackupFilePath is empty. The scans write there and SaveSettings stores it.
+QString BackupFolder();
+
 } // namespace qm

@@ -1,9 +1,13 @@
 #include "core/categories.h"
+#include "core/localsystem.h"
 #include "core/paths.h"
 #include "core/settings.h"
 #include "support/testsupport.h"
 
+#include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace qm;
@@ -104,9 +108,10 @@ TEST_F(SettingsTest, RoundTripKeepsBackslashesSectionsForeignKeysAndComments)
     SaveSettings();
 
     const QString text = qmtest::ReadTextFile(iniPath());
-    EXPECT_TRUE(text.startsWith("; maintained by the administrators\n[System]\nisDebug=1\nForeignKey=keep me\n"));
-    EXPECT_TRUE(text.contains("Namespace=root\\CIMV2\n"));
-    EXPECT_TRUE(text.contains("[DVD/CD-Rom]\nShow=0\n"));
+    EXPECT_TRUE(text.startsWith("; maintained by the administrators\r\n[System]\r\nisDebug=1\r\nForeignKey=keep me\r\n"));
+    EXPECT_TRUE(text.contains("Namespace=root\\CIMV2\r\n"));
+    EXPECT_TRUE(text.contains("[DVD/CD-Rom]\r\nShow=0\r\n"));
+    EXPECT_FALSE(text.contains(QRegularExpression("[^\r]\n")));
     EXPECT_EQ(text.count("[System Log]"), 1);
     EXPECT_EQ(qmtest::FileMode(iniPath()), 0600);
 
@@ -161,16 +166,71 @@ TEST_F(SettingsTest, BooleansReadAsIntegersAndWriteAsOneOrZero)
     EXPECT_TRUE(text.contains("[Monitor]\nShow=1\n"));
 }
 
-TEST_F(SettingsTest, EmptyBackupPathIsKeptOnceSaved)
+TEST_F(SettingsTest, AnEmptyBackupFolderIsTheAbsoluteReportFolder)
 {
-    ReportDirectory.clear();   // the run that had to create the report folder
+    // The run that had to create the report folder, started from bin/ with AppPath "..".
+    const QString oldAppPath = AppPath;
+    QDir().mkpath(folder.sub("bin"));
+    QDir::setCurrent(folder.sub("bin"));
+    AppPath = QStringLiteral("..");
+    ReportDirectory.clear();
     LoadSettings();
-    EXPECT_EQ(BackupFilePath, "");
+    const QString report = QDir(folder.sub("report")).canonicalPath() + QLatin1Char('/');
+    EXPECT_EQ(QDir(BackupFolder()).canonicalPath() + QLatin1Char('/'), report);
+    EXPECT_TRUE(QDir::isAbsolutePath(BackupFolder()));
     SaveSettings();
-    CheckReportDirectory();
-    ASSERT_FALSE(ReportDirectory.isEmpty());
     LoadSettings();
-    EXPECT_EQ(BackupFilePath, "");
+    EXPECT_TRUE(QDir::isAbsolutePath(BackupFilePath)) << BackupFilePath.toStdString();
+    EXPECT_EQ(QDir(BackupFilePath).canonicalPath() + QLatin1Char('/'), report);
+
+    // A folder of the user's choice stays as it is.
+    BackupFilePath = QStringLiteral("/srv/inventory/");
+    EXPECT_EQ(BackupFolder(), "/srv/inventory/");
+    QDir::setCurrent(QDir::tempPath());
+    AppPath = oldAppPath;
+}
+
+TEST_F(SettingsTest, AnUnreadableFileIsReportedAndTheRestLoadsWithDefaults)
+{
+    TCPPort = 1;
+    InventoryCategories[0].DisplayName.clear();
+    QFile::remove(iniPath());
+    QDir().mkpath(iniPath());   // a folder where the file should be: it exists and cannot be read
+    LoadSettings();
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_TRUE(boxes.boxes[0].text.startsWith("ERR00203 : System init file not found. : ")) << boxes.boxes[0].text.toStdString();
+    EXPECT_EQ(TCPPort, 8099);
+    EXPECT_EQ(InventoryCategories[0].DisplayName, "Window OS");
+    EXPECT_FALSE(LocalUserName.isEmpty());   // the host look-ups ran too
+    EXPECT_TRUE(qmtest::ReadTextFile(folder.sub(QStringLiteral("log/system_") + QDate::currentDate().toString("yyyy-MM-dd") + ".log"))
+                    .contains("[WARMING] ERR00203 : System init file not found. : "));
+
+    SaveSettings();   // the same failure when saving
+    ASSERT_EQ(boxes.boxes.size(), 2);
+    EXPECT_TRUE(boxes.boxes[1].text.startsWith("ERR00203 : System init file not found. : "));
+}
+
+TEST_F(SettingsTest, EightBitFileWithCrLfIsSavedBackUnchanged)
+{
+    // A complete file as the program writes it, turned into what an older tool or an editor
+    // left behind: CR LF line ends, Windows-1252 values and keys of its own.
+    LoadSettings();
+    SaveSettings();
+    QByteArray original = qmtest::ReadTextFile(iniPath()).toUtf8();
+    original.replace("\n", "\r\n");
+    original.replace("\r\nPassword=\r\n", "\r\nPassword=caf\xe9" "123\r\n");
+    original.replace("[Database]\r\n", "[Database]\r\nComment=r\xe9seau \x80\r\n");
+    {
+        QFile file(iniPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(original);
+    }
+    LoadSettings();
+    EXPECT_EQ(WMIPassword, QString::fromUtf8("caf\xc3\xa9" "123"));
+    SaveSettings();
+    QFile file(iniPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), original);
 }
 
 TEST_F(SettingsTest, AnEditedCopyChangesNothingUntilItIsCommittedWhole)

@@ -99,6 +99,97 @@ TEST(ProfileIniFile, FailedSaveKeepsOldFile)
     EXPECT_FALSE(error.isEmpty());
 }
 
+namespace {
+
+QByteArray ReadBytes(const QString &path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+} // namespace
+
+TEST(ProfileIniFile, EightBitFileWithCrLfRoundTripsByteForByte)
+{
+    // Windows-1252 values (also the bytes the code page leaves undefined), another tool's keys,
+    // odd spacing and a last line without a line end.
+    const QByteArray original =
+        "; caf\xe9 settings\r\n"
+        "[WMI]\r\n"
+        "Username=ren\xe9\r\n"
+        "Password = caf\xe9" "123 \r\n"
+        "[Other Tool]\r\n"
+        "Odd\x81\x8d\x8f\x90\x9dKey=\x80\x99\xff\r\n"
+        "\r\n"
+        "[System]\r\n"
+        "InitStart=1";
+    QTemporaryDir dir;
+    const QString path = WriteFile(dir, original);
+    ProfileIniFile ini(path);
+    EXPECT_EQ(ini.encoding(), ProfileIniFile::Encoding::Windows1252);
+    EXPECT_EQ(ini.readString("WMI", "Username", ""), QString::fromUtf8("ren\xc3\xa9"));
+    EXPECT_EQ(ini.readString("WMI", "Password", ""), QString::fromUtf8("caf\xc3\xa9" "123"));
+    EXPECT_EQ(ini.readString("Other Tool", QString::fromUtf8("Odd\xc2\x81\xc2\x8d\xc2\x8f\xc2\x90\xc2\x9dKey"), ""),
+              QString::fromUtf8("\xe2\x82\xac\xe2\x84\xa2\xc3\xbf"));
+
+    // Writing back what was read changes nothing.
+    ini.writeString("WMI", "Username", ini.readString("WMI", "Username", ""));
+    ini.writeString("WMI", "Password", ini.readString("WMI", "Password", ""));
+    ini.writeBool("System", "InitStart", true);
+    ASSERT_TRUE(ini.save());
+    EXPECT_EQ(ReadBytes(path), original);
+
+    // A changed value and a new key are written in the file's code page and line end; the other
+    // lines stay as they were.
+    ini.writeString("WMI", "Password", QString::fromUtf8("\xe2\x82\xac" "uro\xe2\x9c\x93"));   // "€uro✓"
+    ini.writeInteger("System", "WindowWidth", 800);
+    ASSERT_TRUE(ini.save());
+    QByteArray expected = original;
+    expected.replace("Password = caf\xe9" "123 \r\n", "Password=\x80uro?\r\n");
+    expected += "\r\nWindowWidth=800\r\n";
+    EXPECT_EQ(ReadBytes(path), expected);
+}
+
+TEST(ProfileIniFile, LineEndsAndUtf8AreKept)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray before;
+        QByteArray after;   // after writing [A] k=v
+    };
+    const Case cases[] = {
+        {"LF", "[A]\nk=old\n[B]\nx=1\n", "[A]\nk=v\n[B]\nx=1\n"},
+        {"CR", "[A]\rk=old\r", "[A]\rk=v\r"},
+        {"mixed: each line keeps its own, new lines take the first",
+         "[B]\r\nx=1\n", "[B]\r\nx=1\n[A]\r\nk=v\r\n"},
+        {"no line end at the end", "[A]\nj=1", "[A]\nj=1\nk=v\n"},
+        {"UTF-8 stays UTF-8", "[A]\nn=\xc3\xa9t\xc3\xa9\nk=old\n", "[A]\nn=\xc3\xa9t\xc3\xa9\nk=v\n"},
+        {"byte order mark kept", "\xef\xbb\xbf[A]\r\nk=old\r\n", "\xef\xbb\xbf[A]\r\nk=v\r\n"},
+        {"new file", "", "[A]\nk=v\n"},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir dir;
+        const QString path = WriteFile(dir, c.before);
+        ProfileIniFile ini(path);
+        ini.writeString("A", "k", "v");
+        ASSERT_TRUE(ini.save()) << c.name;
+        EXPECT_EQ(ReadBytes(path), c.after) << c.name;
+        EXPECT_EQ(ProfileIniFile(path).readString("A", "k", ""), "v") << c.name;
+    }
+}
+
+TEST(Windows1252, EveryByteRoundTrips)
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    EXPECT_EQ(qm::EncodeWindows1252(qm::DecodeWindows1252(all)), all);
+    EXPECT_EQ(qm::DecodeWindows1252("\x80\x9f"), QString::fromUtf8("\xe2\x82\xac\xc5\xb8"));
+    EXPECT_EQ(qm::EncodeWindows1252(QString::fromUtf8("a\xf0\x9f\x98\x80z")), QByteArray("a?z"));
+}
+
 TEST(TryParseInteger, ReadsAsTheSettingsAlwaysHave)
 {
     struct Case

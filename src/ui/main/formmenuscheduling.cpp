@@ -83,7 +83,7 @@ bool TFormMenu::QueueComputerScan(const ComputerRow &row, bool localScanForLocal
     if (method == QLatin1String(RetrieveMethodLocal) || method == QLatin1String(RetrieveMethodWmi)) {
         return ComputerInFlight(computerId)
                || QueueWMIReceiver(computerId, address, row.comp, row.nameSpace, row.userName,
-                                   DecryptStoredPassword(row.storedPassword), BackupFilePath, BackupFilePrefix);
+                                   DecryptStoredPassword(row.storedPassword), BackupFolder(), BackupFilePrefix);
     }
     if (method == QLatin1String(RetrieveMethodTcp)) {
         if (FWorkQueue && !FWorkQueue->Supports(WorkItemKind::AgentScan)) {
@@ -91,7 +91,7 @@ bool TFormMenu::QueueComputerScan(const ComputerRow &row, bool localScanForLocal
             return false;
         }
         return ComputerInFlight(computerId)
-               || QueueTCPReceiver(computerId, address, TCPPort, BackupFilePath, BackupFilePrefix,
+               || QueueTCPReceiver(computerId, address, TCPPort, BackupFolder(), BackupFilePrefix,
                                    TCPConnectionTimeout, TCPReadTimeout);
     }
     ReportNoWorkItem(address, FormatMessage(NoWorkItemUnknownMethod, method));
@@ -217,7 +217,7 @@ bool TFormMenu::QueueLocalReceiver()
     request.address = LocalIPAddress;
     request.wmiHost = QStringLiteral(".");
     request.wmiNamespace = WMINamespace;
-    request.backupFolder = BackupFilePath;
+    request.backupFolder = BackupFolder();
     request.backupPrefix = BackupFilePrefix;
     if (!TryQueue(ERR90004_1, request))
         return false;
