@@ -52,6 +52,8 @@ inline constexpr char MsgApplicationStarts[] = "Application starts.";
 inline constexpr char MsgApplicationStops[] = "Application stops.";
 inline constexpr char MsgServiceSchedulingStarts[] = "Service scheduling starts.";
 inline constexpr char MsgServiceSchedulingStops[] = "Service scheduling stops.";
+// The main connection connected again after the database server went away.
+inline constexpr char MsgDatabaseReconnected[] = "Connection to MySQL database restored.";
 
 // ---- Field checks (formats with the field's caption) ---------------------------------
 inline constexpr char MsgFieldEmpty[] = "%s field is empty.";
@@ -192,6 +194,13 @@ inline constexpr char ReportPageHeader[] =
 inline constexpr char ReportPageFooter[] =
     "<br><hr align=\"center\" noshade=\"noshade\" size=\"1\" width=\"100%\" /><div align=\"right\">"
     "<span class=\"txt_copyright\">&copy; 2026 Quillmark Server. Network inventory reports.</span></div></body></html>";
+
+// The head and foot of an Excel 2003 XML spreadsheet export.
+inline constexpr char SpreadsheetXmlHeader[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\""
+    "  xmlns:x=\"urn:schemas-microsoft-com:office:excel\"  xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\""
+    "  xmlns:html=\"http://www.w3.org/TR/REC-html40\"><Worksheet ss:Name=\"Table1\"><Table>";
+inline constexpr char SpreadsheetXmlFooter[] = "</Table></Worksheet></Workbook>";
 
 // A coded message, " : " and the failure's own message.
 QString WithFailure(const char *codedMessage, const QString &failure);

@@ -37,6 +37,18 @@ TEST(MessageTable, WordListsAndConstants)
     EXPECT_TRUE(QString::fromLatin1(MakerWebHost).endsWith(".invalid"));
 }
 
+TEST(MessageTable, LongTextsOfReportsAndExports)
+{
+    const QString header = QString::fromUtf8(ReportPageHeader);
+    EXPECT_TRUE(header.startsWith("<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>"));
+    EXPECT_TRUE(header.contains("<link rel=\"stylesheet\" type=\"text/css\" href=\"images/styles.css\" title=\"default\"></head><body>"));
+    EXPECT_TRUE(header.endsWith("<td><img src=\"images/logo.gif\" border=\"0\"></td><td></td></tr></table>"));
+    EXPECT_TRUE(QString::fromUtf8(ReportPageFooter).endsWith("</span></div></body></html>"));
+    EXPECT_TRUE(QString::fromUtf8(SpreadsheetXmlHeader).contains("\"  xmlns:x=\"urn:schemas-microsoft-com:office:excel\"  xmlns:ss="));
+    EXPECT_EQ(QString::fromUtf8(SpreadsheetXmlFooter), "</Table></Worksheet></Workbook>");
+
+}
+
 TEST(MessageTable, Formats)
 {
     EXPECT_EQ(WithFailure(ERR00203, "disk full"), "ERR00203 : System init file not found. : disk full");
