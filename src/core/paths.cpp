@@ -5,20 +5,23 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <optional>
+
 #include <mysql.h>
 
 namespace qm {
 
 namespace {
 
-bool CheckFolder(const char *suffix, QString *global)
+bool CheckFolder(const char *suffix, QString *global,
+                 std::optional<QFileDevice::Permissions> mode = std::nullopt)
 {
     const QString path = AppPath + QLatin1String(suffix);
     if (QFileInfo(path).isDir()) {
         *global = path;
         return true;
     }
-    return QDir().mkdir(path);
+    return mode ? QDir().mkdir(path, *mode) : QDir().mkdir(path);
 }
 
 } // namespace
@@ -31,7 +34,8 @@ bool CheckLogDirectory()
 bool CheckConfigDirectory()
 {
     QString folder;
-    if (!CheckFolder(ConfFolder, &folder))
+    // The settings and the key of the stored passwords: for the owner only.
+    if (!CheckFolder(ConfFolder, &folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
         return false;
     if (!folder.isEmpty())
         IniFilePath = folder + QLatin1String(IniFileName);

@@ -41,7 +41,10 @@ void WriteSystemLog(const QString &text, int level)
     const QString line = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char(' ')
                          + LogLevelTag(level) + QLatin1Char(' ') + text + QLatin1Char('\n');
     const QByteArray bytes = line.toUtf8();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size()
+    // A new log file is readable by the owner and the group only (it names computers, users and failures).
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append,
+                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup)
+        || file.write(bytes) != bytes.size()
         || !file.flush()) {
         const QString failure = file.errorString();
         file.close();

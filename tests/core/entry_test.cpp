@@ -264,12 +264,14 @@ TEST_F(EntryTest, PathGlobalsOfAFirstStart)
     EXPECT_EQ(ReportDirectory, QString());
     EXPECT_EQ(ReportTemplateDirectory, m_program + QStringLiteral("/report/"));
     EXPECT_EQ(HelpFilePath, QString());
+    // The settings and the key of the stored passwords are for the owner only.
+    EXPECT_EQ(qmtest::FileMode(m_program + QStringLiteral("/conf")), 0700);
 }
 
 TEST_F(EntryTest, SignalInTheLoopShutsDownInOrder)
 {
     makeFolders({QStringLiteral("log"), QStringLiteral("conf"), QStringLiteral("report"), QStringLiteral("help")});
-    qmtest::WriteTextFile(path(QStringLiteral("help/QuillmarkServer.chm")), QStringLiteral("help"));
+    qmtest::WriteTextFile(path(QStringLiteral("help/index.html")), QStringLiteral("help"));
     RecordingBoxes boxes;
     std::optional<bool> lockHeldWhileRunning;
     const int exitCode = run([&]() -> QWidget * {

@@ -165,6 +165,8 @@ void InventoryDocument::save(const QString &fileName) const
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw InventoryDocumentError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+    // The document holds every process's command line: owner and group only.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
     if (file.write(bytes) != bytes.size()) {
         const QString reason = file.errorString();
         file.cancelWriting();
