@@ -10,8 +10,11 @@ void RotateInventoryGenerations(int computerId, const QStringList &tables, DbQue
     const auto run = [&query](const QString &sql) {
         try {
             query.execSql(sql);
-        } catch (...) {
-            // A failing statement is skipped; the next one runs.
+        } catch (const DbError &e) {
+            // A refused statement is skipped and the next one runs; a lost connection ends the
+            // turnover (and its caller's work) at once.
+            if (e.isConnectionLoss())
+                throw;
         }
     };
     for (const QString &table : tables)

@@ -13,7 +13,8 @@ class DbQuery;
 // For each table in list order "delete from <table> where _computer_id=<id> and
 // _mostupdate=0", then for each table in list order "update <table> set _mostupdate=0 where
 // _computer_id=<id> and _mostupdate=1". Each statement runs alone through the query; a
-// failing one is skipped without a trace. The table names must be the program's own.
+// refused one is skipped without a trace, a lost connection is thrown on (DbError). The table
+// names must be the program's own.
 void RotateInventoryGenerations(int computerId, const QStringList &tables, DbQuery &query);
 
 } // namespace qm

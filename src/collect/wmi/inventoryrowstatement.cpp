@@ -68,21 +68,26 @@ bool IsDigit(QChar c)
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
-// A value for a numeric column: bare when it is a number, quoted otherwise.
-QString BareValue(const QString &value, const SqlQuoter &quote)
+// A value for a numeric column: bare when it is a number; any other text refuses the row.
+QString BareValue(const QString &value)
 {
-    return IsBareNumber(value) ? value : quote(value);
+    if (!IsBareNumber(value))
+        throw InventoryRowRefused("Not a number for a numeric column: \"" + value.toStdString() + "\"");
+    return value;
 }
 
-// A value written bare as read: "true" and "false" (any case), which the server would read as
-// 1 and 0, are written as those numbers; any other text as BareValue writes it.
-QString RawValue(const QString &value, const SqlQuoter &quote)
+// A value written bare as read, without NormalizeFlag: "true" and "false" (any case), which the
+// server would read as 1 and 0, are written as those numbers, and an empty value or "NULL",
+// which the NOT NULL column cannot take, as 0 (so the row is kept).
+QString RawValue(const QString &value)
 {
     if (value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("1");
     if (value.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("0");
-    return BareValue(value, quote);
+    if (value.isEmpty() || value.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("0");
+    return BareValue(value);
 }
 
 } // namespace
@@ -91,19 +96,26 @@ bool IsBareNumber(const QString &text)
 {
     qsizetype i = 0;
     const qsizetype n = text.size();
-    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-        ++i;
-    const qsizetype digitsStart = i;
-    while (i < n && IsDigit(text[i]))
-        ++i;
-    if (i == digitsStart)
-        return false;
-    if (i < n && text[i] == QLatin1Char('.')) {
-        ++i;
-        const qsizetype fractionStart = i;
+    const auto digits = [&] {
+        const qsizetype start = i;
         while (i < n && IsDigit(text[i]))
             ++i;
-        if (i == fractionStart)
+        return i - start;
+    };
+    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+        ++i;
+    qsizetype mantissa = digits();
+    if (i < n && text[i] == QLatin1Char('.')) {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0)
+        return false;
+    if (i < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
+        ++i;
+        if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+            ++i;
+        if (digits() == 0)
             return false;
     }
     return i == n;
@@ -115,9 +127,9 @@ QString InventoryStatementValue(InventoryValueRule rule, const QString &value, c
     case InventoryValueRule::Text:
         return quote(value);
     case InventoryValueRule::Number:
-        return BareValue(NormalizeFlag(value), quote);
+        return BareValue(NormalizeFlag(value));
     case InventoryValueRule::Raw:
-        return RawValue(value, quote);
+        return RawValue(value);
     case InventoryValueRule::CleanedText:
         return QLatin1Char('"') + CleanSqlText(value) + QLatin1Char('"');
     case InventoryValueRule::FlagText:

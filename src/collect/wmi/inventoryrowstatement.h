@@ -7,11 +7,13 @@
 // statement for a table.
 //
 // Every value is written so that no value can end its text and change the statement: a text
-// value is quoted by the quoting function given (the connection's quote()); a value that
-// stands bare stands bare only when it is a number, and is quoted otherwise (the server, in
-// its non-strict session mode, then stores what it can read of it and keeps the row). The
-// output of CleanSqlText is the one exception: it holds no quote and has its backslashes
-// doubled already, so it stands between double quotes as it is.
+// value is quoted by the quoting function given (the connection's quote()); a value for a
+// numeric column stands bare, and only when it is a number as the server reads one (after
+// NormalizeFlag, where the column takes it). Any other text in a numeric column is never
+// quoted into a made-up number: the row is refused (build() throws InventoryRowRefused), as
+// the server would refuse it. The output of CleanSqlText is the one exception to the quoting:
+// it holds no quote and has its backslashes doubled already, so it stands between double
+// quotes as it is.
 
 #include <QHash>
 #include <QList>
@@ -19,6 +21,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <stdexcept>
 
 namespace qm {
 
@@ -31,7 +34,7 @@ enum class InventoryValueRule
 {
     Text,          // quoted as read
     Number,        // NormalizeFlag, bare
-    Raw,           // bare as read, without NormalizeFlag
+    Raw,           // bare as read, without NormalizeFlag (empty or "NULL" give 0, true/false 1/0)
     CleanedText,   // CleanSqlText, between double quotes as it is
     FlagText,      // NormalizeFlag, quoted
     LimitedText,   // LimitText256, quoted
@@ -47,11 +50,20 @@ struct InventoryStatementColumn
     InventoryValueRule rule = InventoryValueRule::Text;
 };
 
-// Whether a text stands bare in a statement: an optional sign, decimal digits and at most one
-// "." followed by digits.
+// A row that cannot be written: a numeric column's value is no number.
+class InventoryRowRefused : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Whether a text is a number as the server reads a numeric literal, and so stands bare in a
+// statement: an optional sign, digits with at most one decimal point (".5" and "5." too), and
+// an optional exponent ("1e5", "2.5E-3"). No blanks, no thousands separators.
 bool IsBareNumber(const QString &text);
 
-// The value as the statement writes it for a rule.
+// The value as the statement writes it for a rule. Throws InventoryRowRefused for a numeric
+// column whose value is no number.
 QString InventoryStatementValue(InventoryValueRule rule, const QString &value, const SqlQuoter &quote);
 
 class InventoryRowStatement
@@ -74,6 +86,7 @@ public:
 
     // The statement for one row: `values` holds the value text of each column by index; a
     // missing or empty entry is the empty text (0 in a numeric column, "" in a text column).
+    // Throws InventoryRowRefused when a numeric column's value is no number.
     QString build(int computerId, const QStringList &values, const SqlQuoter &quote) const;
     // The same from value texts by column name; names that are no column are ignored.
     QString build(int computerId, const QHash<QString, QString> &valuesByColumn, const SqlQuoter &quote) const;

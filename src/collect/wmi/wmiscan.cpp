@@ -73,13 +73,24 @@ void WmiScanWorkItem::Fail(const QString &message)
                  + QLatin1Char(']');
 }
 
-void WmiScanWorkItem::ExecuteGuarded(const QString &sql)
+void WmiScanWorkItem::ExecuteGuarded(const std::function<QString()> &statement)
 {
     try {
-        FDBQuery.execSql(sql);
+        FDBQuery.execSql(statement());
+    } catch (const DbError &e) {
+        // A lost connection ends the scan (the caller reports it); a refused statement loses
+        // only its own row.
+        if (e.isConnectionLoss())
+            throw;
     } catch (...) {
-        // The statement's row is lost; the scan goes on.
+        // The statement's row is lost (also a row refused before it was sent); the scan goes on.
     }
+}
+
+void WmiScanWorkItem::ExecuteRow(const InventoryRowStatement &statement, const QStringList &values,
+                                 const SqlQuoter &quote)
+{
+    ExecuteGuarded([&] { return statement.build(FComputerId, values, quote); });
 }
 
 SqlQuoter WmiScanWorkItem::Quoter() const
@@ -141,9 +152,12 @@ void WmiScanWorkItem::RunPass(bool localSections)
             // Opened here, after the computer has answered, so that a computer that cannot be
             // reached changes nothing; a database that cannot be reached is a failed scan.
             FDBConnection.open();
+            // The turnover and the new rows become visible together: a connection lost on the
+            // way leaves the previous generations as they were (the server rolls back).
+            FDBQuery.execSql(QStringLiteral("start transaction"));
 
             RotateInventoryGenerations(FComputerId, InventoryTableList(localSections), FDBQuery);
-            ExecuteGuarded(ComputerUpdateStatement(summary));
+            ExecuteGuarded([&] { return ComputerUpdateStatement(summary); });
 
             InventoryDocument document;
             document.addComputer(summary, FIP);
@@ -153,12 +167,20 @@ void WmiScanWorkItem::RunPass(bool localSections)
                 else if (localSections)
                     WriteLocalSection(document, sections[i]);
             }
+            FDBQuery.execSql(QStringLiteral("commit"));
             document.save(BackupFileName(FBackupFolder, FBackupPrefix, FIP));
         }
     } catch (const std::exception &e) {
         Fail(FailureMessage(e));
     } catch (...) {
         Fail(QStringLiteral("Unknown failure"));
+    }
+    if (!FSuccess && FDBConnection.isOpen() && !FDBConnection.isLost()) {
+        // Another failure than the database's ends the scan: what was written stays.
+        try {
+            FDBQuery.execSql(QStringLiteral("commit"));
+        } catch (...) {
+        }
     }
 
     try {
@@ -201,7 +223,7 @@ void WmiScanWorkItem::WriteWmiSection(InventoryDocument &document, const Invento
                 // This property is skipped; the row is still written.
             }
         }
-        ExecuteGuarded(statement->build(FComputerId, values, quote));
+        ExecuteRow(*statement, values, quote);
     }
 }
 

@@ -14,8 +14,10 @@
 //      section in category order (the local scan adds installed software, installed packs and
 //      drivers);
 //   7. save the document as the computer's backup file.
-// A failing row statement loses only its own row; a failure of the document or of the backup
-// file ends the scan, and what was written stays. The outcome is left in FSuccess and
+// Steps 4 to 6 run in one transaction. A failing row statement loses only its own row; a lost
+// database connection ends the scan with the database's text, and the server rolls the
+// turnover back, so the previous generations stay whole; a failure of the document or of the
+// backup file ends the scan, and what was written stays. The outcome is left in FSuccess and
 // FErrorText, which the main thread reads in the pool's done event.
 
 #include "collect/wmi/computersummary.h"
@@ -26,6 +28,8 @@
 #include "core/db/dbquery.h"
 
 #include <QString>
+
+#include <functional>
 
 namespace qm {
 
@@ -78,8 +82,11 @@ protected:
     // Writes a section that no WMI class answers (the local scan's installed software,
     // installed packs and drivers).
     virtual void WriteLocalSection(InventoryDocument &document, const InventorySection &section);
-    // Runs one statement in a guard of its own: a failure is dropped.
-    void ExecuteGuarded(const QString &sql);
+    // Builds and runs one statement in a guard of its own: a refused statement is dropped; a
+    // lost connection is thrown on (it ends the scan with the database's text).
+    void ExecuteGuarded(const std::function<QString()> &statement);
+    // The same for one inventory row.
+    void ExecuteRow(const InventoryRowStatement &statement, const QStringList &values, const SqlQuoter &quote);
     // Quotes a text value by the rules of the item's connection (for the row statements).
     SqlQuoter Quoter() const;
     // Sets the outcome of a failed scan.

@@ -162,18 +162,13 @@ TEST(InventoryRowStatement, ValuesByRule)
         {"number NULL", InventoryValueRule::Number, "NULL", "0"},
         {"number True", InventoryValueRule::Number, "True", "1"},
         {"number False", InventoryValueRule::Number, "False", "0"},
-        {"number word quoted", InventoryValueRule::Number, "KZ8G4HC3351", "\"KZ8G4HC3351\""},
-        {"number hostile quoted", InventoryValueRule::Number, "1),(999", "\"1),(999\""},
-        {"number where clause quoted", InventoryValueRule::Number, "0 where 1=1 -- ", "\"0 where 1=1 -- \""},
-        {"number with blank quoted", InventoryValueRule::Number, " 5", "\" 5\""},
-        {"number exponent quoted", InventoryValueRule::Number, "1e5", "\"1e5\""},
-        {"number decimal comma quoted", InventoryValueRule::Number, "3,5", "\"3,5\""},
+        {"number exponent", InventoryValueRule::Number, "1e5", "1e5"},
+        {"number exponent signed", InventoryValueRule::Number, "-2.5E-3", "-2.5E-3"},
         {"raw number", InventoryValueRule::Raw, "21767", "21767"},
         {"raw True read as 1", InventoryValueRule::Raw, "True", "1"},
         {"raw false read as 0", InventoryValueRule::Raw, "false", "0"},
-        {"raw empty quoted", InventoryValueRule::Raw, "", "\"\""},
-        {"raw NULL quoted", InventoryValueRule::Raw, "NULL", "\"NULL\""},
-        {"raw hostile quoted", InventoryValueRule::Raw, "0 where 1=1 -- ", "\"0 where 1=1 -- \""},
+        {"raw empty stores 0", InventoryValueRule::Raw, "", "0"},
+        {"raw NULL stores 0", InventoryValueRule::Raw, "NULL", "0"},
         {"cleaned path", InventoryValueRule::CleanedText, "C:\\WINDOWS", "\"C \\\\WINDOWS\""},
         {"cleaned percent", InventoryValueRule::CleanedText, "50%_off", "\"50\\%\\_off\""},
         {"cleaned quotes", InventoryValueRule::CleanedText, "a\"b'c;d", "\"a b c d\""},
@@ -188,6 +183,12 @@ TEST(InventoryRowStatement, ValuesByRule)
     };
     for (const auto &c : cases)
         EXPECT_EQ(InventoryStatementValue(c.rule, c.value, Quote), c.expected) << c.name;
+
+    // A numeric column's text that is no number refuses the row, never quoted into a number.
+    for (const char *text : {"KZ8G4HC3351", "1),(999", "0 where 1=1 -- ", " 5", "3,5", "0x10", "yes"}) {
+        for (InventoryValueRule rule : {InventoryValueRule::Number, InventoryValueRule::Raw})
+            EXPECT_THROW(InventoryStatementValue(rule, QString::fromLatin1(text), Quote), InventoryRowRefused) << text;
+    }
 }
 
 TEST(InventoryRowStatement, BuildsWholeStatements)
@@ -219,8 +220,10 @@ TEST(InventoryRowStatement, BuildsWholeStatements)
 
 TEST(InventoryRowStatement, BareNumbers)
 {
-    for (const char *text : {"0", "12", "-1", "+4", "3.5", "-0.25", "18446744073709551616"})
+    for (const char *text : {"0", "12", "-1", "+4", "3.5", "-0.25", "18446744073709551616", ".5", "5.", "1e5",
+                             "1E+5", "-2.5e-3"})
         EXPECT_TRUE(IsBareNumber(QString::fromLatin1(text))) << text;
-    for (const char *text : {"", "-", ".5", "5.", "1.2.3", "1e5", "0x10", " 1", "1 ", "1,5", "NULL", "1)", "١٢"})
+    for (const char *text : {"", "-", ".", "e5", "1e", "1e+", "1.2.3", "0x10", " 1", "1 ", "1,5", "NULL", "1)",
+                             "١٢", "1e5e5", "--1"})
         EXPECT_FALSE(IsBareNumber(QString::fromUtf8(text))) << text;
 }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 
 using namespace qm;
 using qmtest::FixtureWmiProvider;
@@ -110,7 +111,11 @@ TEST_F(WmiScanTest, TurnsGenerationsOverAndFillsTheComputerRow)
     EXPECT_EQ(first->FErrorText, QString());
 
     for (const InventorySection &section : WmiInventorySections()) {
-        const int instances = int(provider().recorded(section.wmiClass).instances.size());
+        // The drive's serial number "KZ8G4HC3351" is no number for the SMALLINT _SerialNumber of
+        // ci_cdromdrive: its row is lost rather than stored with a made-up number.
+        const int instances = section.table == QLatin1String("ci_cdromdrive")
+                                  ? 0
+                                  : int(provider().recorded(section.wmiClass).instances.size());
         EXPECT_EQ(count(section.table, ScannedId, 1), instances) << section.table.toStdString();
     }
     EXPECT_EQ(db->column(QStringLiteral("select _Caption from zelvar_db.ci_bios where _computer_id=7 and _mostupdate=0")),
@@ -137,7 +142,6 @@ TEST_F(WmiScanTest, TurnsGenerationsOverAndFillsTheComputerRow)
          " C \\Program Files\\Backup\\backup\\_agent.exe  --log  \\%TEMP\\%\\agent\\_log.txt   --quiet"},
         {"select _SessionId from ci_process where _ProcessId=5120", "1"},
         {"select group_concat(_Revision,'/',_PowerManagementSupported,'/',_StatusInfo) from ci_processor", "21767/0/3,21767/0/3"},
-        {"select _SerialNumber from ci_cdromdrive", "0"},
         {"select _Binary_ from ci_serialport", "1"},
         {"select group_concat(_CreationClassName order by _DeviceID) from ci_networkadapter",
          "Win32_NetworkAdapter,Win32_NetworkAdapter"},
@@ -269,7 +273,7 @@ TEST_F(WmiScanTest, SparseAnswersStillSucceed)
     EXPECT_TRUE(file.contains("<Computer_Name/>"));
 }
 
-TEST_F(WmiScanTest, HostileValuesAreStoredAsTheyCame)
+TEST_F(WmiScanTest, HostileTextsAreStoredAsTheyCameAndNonNumbersLoseTheirRow)
 {
     const QString where = QStringLiteral("0 where 1=1 -- ");
     const QString breakout = QStringLiteral("x\",_status=9,_ip=\"y");
@@ -282,15 +286,39 @@ TEST_F(WmiScanTest, HostileValuesAreStoredAsTheyCame)
                          {QStringLiteral("RegisteredUser"), breakout},
                          {QStringLiteral("Caption"), quotes},
                          {QStringLiteral("Name"), quotes},
-                         {QStringLiteral("OSType"), QStringLiteral("1),(999")}});
+                         {QStringLiteral("OSType"), QStringLiteral("18")}});
     provider().setClass(QStringLiteral("Win32_OperatingSystem"), os);
+
+    // One process per case: ProcessId is an INT column with NormalizeFlag, SessionId one of
+    // the four bare columns without it.
+    struct Case
+    {
+        const char *caption;
+        const char *processId;
+        const char *sessionId;
+        const char *stored;   // "_ProcessId|_SessionId", or nullptr for a lost row
+    };
+    const Case cases[] = {
+        {"null", "NULL", "1", "0|1"},
+        {"empty", "", "2", "0|2"},
+        {"true", "True", "3", "1|3"},
+        {"exponent", "1e5", "4", "100000|4"},
+        {"decimal", "3.5", "5", "4|5"},   // the server rounds into the INT column
+        {"decimal comma", "3,5", "6", nullptr},
+        {"breakout", "1),(999", "7", nullptr},
+        {"where", "0 where 1=1 -- ", "8", nullptr},
+        {"session empty", "9", "", "9|0"},
+        {"session NULL", "10", "NULL", "10|0"},
+        {"session breakout", "11", "1),(7,999", nullptr},
+    };
     qm::WmiClassData processes;
     processes.properties = {QStringLiteral("Caption"), QStringLiteral("ProcessId"), QStringLiteral("SessionId"),
                             QStringLiteral("CommandLine")};
-    processes.instances.append({{QStringLiteral("Caption"), where},
-                                {QStringLiteral("ProcessId"), where},
-                                {QStringLiteral("SessionId"), QStringLiteral("1),(7,999")},
-                                {QStringLiteral("CommandLine"), QStringLiteral("\\\"; drop table computer; --")}});
+    for (const Case &c : cases)
+        processes.instances.append({{QStringLiteral("Caption"), QString::fromLatin1(c.caption)},
+                                    {QStringLiteral("ProcessId"), QString::fromLatin1(c.processId)},
+                                    {QStringLiteral("SessionId"), QString::fromLatin1(c.sessionId)},
+                                    {QStringLiteral("CommandLine"), QStringLiteral("\\\"; drop table computer; --")}});
     provider().setClass(QStringLiteral("Win32_Process"), processes);
 
     auto item = makeItem();
@@ -301,11 +329,53 @@ TEST_F(WmiScanTest, HostileValuesAreStoredAsTheyCame)
               (QStringList{where + QStringLiteral("|") + breakout + QStringLiteral("|1|10.1.2.3"),
                            QStringLiteral("OTHER|someone|1|10.1.2.4")}));
     EXPECT_EQ(db->rows(QStringLiteral("select _Caption,_OSType from zelvar_db.ci_operatingsystem")),
-              QStringList{quotes + QStringLiteral("|1")});
+              QStringList{quotes + QStringLiteral("|18")});
     // The cleaned column loses its quotes and keeps its backslashes.
     EXPECT_EQ(db->value(QStringLiteral("select _Name from zelvar_db.ci_operatingsystem")),
               QStringLiteral(" ),(1, x\\  \\  back\\slash\\"));
-    EXPECT_EQ(db->rows(QStringLiteral("select _computer_id,_Caption,_ProcessId,_SessionId,_CommandLine from zelvar_db.ci_process")),
-              QStringList{QStringLiteral("7|") + where + QStringLiteral("|0|1|\\   drop table computer  --")});
+    for (const Case &c : cases) {
+        const QStringList rows = db->rows(QStringLiteral("select _ProcessId,_SessionId from zelvar_db.ci_process "
+                                                         "where _computer_id=7 and _Caption='%1'").arg(c.caption));
+        EXPECT_EQ(rows, c.stored ? QStringList{QString::fromLatin1(c.stored)} : QStringList()) << c.caption;
+    }
+    EXPECT_EQ(db->value(QStringLiteral("select _CommandLine from zelvar_db.ci_process where _Caption='null'")),
+              QStringLiteral("\\   drop table computer  --"));
     EXPECT_EQ(db->value(QStringLiteral("select count(*) from zelvar_db.computer")), QStringLiteral("2"));
+}
+
+TEST_F(WmiScanTest, ALostConnectionFailsTheScanAndKeepsThePreviousGeneration)
+{
+    // A first scan gives the computer a complete generation.
+    auto first = makeItem();
+    first->Execute();
+    ASSERT_TRUE(first->FSuccess) << first->FErrorText.toStdString();
+    ASSERT_TRUE(QFile::remove(backupFile()));
+    const QStringList before = snapshot();
+
+    // The second scan blocks on the computer row, which the test holds; the test then kills the
+    // scan's connection from the server's side.
+    qmtest::TestDb holder;
+    holder.exec(QStringLiteral("start transaction"));
+    holder.exec(QStringLiteral("select * from zelvar_db.computer where __id=7 for update"));
+    auto second = makeItem();
+    std::thread scan([&] { second->Execute(); });
+    QString id;
+    for (int i = 0; i < 1000 && id.isEmpty(); ++i) {
+        id = db->value(QStringLiteral("select ID from information_schema.PROCESSLIST where INFO like 'update computer set%'"));
+        if (id.isEmpty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_FALSE(id.isEmpty()) << "the scan never reached the computer row";
+    db->exec(QStringLiteral("KILL CONNECTION ") + id);
+    scan.join();
+    holder.exec(QStringLiteral("rollback"));
+
+    EXPECT_FALSE(second->FSuccess);
+    EXPECT_TRUE(second->FErrorText.startsWith(QLatin1String("[10.1.2.3 WMI Connection Error:")));
+    const QString reason = second->FErrorText.mid(31);
+    EXPECT_TRUE(reason.contains(QLatin1String("killed"), Qt::CaseInsensitive)
+                || reason.contains(QLatin1String("Lost connection"), Qt::CaseInsensitive))
+        << second->FErrorText.toStdString();
+    EXPECT_EQ(snapshot(), before);   // the turnover was rolled back: generation 1 is the first scan's
+    EXPECT_FALSE(QFile::exists(backupFile()));
 }
