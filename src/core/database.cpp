@@ -30,7 +30,11 @@ bool ConnectDatabase(int mode)
             throw DbError(QStringLiteral("The database connection is not available"));
         DbConnection &connection = DUZuvaduRezodez->SQLConnection;
         connection.close();
-        connection.open(DatabaseSettings(mode));
+        DbSettings settings = DatabaseSettings(mode);
+        // The main thread waits for this connection: desktop-sized time-outs.
+        settings.readTimeoutSeconds = DesktopTimeoutSeconds;
+        settings.writeTimeoutSeconds = DesktopTimeoutSeconds;
+        connection.open(settings);
         return connection.isOpen();
     } catch (const std::exception &e) {
         WriteSystemLog(WithFailure(ERR00101, FailureMessage(e)), LogLevelError);

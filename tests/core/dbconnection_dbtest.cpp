@@ -203,3 +203,67 @@ TEST_F(DbConnectionTest, PoolThreadsUseTheirOwnConnectionsAndGetTheirOwnInsertId
     EXPECT_EQ(mismatches, 0);
     EXPECT_EQ(db->value("SELECT COUNT(*) FROM zelvar_db.computer"), QString::number(threadCount * rowsPerThread));
 }
+
+namespace {
+
+// Closes a connection from the server's side, as a server restart does, and waits until the
+// connection sees it.
+void KillFromServer(qmtest::TestDb &db, DbConnection &connection)
+{
+    const QString id = connection.query(QStringLiteral("SELECT CONNECTION_ID() AS id")).value("id");
+    db.exec(QStringLiteral("KILL CONNECTION ") + id);
+    for (int i = 0; i < 500 && !connection.closedByServer(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(connection.closedByServer());
+}
+
+} // namespace
+
+TEST_F(DbConnectionTest, OnlyTheConnectionThatAsksForItReconnectsAfterALoss)
+{
+    // A work item's connection: a connection closed by the server fails its statements.
+    DbConnection plain;
+    plain.open(TestDbSettings());
+    KillFromServer(*db, plain);
+    try {
+        plain.query(QStringLiteral("SELECT 1"));
+        ADD_FAILURE() << "a killed connection answered";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.isConnectionLoss()) << e.code() << " " << e.message().toStdString();
+    }
+    EXPECT_THROW(plain.query(QStringLiteral("SELECT 1")), DbError);
+
+    // The main connection: the next use reconnects once, and says so once.
+    int reconnects = 0;
+    DbConnection main;
+    main.setReconnectAfterLoss([&] { ++reconnects; });
+    main.open(TestDbSettings());
+    const QString before = main.query(QStringLiteral("SELECT CONNECTION_ID() AS id")).value("id");
+    KillFromServer(*db, main);
+    const QString after = main.query(QStringLiteral("SELECT CONNECTION_ID() AS id")).value("id");
+    EXPECT_NE(after, before);
+    EXPECT_EQ(reconnects, 1);
+    EXPECT_EQ(main.query(QStringLiteral("SELECT @@SESSION.sql_mode AS m")).value("m"), "NO_ENGINE_SUBSTITUTION");
+    EXPECT_EQ(reconnects, 1);
+
+    // While the server does not answer, every use makes one attempt and fails with its error;
+    // once it answers again, the next use goes through.
+    KillFromServer(*db, main);
+    DbSettings down = TestDbSettings();
+    down.port = QStringLiteral("1");   // nothing listens there
+    main.setSettings(down);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            main.execute(QStringLiteral("DO 1"));
+            ADD_FAILURE() << "a server that is down answered";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String("connect"), Qt::CaseInsensitive)) << e.message().toStdString();
+            EXPECT_TRUE(main.isLost());
+        }
+    }
+    EXPECT_EQ(reconnects, 1);
+    main.setSettings(TestDbSettings());
+    EXPECT_EQ(main.execute(QStringLiteral("DO 1")), 0u);
+    EXPECT_FALSE(main.isLost());
+    EXPECT_EQ(reconnects, 2);
+}

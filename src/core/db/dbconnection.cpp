@@ -9,6 +9,8 @@
 #include <mutex>
 #include <mysql.h>
 
+#include <poll.h>
+
 namespace qm {
 
 namespace {
@@ -153,6 +155,7 @@ void DbConnection::open()
         throw error;
     }
     m_mysql = mysql;
+    m_lost = false;
 }
 
 void DbConnection::close() noexcept
@@ -170,38 +173,110 @@ MYSQL *DbConnection::requireOpen() const
     return m_mysql;
 }
 
-void DbConnection::throwLastError(MYSQL *mysql) const
+void DbConnection::throwLastError(MYSQL *mysql)
 {
-    throw DbError(QString::fromUtf8(mysql_error(mysql)), mysql_errno(mysql));
+    const DbError error(QString::fromUtf8(mysql_error(mysql)), mysql_errno(mysql));
+    if (error.isConnectionLoss())
+        m_lost = true;
+    throw error;
+}
+
+void DbConnection::setReconnectAfterLoss(std::function<void()> reconnected)
+{
+    m_reconnectAfterLoss = true;
+    m_reconnected = std::move(reconnected);
+}
+
+void DbConnection::reconnect()
+{
+    open();   // throws, and leaves the connection closed and lost, when the server is not back
+    if (m_reconnected)
+        m_reconnected();
+}
+
+namespace {
+
+// Whether the server has closed an idle connection (restart, KILL, idle time-out): nothing is
+// ever pending on an idle connection, so anything readable (the end of the stream, or the
+// error packet sent before it) means the connection is gone. Costs one poll, no round trip.
+bool ClosedByServer(MYSQL *mysql)
+{
+    const my_socket fd = mysql_get_socket(mysql);
+    if (fd == MARIADB_INVALID_SOCKET)
+        return false;
+    pollfd entry{};
+    entry.fd = fd;
+    entry.events = POLLIN;
+    return ::poll(&entry, 1, 0) > 0 && (entry.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+}
+
+} // namespace
+
+bool DbConnection::closedByServer() const
+{
+    return m_mysql && ClosedByServer(m_mysql);
+}
+
+bool DbConnection::reconnectBeforeUse()
+{
+    if (!m_reconnectAfterLoss)
+        return false;
+    if (!m_lost && closedByServer())
+        m_lost = true;
+    if (!m_lost)
+        return false;
+    reconnect();
+    return true;
+}
+
+template<typename Run>
+auto DbConnection::runStatement(const QString &sql, Run run)
+{
+    const QByteArray text = sql.toUtf8();
+    bool attempted = reconnectBeforeUse();
+    for (;;) {
+        MYSQL *mysql = requireOpen();
+        ++m_statementCount;
+        if (mysql_real_query(mysql, text.constData(), static_cast<unsigned long>(text.size())) == 0)
+            return run(mysql);
+        // "Gone away": the statement never reached the server, so it may run again at once.
+        if (mysql_errno(mysql) == DbErrorServerGone && m_reconnectAfterLoss && !attempted) {
+            m_lost = true;
+            attempted = true;
+            reconnect();
+            continue;
+        }
+        throwLastError(mysql);
+    }
 }
 
 quint64 DbConnection::execute(const QString &sql)
 {
-    MYSQL *mysql = requireOpen();
-    send(mysql, sql);
-    if (MYSQL_RES *rows = mysql_store_result(mysql)) {
-        // A statement that returns rows anyway: its rows are not wanted.
-        mysql_free_result(rows);
-        return 0;
-    }
-    if (mysql_field_count(mysql) != 0)
-        throwLastError(mysql);
-    return mysql_affected_rows(mysql);
+    return runStatement(sql, [this](MYSQL *mysql) -> quint64 {
+        if (MYSQL_RES *rows = mysql_store_result(mysql)) {
+            // A statement that returns rows anyway: its rows are not wanted.
+            mysql_free_result(rows);
+            return 0;
+        }
+        if (mysql_field_count(mysql) != 0)
+            throwLastError(mysql);
+        return mysql_affected_rows(mysql);
+    });
 }
 
 DbResult DbConnection::query(const QString &sql)
 {
-    MYSQL *mysql = requireOpen();
-    send(mysql, sql);
-    MYSQL_RES *rows = mysql_store_result(mysql);
-    if (!rows) {
-        if (mysql_field_count(mysql) != 0)
-            throwLastError(mysql);
-        return DbResult();
-    }
-    DbResult result = DbResult::fromStored(rows);
-    mysql_free_result(rows);
-    return result;
+    return runStatement(sql, [this](MYSQL *mysql) -> DbResult {
+        MYSQL_RES *rows = mysql_store_result(mysql);
+        if (!rows) {
+            if (mysql_field_count(mysql) != 0)
+                throwLastError(mysql);
+            return DbResult();
+        }
+        DbResult result = DbResult::fromStored(rows);
+        mysql_free_result(rows);
+        return result;
+    });
 }
 
 void DbConnection::send(MYSQL *mysql, const QString &sql)
@@ -214,6 +289,7 @@ void DbConnection::send(MYSQL *mysql, const QString &sql)
 
 void DbConnection::streamRows(const QString &sql, const std::function<void(const DbRow &)> &visit)
 {
+    reconnectBeforeUse();
     MYSQL *mysql = requireOpen();
     send(mysql, sql);
     MYSQL_RES *rows = mysql_use_result(mysql);

@@ -6,8 +6,10 @@
 // strict, so that the server clamps an over-long text or an out-of-range number and keeps
 // the row, and without ANSI_QUOTES or NO_BACKSLASH_ESCAPES, which would change the meaning of
 // the double-quoted, backslash-escaped values of our statements), the character set utf8mb4,
-// and the TCP protocol, so that host and port mean what the settings say. It never reconnects
-// by itself and runs one statement at a time (no multi-statements).
+// and the TCP protocol, so that host and port mean what the settings say. It runs one statement
+// at a time (no multi-statements). It never reconnects by itself unless the owner asks for it
+// (setReconnectAfterLoss, the main thread's connection only): then a use after a lost connection
+// first makes one attempt to connect again.
 //
 // Threads: a connection object may be created on one thread and used on another, but by one
 // thread at a time. Opening a connection on a thread other than the main thread registers that
@@ -18,6 +20,7 @@
 #include "core/db/dbresult.h"
 
 #include <QString>
+
 #include <functional>
 
 struct st_mysql;
@@ -44,6 +47,10 @@ struct DbSettings
     unsigned int readTimeoutSeconds = 300;
     unsigned int writeTimeoutSeconds = 300;
 };
+
+// The time-outs of a connection that a window waits for: long enough for any statement of the
+// main thread, short enough that a dead server does not freeze the window for minutes.
+inline constexpr unsigned int DesktopTimeoutSeconds = 30;
 
 // The escaping of the client library for a utf8mb4 session that is not in
 // NO_BACKSLASH_ESCAPES mode: NUL, LF, CR, "\", "'", '"' and Ctrl-Z are preceded by a backslash
@@ -73,8 +80,21 @@ public:
     void close() noexcept;
     bool isOpen() const { return m_mysql != nullptr; }
 
+    // After a lost connection (a statement failed because the connection is gone), the next
+    // use of the connection makes one attempt to connect again with the stored parameters
+    // before it runs its statement; when the attempt fails, that use fails with the attempt's
+    // error. A statement that the server never received ("server has gone away") is run once
+    // more on the new connection within the same use. `reconnected` is called after each
+    // successful attempt (to log it). Off by default.
+    void setReconnectAfterLoss(std::function<void()> reconnected);
+    // Whether the last failure found the connection gone and no attempt has brought it back.
+    bool isLost() const { return m_lost; }
+    // Whether the server has closed this open, idle connection (restart, KILL, idle time-out);
+    // one poll of the socket, no round trip.
+    bool closedByServer() const;
+
     // Runs one statement that returns no rows; returns the number of affected rows. Throws
-    // DbError (also when the connection is not open: nothing ever reconnects by itself).
+    // DbError (also when the connection is not open).
     quint64 execute(const QString &sql);
     // Runs one statement and fetches its whole result (empty for a statement without rows).
     // Throws DbError.
@@ -95,13 +115,24 @@ public:
 
 private:
     st_mysql *requireOpen() const;
-    [[noreturn]] void throwLastError(st_mysql *mysql) const;
+    [[noreturn]] void throwLastError(st_mysql *mysql);
+    // Runs the statement; on a lost connection reconnects as setReconnectAfterLoss says.
+    template<typename Run>
+    auto runStatement(const QString &sql, Run run);
+    // The one attempt of a use to connect again; throws the attempt's failure.
+    void reconnect();
+    // Before a use: after a lost connection (or one the server closed), the use's one attempt
+    // to connect again; true when it was made.
+    bool reconnectBeforeUse();
 
     void send(st_mysql *mysql, const QString &sql);
 
     st_mysql *m_mysql = nullptr;
     DbSettings m_settings;
     quint64 m_statementCount = 0;
+    bool m_lost = false;
+    std::function<void()> m_reconnected;
+    bool m_reconnectAfterLoss = false;
 };
 
 } // namespace qm

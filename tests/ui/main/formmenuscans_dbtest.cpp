@@ -2,6 +2,7 @@
 // against the test server; the last test runs the real pool and a real local scan.
 
 #include "core/store/computersql.h"
+#include "core/db/dbconnection.h"
 #include "core/messages.h"
 #include "core/paths.h"
 #include "core/texthelpers.h"
@@ -12,6 +13,7 @@
 
 #include <QAction>
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QThread>
 #include <QTimer>
@@ -90,6 +92,31 @@ TEST_F(MainWindowDbTest, TheScheduleSwitchesOnlyOnAChangeAndAScheduledHourScansA
             form->WorkItemDone(ScanOutcome(WorkItemKind::WmiScan, computer, QStringLiteral("10.0.0.5"), true));
     }
     EXPECT_TRUE(boxes->boxes.isEmpty());
+}
+
+TEST_F(MainWindowDbTest, TheMinuteCheckAfterADatabaseRestartReconnectsOnce)
+{
+    createInventoryDatabase();
+    qmtest::FixedClock clock(QDateTime(QDate(2024, 3, 18), QTime(0, 0)));   // a marked hour
+    createForm();
+    form->SchedulerEnabled = true;
+    // The window waits for this connection: it must not hang for minutes on a dead server.
+    EXPECT_EQ(mainConnection().settings().readTimeoutSeconds, DesktopTimeoutSeconds);
+    EXPECT_EQ(mainConnection().settings().writeTimeoutSeconds, DesktopTimeoutSeconds);
+
+    // The server closes the main connection, as a restart does.
+    const QString id = mainConnection().query(QStringLiteral("SELECT CONNECTION_ID() AS id")).value("id");
+    db->exec(QStringLiteral("KILL CONNECTION ") + id);
+    for (int i = 0; i < 500 && !mainConnection().closedByServer(); ++i)
+        QThread::msleep(10);
+    ASSERT_TRUE(mainConnection().closedByServer());
+
+    form->TimerTimer();
+    EXPECT_TRUE(boxes->boxes.isEmpty()) << boxes->boxes.value(0).text.toStdString();
+    EXPECT_TRUE(Find<QTimer>(*form, "TimerService")->isActive());   // the marked hour was read
+    form->TimerTimer();
+    EXPECT_EQ(Count(logText(), QString::fromUtf8(MsgDatabaseReconnected)), 1);
+    EXPECT_EQ(Count(logText(), QStringLiteral("ERR90001")), 0);
 }
 
 TEST_F(MainWindowDbTest, StartAndStopSwitchSchedulingAndTheScheduleCheck)
@@ -249,6 +276,7 @@ TEST_F(MainWindowDbTest, RetrievePCInfoScansTheSelectedComputerByItsMethod)
 TEST_F(MainWindowDbTest, TheRealPoolScansThisMachineAndShowsSuccess)
 {
     writeSettings(QStringLiteral("AutoUpdatePC=1\nInitStart=0\n"));
+    ReportDirectory.clear();   // the first start, which had to create the report folder
     createForm(false);
     ASSERT_FALSE(LocalIPAddress.isEmpty());
     form->TimerInitTimer();
@@ -267,6 +295,11 @@ TEST_F(MainWindowDbTest, TheRealPoolScansThisMachineAndShowsSuccess)
     EXPECT_GT(db->value(QStringLiteral("SELECT COUNT(*) FROM zelvar_db.ci_process WHERE _computer_id=%1 AND "
                                        "_mostupdate=1").arg(id)).toInt(), 0);
     EXPECT_EQ(Find<TPlaceholderView>(*form, "FrameAllSoftwareInformation")->RebuildCount, 1);
+    // The backup document lands in the report folder, for the owner and the group only.
+    const QString backup = folder->sub(QStringLiteral("report/QuillMk_") + LocalIPAddress + QStringLiteral(".xml"));
+    ASSERT_TRUE(QFile::exists(backup));
+    EXPECT_EQ(qmtest::FileMode(backup) & 0137, 0) << std::oct << qmtest::FileMode(backup);
+    EXPECT_EQ(qmtest::FileMode(folder->sub(QStringLiteral("log/") + QFileInfo(SystemLogFileName(CurrentDateTime().date())).fileName())) & 0137, 0);
 }
 
 TEST_F(MainWindowDbTest, TheRealPoolScansComputersOverWsManAndLogsWhyOneFailed)
