@@ -12,13 +12,22 @@ namespace qm {
 
 namespace {
 
+HostNameSource g_hostName;
+HostResolver g_resolver;
+
+bool HostName(QString &name, int &errorNumber)
+{
+    return g_hostName ? g_hostName(name, errorNumber) : SystemHostName(name, errorNumber);
+}
+
 // The address of this machine for a host name; empty (with the resolver's message) when the
 // name does not resolve.
 QString AddressOf(const QString &hostName, QString *errorText)
 {
     QStringList resolved;
     QString error;
-    if (!ResolveIPv4Addresses(hostName, resolved, error)) {
+    const bool ok = g_resolver ? g_resolver(hostName, resolved, error) : ResolveIPv4Addresses(hostName, resolved, error);
+    if (!ok) {
         if (errorText)
             *errorText = error;
         return QString();
@@ -34,12 +43,18 @@ void Warn(const QString &text)
 
 } // namespace
 
+void SetHostLookup(HostNameSource hostName, HostResolver resolver)
+{
+    g_hostName = std::move(hostName);
+    g_resolver = std::move(resolver);
+}
+
 bool GetLocalHostNameAndIp(QString &hostName, QString &address)
 {
     address.clear();
     int errorNumber = 0;
     QString name;
-    if (!SystemHostName(name, errorNumber))
+    if (!HostName(name, errorNumber))
         return false;
     hostName = name;
     address = AddressOf(name, nullptr);
@@ -51,7 +66,7 @@ void ReadLocalHostInfo()
     ServerIPAddress.clear();
     int errorNumber = 0;
     QString name;
-    if (!SystemHostName(name, errorNumber)) {
+    if (!HostName(name, errorNumber)) {
         if (errorNumber == EINPROGRESS)
             Warn(QString::fromUtf8(ERR00304));
         else if (errorNumber == ENETDOWN)

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace qm {
 
 inline QString ServerHostName;
@@ -27,5 +29,11 @@ void GetCurrentWindowsUserName(QString &name);
 // unchanged, when no driver list can be read.
 bool ListWindowsServices(const QString &machineName, int serviceType, int serviceState,
                          QStringList &serviceNames, QStringList &displayNames);
+
+// The operating system's host name and resolver, replaceable so that their failures can be
+// tried (an empty function restores the system's).
+using HostNameSource = std::function<bool(QString &name, int &errorNumber)>;
+using HostResolver = std::function<bool(const QString &host, QStringList &addresses, QString &errorText)>;
+void SetHostLookup(HostNameSource hostName, HostResolver resolver);
 
 } // namespace qm

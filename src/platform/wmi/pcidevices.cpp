@@ -51,6 +51,12 @@ public:
 
 private:
     PciNameDatabase() = default;
+    // At exit, when the pool's threads have ended: the handles and their name tables go back.
+    ~PciNameDatabase()
+    {
+        for (pci_access *access : std::as_const(m_accesses))
+            pci_cleanup(access);
+    }
 
     pci_access *accessFor(const SysRoot &root)
     {
@@ -88,7 +94,7 @@ private:
 
     QMutex m_mutex;
     QString m_defaultFile;
-    QHash<QString, pci_access *> m_accesses;   // kept for the life of the process
+    QHash<QString, pci_access *> m_accesses;   // kept until the process ends
 };
 
 bool ParseHex(const QString &text, quint32 &value)
