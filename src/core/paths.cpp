@@ -66,6 +66,20 @@ bool LocateHelpFile()
     return true;
 }
 
+QString HelpTopicPath(const QString &topic)
+{
+    if (HelpFilePath.isEmpty())
+        return QString();
+    QString name = topic;
+    if (name.startsWith(QLatin1String("::/")))
+        name = name.mid(3);
+    // A topic names a page of the help folder, never a path.
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.')))
+        return HelpFilePath;
+    const QString page = QFileInfo(HelpFilePath).absolutePath() + QLatin1Char('/') + name;
+    return QFileInfo(page).isFile() ? page : HelpFilePath;
+}
+
 bool DbExpressDriverExists()
 {
     return mysql_get_client_version() > 0;

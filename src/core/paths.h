@@ -25,7 +25,12 @@ inline constexpr char ReportFolder[] = "/report/";
 inline constexpr char BinFolder[] = "/bin/";
 inline constexpr char IniFileName[] = "SysInit.ini";
 inline constexpr char WsManCaFileName[] = "wsman-ca.pem";   // extra trusted authorities for WS-Management
-inline constexpr char HelpFileName[] = "QuillmarkServer.chm";
+// The help is a folder of HTML pages opened in the desktop's browser: help/index.html is its
+// default page (what the start-up check looks for), and a topic "name" (the compiled help's
+// "::/name") is the page help/name.
+inline constexpr char HelpFileName[] = "index.html";
+inline constexpr char HelpTopicFindAddPC[] = "howtofindandaddpc.htm";
+inline constexpr char HelpTopicUpdatePCInformation[] = "howtoupdatepcinformation.html";
 inline constexpr char DriverLibraryName[] = "dbexpmda.dll";
 
 // Each check: when the folder exists, sets its global and returns true; otherwise creates
@@ -34,8 +39,11 @@ bool CheckLogDirectory();
 bool CheckConfigDirectory();
 bool CheckReportDirectory();
 bool CheckReportTemplateDirectory();
-// Whether the file help/QuillmarkServer.chm exists; sets HelpFilePath when it does.
+// Whether the help's default page exists; sets HelpFilePath when it does.
 bool LocateHelpFile();
+// The page that shows a help topic (a leading "::/" is ignored): the topic's page when it
+// exists, else the default page (the help without a topic); empty when there is no help.
+QString HelpTopicPath(const QString &topic = QString());
 // Whether the linked database client library answers.
 bool DbExpressDriverExists();
 

@@ -151,7 +151,7 @@ TEST_F(ServerProcessTest, FirstStartInABareFolderEndsOnSigterm)
 
 TEST_F(ServerProcessTest, SecondStartEndsAndLeavesTheFirstRunning)
 {
-    qmtest::WriteTextFile(programPath(QStringLiteral("help/QuillmarkServer.chm")), QStringLiteral("help"));
+    qmtest::WriteTextFile(programPath(QStringLiteral("help/index.html")), QStringLiteral("help"));
     // A database port where nothing answers: the first instance logs that it cannot connect
     // and then waits for a login, so its log is quiet from that line on.
     qmtest::WriteTextFile(programPath(QStringLiteral("conf/SysInit.ini")),

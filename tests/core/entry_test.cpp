@@ -212,7 +212,7 @@ TEST_F(EntryTest, StartupChecks)
         if (c.setup != Bare && c.setup != NoProgramFolder)
             makeFolders({QStringLiteral("log"), QStringLiteral("conf"), QStringLiteral("report"), QStringLiteral("help")});
         if (c.setup != Bare && c.setup != NoProgramFolder && c.setup != NoHelpFile)
-            qmtest::WriteTextFile(path(QStringLiteral("help/QuillmarkServer.chm")), QStringLiteral("help"));
+            qmtest::WriteTextFile(path(QStringLiteral("help/index.html")), QStringLiteral("help"));
         if (c.setup == NoProgramFolder)
             QDir(m_program).removeRecursively();
         for (auto [setup, folder] : {std::pair{ConfIsFile, "conf"}, std::pair{ReportIsFile, "report"}}) {

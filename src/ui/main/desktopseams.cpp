@@ -1,5 +1,7 @@
 #include "ui/main/desktopseams.h"
 
+#include "core/paths.h"
+
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -45,6 +47,13 @@ void OpenDesktopUrl(const QUrl &url)
         g_urlOpener(url);
     else
         QDesktopServices::openUrl(url);
+}
+
+void OpenHelp(const QString &topic)
+{
+    const QString page = HelpTopicPath(topic);
+    if (!page.isEmpty())
+        OpenDesktopUrl(QUrl::fromLocalFile(page));
 }
 
 void SetDesktopUrlOpener(std::function<void(const QUrl &)> opener)

@@ -29,6 +29,10 @@ void SetSystemTraySource(std::function<bool()> source);
 void OpenDesktopUrl(const QUrl &url);
 void SetDesktopUrlOpener(std::function<void(const QUrl &)> opener);
 
+// Opens the help at a topic (HelpTopicPath) in the desktop's browser; nothing when there is
+// no help.
+void OpenHelp(const QString &topic = QString());
+
 // Asks for an existing folder's file to import: title, initial folder and preset file name.
 // Returns the chosen path, or an empty text when the user cancelled.
 QString ChooseImportFile(QWidget *parent, const QString &title, const QString &folder, const QString &presetName);

@@ -191,8 +191,7 @@ void TFormMenu::ActionImportFromXMLExecute()
 
 void TFormMenu::ActionBrenthawHelpExecute()
 {
-    if (!HelpFilePath.isEmpty())
-        OpenDesktopUrl(QUrl::fromLocalFile(HelpFilePath));
+    OpenHelp();
 }
 
 void TFormMenu::ActionZelvarHomePageExecute()

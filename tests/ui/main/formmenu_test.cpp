@@ -293,7 +293,7 @@ TEST_F(FormMenuTest, HelpAndWebActionsOpenTheirAddresses)
     Find<QAction>(form, "ActionBrenthawHelp")->trigger();   // no help file: nothing opens
     EXPECT_TRUE(openedUrls.isEmpty());
 
-    HelpFilePath = folder.sub(QStringLiteral("help/QuillmarkServer.chm"));
+    HelpFilePath = folder.sub(QStringLiteral("help/index.html"));
     Find<QAction>(form, "ActionBrenthawHelp")->trigger();
     Find<QAction>(form, "ActionZelvarHomePage")->trigger();
     Find<QAction>(form, "ActionQAPage")->trigger();
@@ -301,7 +301,7 @@ TEST_F(FormMenuTest, HelpAndWebActionsOpenTheirAddresses)
     Find<QAction>(form, "TrayHelp")->trigger();
     HelpFilePath.clear();
     ASSERT_EQ(openedUrls.size(), 5);
-    EXPECT_EQ(openedUrls[0], QUrl::fromLocalFile(folder.sub(QStringLiteral("help/QuillmarkServer.chm"))));
+    EXPECT_EQ(openedUrls[0], QUrl::fromLocalFile(folder.sub(QStringLiteral("help/index.html"))));
     EXPECT_EQ(openedUrls[1].toString(), QStringLiteral("http://www.quillmark.invalid"));
     EXPECT_EQ(openedUrls[2].toString(), QStringLiteral("http://www.quillmark.invalid/faq/index.php"));
     EXPECT_EQ(openedUrls[3].toString(), QStringLiteral("http://www.quillmark.invalid/download.php#quillmark_server"));
