@@ -3,7 +3,7 @@
 // box and an ERROR line (one group's computers: the line alone).
 
 #include "core/messageboxes.h"
-#include "ui/mainwindowdbtest.h"
+#include "ui/main/mainwindowdbtest.h"
 
 #include <QAction>
 #include <functional>
