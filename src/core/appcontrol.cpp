@@ -9,6 +9,8 @@ namespace qm {
 
 namespace {
 std::atomic<bool> g_terminate{false};
+std::atomic<bool> g_endingOnSignal{false};
+std::function<void()> g_modalWindowCloser;
 std::function<QDateTime()> g_clock;
 } // namespace
 
@@ -27,6 +29,25 @@ bool TerminateRequested()
 void ClearTerminateRequest()
 {
     g_terminate = false;
+    g_endingOnSignal = false;
+}
+
+void TerminateOnSignal()
+{
+    g_endingOnSignal = true;
+    RequestTerminate();
+    if (g_modalWindowCloser)
+        g_modalWindowCloser();
+}
+
+bool EndingOnSignal()
+{
+    return g_endingOnSignal;
+}
+
+void SetModalWindowCloser(std::function<void()> closer)
+{
+    g_modalWindowCloser = std::move(closer);
 }
 
 QDateTime CurrentDateTime()

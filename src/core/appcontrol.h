@@ -14,6 +14,14 @@ void RequestTerminate();
 bool TerminateRequested();
 void ClearTerminateRequest();   // for tests
 
+// A termination signal (SIGTERM, SIGINT, SIGHUP) ends the program like "Close" also while a
+// modal box or dialog is open: the end is asked for, and the modal windows close as cancelled
+// (through the closer the user interface installs), so that the normal shut-down follows at
+// once. From then on no box waits for an answer (EndingOnSignal).
+void TerminateOnSignal();
+bool EndingOnSignal();
+void SetModalWindowCloser(std::function<void()> closer);
+
 // The local clock of the system log and the scheduler; tests fix it.
 QDateTime CurrentDateTime();
 void SetClock(std::function<QDateTime()> clock);   // an empty function restores the real clock

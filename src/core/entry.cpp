@@ -75,7 +75,7 @@ int RunQuillmarkServer(const EntryOptions &options)
     // From here on the three signals end the program like the "Close" action.
     TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &TerminationSignals::terminationRequested,
-                     [](int) { RequestTerminate(); });
+                     [](int) { TerminateOnSignal(); });
 
     AppPath = ReadAppPathFromRegistry();
     AlternateRowColor = RowColor;

@@ -1,5 +1,7 @@
 #include "core/messageboxes.h"
 
+#include "core/appcontrol.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 
@@ -16,7 +18,8 @@ class DefaultSink : public MessageBoxSink
 public:
     BoxAnswer show(BoxKind kind, const QString &text) override
     {
-        if (g_interactiveSink && HasInteractiveDisplay())
+        // Ending on a termination signal: nobody is waited for any more.
+        if (g_interactiveSink && HasInteractiveDisplay() && !EndingOnSignal())
             return g_interactiveSink->show(kind, text);
         static const char *const tags[] = {"error", "warning", "information", "question"};
         std::fprintf(stderr, "[%s] %s\n", tags[int(kind)], text.toUtf8().constData());

@@ -1,12 +1,18 @@
 #include "ui/main/widgetmessagebox.h"
 
+#include "core/appcontrol.h"
+
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 
 namespace qm {
 
 BoxAnswer WidgetMessageBoxSink::show(BoxKind kind, const QString &text)
 {
+    // The program is ending on a termination signal: no box waits for an answer any more.
+    if (EndingOnSignal())
+        return kind == BoxKind::Question ? BoxAnswer::No : BoxAnswer::Ok;
     // Owned by the active window, so that a box of a dialog that stays on top is not hidden behind it.
     QMessageBox box(QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
@@ -33,10 +39,25 @@ BoxAnswer WidgetMessageBoxSink::show(BoxKind kind, const QString &text)
     return BoxAnswer::Ok;
 }
 
+void CloseModalWindows()
+{
+    // Bounded: a window that refuses to close is passed over rather than tried for ever.
+    for (int attempt = 0; attempt < 32; ++attempt) {
+        QWidget *window = QApplication::activeModalWidget();
+        if (!window)
+            return;
+        if (auto *dialog = qobject_cast<QDialog *>(window))
+            dialog->reject();
+        else
+            window->close();
+    }
+}
+
 void InstallWidgetMessageBoxes()
 {
     static WidgetMessageBoxSink sink;
     SetInteractiveMessageBoxSink(&sink);
+    SetModalWindowCloser(CloseModalWindows);
 }
 
 } // namespace qm

@@ -16,7 +16,12 @@ public:
 };
 
 // Makes the default sink show its boxes through one WidgetMessageBoxSink that lives until
-// the program ends.
+// the program ends, and lets a termination signal close the open modal windows
+// (CloseModalWindows).
 void InstallWidgetMessageBoxes();
+
+// Closes every open modal box and dialog as cancelled (a dialog is rejected, so its exec()
+// returns as after "Cancel"), the innermost first.
+void CloseModalWindows();
 
 } // namespace qm
