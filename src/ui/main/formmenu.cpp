@@ -7,6 +7,7 @@
 #include "ui/main/traymenu.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -49,7 +50,9 @@ QToolButton *NewToolButton(QToolBar *bar, const char *objectName, const QString 
     button->setIcon(bar->style()->standardIcon(image));
     button->setIconSize(QSize(32, 32));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    button->setFixedSize(73, 52);
+    // 73 by 52 pixels at least, wider where the caption needs it (never cut).
+    button->setMinimumSize(73, 52);
+    button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     button->setProperty("action", QVariant::fromValue(static_cast<QObject *>(action)));
     QObject::connect(button, &QToolButton::clicked, action, &QAction::trigger);
     bar->addWidget(button);
@@ -212,6 +215,23 @@ void TFormMenu::CreateMenus()
     help->addAction(ActionVersionUpgrade);
     help->addSeparator();
     help->addAction(ActionAbout);
+
+    // A disabled menu bar alone would leave the shortcuts of its actions working.
+    MainMenuActions = new QActionGroup(this);
+    MainMenuActions->setObjectName(QStringLiteral("MainMenuActions"));
+    MainMenuActions->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
+    const std::function<void(const QList<QAction *> &)> collect = [&](const QList<QAction *> &actions) {
+        for (QAction *action : actions) {
+            if (action->isSeparator() || action == ActionClose)
+                continue;
+            if (QMenu *menu = action->menu())
+                collect(menu->actions());
+            MainMenuActions->addAction(action);
+        }
+    };
+    collect(ActionMainMenuBar->actions());
+    for (QAction *action : {ActionStart, ActionStop, ActionSave})
+        MainMenuActions->addAction(action);
 }
 
 void TFormMenu::CreateFunctionBar()
@@ -273,6 +293,13 @@ void TFormMenu::CreateInformationArea()
     TntTreeView->setObjectName(QStringLiteral("TntTreeView"));
     TntTreeView->setHeaderHidden(true);
     TntTreeView->setColumnCount(1);
+    // The caption is the only place a computer's state shows: it is never cut; the column is as
+    // wide as the widest caption and the tree scrolls sideways.
+    TntTreeView->header()->setStretchLastSection(false);
+    TntTreeView->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    TntTreeView->setTextElideMode(Qt::ElideNone);
+    TntTreeView->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    TntTreeView->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     TntTreeView->setIndentation(19);
     TntTreeView->setSelectionBehavior(QAbstractItemView::SelectRows);
     TntTreeView->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -300,6 +327,8 @@ void TFormMenu::CreateInformationArea()
     TntPopupMenuLeft->addSeparator();
     ActivatePC = addItem("ActivatePC", "Activate PC", &TFormMenu::ActivatePCClick);
     InactivatePC = addItem("InactivatePC", "Inactivate PC", &TFormMenu::InactivatePCClick);
+    // The PC information window comes with the views; until then its item is off.
+    SetActionAvailable(PCInformation, false);
     connect(TntPopupMenuLeft, &QMenu::aboutToShow, this, &TFormMenu::TntPopupMenuLeftPopup);
     connect(TntTreeView, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         TntPopupMenuLeft->popup(TntTreeView->viewport()->mapToGlobal(at));
@@ -415,6 +444,8 @@ void TFormMenu::contextMenuEvent(QContextMenuEvent *event)
 void TFormMenu::setMainMenuEnabled(bool enabled)
 {
     ActionMainMenuBar->setEnabled(enabled);
+    // Actions switched off on their own (windows not built yet) stay off when the group is on.
+    MainMenuActions->setEnabled(enabled);
 }
 
 void TFormMenu::setSchedulingChecks(bool startChecked, bool stopChecked)

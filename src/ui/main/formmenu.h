@@ -26,11 +26,13 @@
 #include <QPointer>
 #include <QSet>
 
+#include <functional>
 #include <memory>
 
 class QAction;
 class QLabel;
 class QMenu;
+class QActionGroup;
 class QMenuBar;
 class QProgressBar;
 class QStackedWidget;
@@ -54,6 +56,11 @@ class TFormUpdatePCInformation;
 class TTrayMenu;
 
 inline const QString MainWindowCaption = QStringLiteral("Zelvar Quillmark Server v") + QLatin1String(ApplicationVersion);
+
+// Whether an action's window is built: an action that is not stays off whatever the selection
+// or the menu state (the action that opens a window comes with that window's part).
+void SetActionAvailable(QAction *action, bool available);
+bool ActionAvailable(const QAction *action);
 
 class TFormMenu : public QMainWindow, public MainWindowHooks, public ComputerTreeHooks
 {
@@ -189,6 +196,9 @@ private:
     // ---- The window's parts. Tests find them by object name (findChild): every widget,
     // action and timer is named as its member here.
     QMenuBar *ActionMainMenuBar = nullptr;
+    // Every action of the menu bar and the actions on no menu (Start, Stop, Save): switched off
+    // with the menu bar, so that their shortcuts are off too ("Close" stays on).
+    QActionGroup *MainMenuActions = nullptr;
     QAction *ActionScheduling = nullptr;
     QAction *ActionRetrievePCInfo = nullptr;
     QAction *ActionRefresh = nullptr;

@@ -24,6 +24,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QScrollBar>
+#include <QTreeWidget>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -274,6 +276,7 @@ TEST_F(FormMenuTest, ViewsFollowTheSelection)
 TEST_F(FormMenuTest, FunctionBarTogglesThePanelAndTheSetting)
 {
     TFormMenu form;
+    EnableMainMenu(true);   // as the start-up step does
     form.show();
     ASSERT_TRUE(Find<QAction>(form, "ActionFunctionBar")->isChecked());
     Find<QAction>(form, "ActionFunctionBar")->trigger();
@@ -289,6 +292,7 @@ TEST_F(FormMenuTest, FunctionBarTogglesThePanelAndTheSetting)
 TEST_F(FormMenuTest, HelpAndWebActionsOpenTheirAddresses)
 {
     TFormMenu form;
+    EnableMainMenu(true);
     HelpFilePath.clear();
     Find<QAction>(form, "ActionBrenthawHelp")->trigger();   // no help file: nothing opens
     EXPECT_TRUE(openedUrls.isEmpty());
@@ -519,6 +523,7 @@ TEST_F(FormMenuTest, AnImportAddsItsComputerOnce)
 TEST_F(FormMenuTest, AboutIsCreatedOnceAndGivesTheMenusBackWhenClosed)
 {
     TFormMenu form;
+    EnableMainMenu(true);
     Find<QAction>(form, "ActionAbout")->trigger();
     QPointer<TFormAbout> about = form.FormAbout;
     ASSERT_FALSE(about.isNull());
@@ -630,4 +635,63 @@ TEST_F(FormMenuTest, AComputerNodeKeepsItsAddressAndStateApartFromItsCaption)
     node->setText(0, QStringLiteral("10.0.0.9 [Fail]"));
     EXPECT_EQ(NodeAddress(node), "10.0.0.5");
     EXPECT_EQ(NodeState(node), "Processing");
+}
+
+TEST_F(FormMenuTest, MenusOffMeansTheirActionsAndShortcutsOff)
+{
+    TFormMenu form;   // until the start-up step (or the login) the menus are off
+    const QStringList unbuilt = {"ActionScheduling", "ActionFindAddPC", "ActionComputerGroupOptions",
+                                 "ActionReports", "ActionGeneralOptions", "ActionImportFromXML"};
+    QList<QAction *> menuActions;
+    for (QAction *action : Find<QMenuBar>(form, "ActionMainMenuBar")->findChildren<QAction *>()) {
+        if (!action->isSeparator() && !action->objectName().isEmpty())
+            menuActions.append(action);
+    }
+    for (const char *name : {"ActionRetrievePCInfo", "ActionRefresh", "ActionStart", "ActionStop", "ActionSave",
+                             "ActionFunctionBar", "ActionBrenthawHelp", "ActionAbout", "Action800X600"})
+        menuActions.append(Find<QAction>(form, name));
+
+    for (bool on : {false, true, false}) {
+        EnableMainMenu(on);
+        EXPECT_EQ(Find<QMenuBar>(form, "ActionMainMenuBar")->isEnabled(), on);
+        for (QAction *action : menuActions) {
+            if (action->objectName() == QLatin1String("ActionClose"))
+                continue;
+            // A disabled action's shortcut does not fire (Ctrl+G, Ctrl+Alt+S, F12 ...).
+            EXPECT_EQ(action->isEnabled(), on && !unbuilt.contains(action->objectName()))
+                << (on ? "on: " : "off: ") << action->objectName().toStdString();
+        }
+        // "Close" always ends the program.
+        EXPECT_TRUE(Find<QAction>(form, "ActionClose")->isEnabled());
+    }
+    // Triggered while off, "Retrieve Info" does nothing: no pass, no box.
+    Find<QAction>(form, "ActionRetrievePCInfo")->trigger();
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+}
+
+TEST_F(FormMenuTest, TreeCaptionsAndToolButtonCaptionsAreNeverCut)
+{
+    TFormMenu form;
+    form.resize(800, 600);
+    form.show();
+    auto *tree = Find<QTreeWidget>(form, "TntTreeView");
+    const QString longCaption = ComputerNodeCaption(QStringLiteral("2001:db8:85a3:8d3:1319:8a2e:370:7348"),
+                                                    QStringLiteral("Processing"));
+    tree->addTopLevelItem(NewComputerNode(QStringLiteral("2001:db8:85a3:8d3:1319:8a2e:370:7348"),
+                                          QStringLiteral("Processing")));
+    tree->resize(120, 300);
+    QApplication::processEvents();
+    // The column holds the whole caption, and the tree scrolls sideways to it.
+    EXPECT_GE(tree->columnWidth(0), tree->fontMetrics().horizontalAdvance(longCaption));
+    EXPECT_GT(tree->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(tree->textElideMode(), Qt::ElideNone);
+
+    for (const char *name : {"ToolButtonScheduling", "ToolButtonRetrievePC", "ToolButtonRefresh", "ToolButtonFindAddPC",
+                             "ToolButtonReporting", "ToolButtonGeneral"}) {
+        auto *button = Find<QToolButton>(form, name);
+        EXPECT_GE(button->width(), button->sizeHint().width()) << name;
+        EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text())) << name;
+        EXPECT_GE(button->width(), 73) << name;
+        EXPECT_EQ(button->height(), 52) << name;
+    }
 }

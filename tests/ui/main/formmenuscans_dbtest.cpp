@@ -10,6 +10,7 @@
 #include "support/wsmanendpoint.h"
 #include "ui/views/placeholderview.h"
 #include "ui/main/mainwindowdbtest.h"
+#include "ui/main/windowhelpers.h"
 
 #include <QAction>
 #include <QDeadlineTimer>
@@ -125,6 +126,7 @@ TEST_F(MainWindowDbTest, StartAndStopSwitchSchedulingAndTheScheduleCheck)
     addComputer(QStringLiteral("10.0.0.5"));
     qmtest::FixedClock clock(QDateTime(QDate(2024, 3, 18), QTime(0, 0)));   // a marked hour
     createForm();
+    EnableMainMenu(true);   // as the start-up step does
 
     Find<QAction>(*form, "ActionStop")->trigger();
     EXPECT_FALSE(Find<QTimer>(*form, "TimerService")->isActive());
@@ -162,6 +164,7 @@ TEST_F(MainWindowDbTest, APassQueuesEachActiveRowOnceAndShowsWhatWasQueued)
     addComputer(QStringLiteral("10.0.0.8"), 0, 0, QStringLiteral("wmi"));   // inactive
     const int hidden = addComputer(QStringLiteral("10.1.1.1"), old, 1, QStringLiteral("wmi"), QStringLiteral("pc11"));
     form->BuildComputerTree();
+    EnableMainMenu(true);
 
     Find<QAction>(*form, "ActionRetrievePCInfo")->trigger();
     ASSERT_EQ(queue->requests.size(), 3);

@@ -254,11 +254,14 @@ TEST_F(MainWindowDbTest, PopupItemsFollowTheSelectedNode)
         else
             Find<QTreeWidget>(*form, "TntTreeView")->clearSelection();
         form->TntPopupMenuLeftPopup();
-        for (QAction *item : {Find<QAction>(*form, "UpdatePC"), Find<QAction>(*form, "RemovePC"), Find<QAction>(*form, "PCInformation"), Find<QAction>(*form, "RetrievePCInfo"),
-                              Find<QAction>(*form, "ActivatePC"), Find<QAction>(*form, "InactivatePC")})
+        for (QAction *item : {Find<QAction>(*form, "UpdatePC"), Find<QAction>(*form, "RemovePC"),
+                              Find<QAction>(*form, "RetrievePCInfo"), Find<QAction>(*form, "ActivatePC"),
+                              Find<QAction>(*form, "InactivatePC")})
             EXPECT_EQ(item->isEnabled(), c.enabled) << (c.selected ? c.selected : "no selection") << " "
                                                     << item->text().toStdString();
         EXPECT_TRUE(Find<QAction>(*form, "FindAddPC")->isEnabled());
+        // The PC information window is not built yet: its item stays off.
+        EXPECT_FALSE(Find<QAction>(*form, "PCInformation")->isEnabled());
     }
 }
 
