@@ -2,8 +2,12 @@
 // connection reports a failing statement with its own code and the failure's text, in an error
 // box and an ERROR line (one group's computers: the line alone).
 
+#include "core/db/dberror.h"
 #include "core/messageboxes.h"
+#include "core/messages.h"
 #include "ui/main/mainwindowdbtest.h"
+#include "ui/main/uitestsupport.h"
+#include "ui/views/placeholderview.h"
 
 #include <QAction>
 #include <functional>
@@ -12,6 +16,18 @@
 using namespace qm;
 using qmtest::MainWindowDbTest;
 
+namespace {
+
+// An all-software view whose software refresh fails as the database's would.
+class FailingSoftwareView : public TPlaceholderView
+{
+public:
+    FailingSoftwareView() : TPlaceholderView(QStringLiteral("FrameAllSoftwareInformation")) {}
+    void RebuildSoftwareInventory() override { throw DbError(QStringLiteral("Server has gone away"), 2006); }
+};
+
+} // namespace
+
 TEST_F(MainWindowDbTest, DatabaseFailuresAreReportedWithTheirCodes)
 {
     createInventoryDatabase();
@@ -19,6 +35,7 @@ TEST_F(MainWindowDbTest, DatabaseFailuresAreReportedWithTheirCodes)
     addComputer(QStringLiteral("10.0.0.5"), group);
     addComputer(QStringLiteral("10.0.0.6"));
     createForm();
+    form->SetInventoryView(InventoryViewSlot::AllSoftware, new FailingSoftwareView);
     form->BuildComputerTree();
 
     const QString tableGone = QStringLiteral("Table 'zelvar_db.%1' doesn't exist");
@@ -40,11 +57,19 @@ TEST_F(MainWindowDbTest, DatabaseFailuresAreReportedWithTheirCodes)
          tableGone.arg("computer"), nullptr},
         {"ERR90003", away.arg("computer"), back.arg("computer"), [&] { form->BuildComputerTree(); },
          tableGone.arg("computer"), "ERR90003-1"},
+        // The software refresh after the last scan of a pass fails.
+        {"ERR00403", QStringLiteral("DO 0"), QStringLiteral("DO 0"),
+         [&] { form->WorkItemDone(qmtest::ScanOutcome(WorkItemKind::WmiScan, 0, QStringLiteral("10.0.0.5"), true)); },
+         QString(), nullptr},
         // The computer is found by its address, and then its row cannot be read.
         {"ERR90002-1", QStringLiteral("ALTER TABLE zelvar_db.computer CHANGE _method _method_away VARCHAR(10)"),
          QStringLiteral("ALTER TABLE zelvar_db.computer CHANGE _method_away _method VARCHAR(10) NOT NULL DEFAULT 'tcp'"),
          [&] { select(QStringLiteral("10.0.0.6 [Active]")); form->RetrievePCInfoClick(); },
          QStringLiteral("Field '_method' not found"), nullptr},
+        // The software refresh after a removal fails.
+        {"ERR90014", QStringLiteral("DO 0"), QStringLiteral("DO 0"),
+         [&] { select(QStringLiteral("10.0.0.6 [Active]")); form->RemovePCClick(); },
+         QStringLiteral("Server has gone away"), nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.code);
@@ -55,7 +80,9 @@ TEST_F(MainWindowDbTest, DatabaseFailuresAreReportedWithTheirCodes)
         c.operation();
         db->exec(c.restoreSql);
 
-        const QString expected = QString::fromLatin1(c.code) + QStringLiteral(" : ") + c.reason;
+        // ERR00403 stands alone, without the failure's text.
+        const QString expected = c.reason.isEmpty() ? QString::fromUtf8(ERR00403)
+                                                    : QString::fromLatin1(c.code) + QStringLiteral(" : ") + c.reason;
         QList<qmtest::RecordingBoxes::Box> errors;
         for (const auto &box : boxes->boxes)
             if (box.kind == BoxKind::Error)
@@ -70,6 +97,6 @@ TEST_F(MainWindowDbTest, DatabaseFailuresAreReportedWithTheirCodes)
                 << log.toStdString();
         }
     }
-    // Nothing was removed while the table was away.
-    EXPECT_EQ(db->value(QStringLiteral("SELECT COUNT(*) FROM zelvar_db.computer")), QStringLiteral("2"));
+    // Only the removal whose refresh failed removed its computer.
+    EXPECT_EQ(db->value(QStringLiteral("SELECT COUNT(*) FROM zelvar_db.computer")), QStringLiteral("1"));
 }
