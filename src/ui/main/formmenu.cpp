@@ -147,7 +147,7 @@ void TFormMenu::CreateActions()
 
     // The import comes with its own part; until then its action is off.
     for (QAction *action : {ActionImportFromXML})
-        action->setEnabled(false);
+        SetActionAvailable(action, false);
 
     connect(ActionRetrievePCInfo, &QAction::triggered, this, &TFormMenu::ActionRetrievePCInfoExecute);
     connect(ActionRefresh, &QAction::triggered, this, &TFormMenu::ActionRefreshExecute);

@@ -88,9 +88,12 @@ TEST_F(ScheduleStoreTest, AFailingHourLeavesTheWholeOldSchedule)
 
 TEST_F(ScheduleStoreTest, ALostConnectionLeavesTheOldSchedule)
 {
-    const QString id = mainConnection().query(QStringLiteral("SELECT CONNECTION_ID()")).value(0);
+    // A connection that does not connect again by itself (the main one does so on its next use).
+    DbConnection connection;
+    connection.open(qmtest::TestDbSettings(QStringLiteral("zelvar_db")));
+    const QString id = connection.query(QStringLiteral("SELECT CONNECTION_ID()")).value(0);
     db->exec(QStringLiteral("KILL ") + id);
-    EXPECT_THROW(WriteSchedule(mainConnection(), ScheduleGrid{}), DbError);
+    EXPECT_THROW(WriteSchedule(connection, ScheduleGrid{}), DbError);
     EXPECT_EQ(table(), rowsOf(defaultGrid()));
 }
 

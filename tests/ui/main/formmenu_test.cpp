@@ -41,6 +41,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace qm;
 using qmtest::Find;
 using qmtest::ScanOutcome;
@@ -461,6 +463,7 @@ TEST_F(FormMenuTest, TheGeneralOptionsEntryOpensTheOptionsDialog)
 {
     LoadSettings();
     TFormMenu form;
+    EnableMainMenu(true);   // as the start-up step does
     QAction *options = Find<QAction>(form, "ActionGeneralOptions");
     ASSERT_TRUE(options->isEnabled());
     options->trigger();
@@ -640,30 +643,48 @@ TEST_F(FormMenuTest, AComputerNodeKeepsItsAddressAndStateApartFromItsCaption)
 TEST_F(FormMenuTest, MenusOffMeansTheirActionsAndShortcutsOff)
 {
     TFormMenu form;   // until the start-up step (or the login) the menus are off
-    const QStringList unbuilt = {"ActionScheduling", "ActionFindAddPC", "ActionComputerGroupOptions",
-                                 "ActionReports", "ActionGeneralOptions", "ActionImportFromXML"};
+    // Every entry of the menus and their sub-menus.
     QList<QAction *> menuActions;
-    for (QAction *action : Find<QMenuBar>(form, "ActionMainMenuBar")->findChildren<QAction *>()) {
-        if (!action->isSeparator() && !action->objectName().isEmpty())
-            menuActions.append(action);
-    }
-    for (const char *name : {"ActionRetrievePCInfo", "ActionRefresh", "ActionStart", "ActionStop", "ActionSave",
-                             "ActionFunctionBar", "ActionBrenthawHelp", "ActionAbout", "Action800X600"})
-        menuActions.append(Find<QAction>(form, name));
-
-    for (bool on : {false, true, false}) {
-        EnableMainMenu(on);
-        EXPECT_EQ(Find<QMenuBar>(form, "ActionMainMenuBar")->isEnabled(), on);
-        for (QAction *action : menuActions) {
-            if (action->objectName() == QLatin1String("ActionClose"))
-                continue;
-            // A disabled action's shortcut does not fire (Ctrl+G, Ctrl+Alt+S, F12 ...).
-            EXPECT_EQ(action->isEnabled(), on && !unbuilt.contains(action->objectName()))
-                << (on ? "on: " : "off: ") << action->objectName().toStdString();
+    const std::function<void(const QList<QAction *> &)> collect = [&](const QList<QAction *> &actions) {
+        for (QAction *action : actions) {
+            if (action->menu())
+                collect(action->menu()->actions());
+            if (!action->isSeparator() && !action->menu() && action->objectName() != "ActionClose")
+                menuActions.append(action);
         }
-        // "Close" always ends the program.
-        EXPECT_TRUE(Find<QAction>(form, "ActionClose")->isEnabled());
-    }
+    };
+    collect(Find<QMenuBar>(form, "ActionMainMenuBar")->actions());
+    ASSERT_GE(menuActions.size(), 15);
+    for (const char *name : {"ActionStart", "ActionStop", "ActionSave"})
+        menuActions.append(Find<QAction>(form, name));
+    const auto states = [&] {
+        QStringList on;
+        for (QAction *action : menuActions)
+            if (action->isEnabled())
+                on.append(action->objectName());
+        return on;
+    };
+    // Off: no action of the menus answers, so no shortcut fires (Ctrl+G, Ctrl+Alt+S, F12 ...).
+    EXPECT_EQ(states(), QStringList());
+    EXPECT_FALSE(Find<QMenuBar>(form, "ActionMainMenuBar")->isEnabled());
+
+    EnableMainMenu(true);
+    const QStringList on = states();
+    for (const char *name : {"ActionRetrievePCInfo", "ActionRefresh", "ActionStart", "ActionStop", "ActionFunctionBar",
+                             "ActionBrenthawHelp", "ActionAbout", "Action800X600"})
+        EXPECT_TRUE(on.contains(QLatin1String(name))) << name;
+    // An action whose window is not built yet stays off with the menus on.
+    for (QAction *action : menuActions)
+        if (!ActionAvailable(action))
+            EXPECT_FALSE(on.contains(action->objectName())) << action->objectName().toStdString();
+
+    EnableMainMenu(false);
+    EXPECT_EQ(states(), QStringList());
+    EnableMainMenu(true);
+    EXPECT_EQ(states(), on);
+    // "Close" always ends the program.
+    EXPECT_TRUE(Find<QAction>(form, "ActionClose")->isEnabled());
+    EnableMainMenu(false);
     // Triggered while off, "Retrieve Info" does nothing: no pass, no box.
     Find<QAction>(form, "ActionRetrievePCInfo")->trigger();
     EXPECT_TRUE(boxes.boxes.isEmpty());
