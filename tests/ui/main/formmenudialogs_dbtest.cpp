@@ -8,6 +8,7 @@
 #include "ui/dialogs/formfindaddpc.h"
 #include "ui/dialogs/formupdatepcinformation.h"
 #include "ui/main/mainwindowdbtest.h"
+#include "ui/main/windowhelpers.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -25,6 +26,7 @@ TEST_F(MainWindowDbTest, FindPCAddsTheComputerToTheTree)
     createInventoryDatabase();
     addGroup(QStringLiteral("Lab"), 1);
     createForm();
+    EnableMainMenu(true);   // as the start-up step does
     form->BuildComputerTree();
     Find<QAction>(*form, "FindAddPC")->trigger();
     auto *dialog = form->findChild<TFormFindAddPC *>(QStringLiteral("FormFindAddPC"));
@@ -55,6 +57,7 @@ TEST_F(MainWindowDbTest, UpdatePCMovesTheNodeOfTheEditedRow)
     addComputer(QStringLiteral("10.0.0.5"), lab);
     addComputer(QStringLiteral("10.0.0.6"), 0, 1, QStringLiteral("wmi"), QStringLiteral("pc6"));
     createForm();
+    EnableMainMenu(true);   // as the start-up step does
     form->BuildComputerTree();
     select(QStringLiteral("10.0.0.6 [Active]"));
     Find<QAction>(*form, "UpdatePC")->trigger();
@@ -82,6 +85,7 @@ TEST_F(MainWindowDbTest, ComputerGroupsSaveRebuildsTheTree)
     createInventoryDatabase();
     addComputer(QStringLiteral("10.0.0.5"));
     createForm();
+    EnableMainMenu(true);   // as the start-up step does
     form->BuildComputerTree();
     Find<QAction>(*form, "ActionComputerGroupOptions")->trigger();
     auto *dialog = form->findChild<TFormComputerGroupsSettings *>(QStringLiteral("FormComputerGroupsSettings"));
