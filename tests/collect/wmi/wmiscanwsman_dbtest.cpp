@@ -6,6 +6,7 @@
 #include "platform/wmi/wsmanclient.h"
 
 #include "support/fixturewmiprovider.h"
+#include "support/gssfixtures.h"
 #include "support/testdb.h"
 #include "support/wsmanendpoint.h"
 
@@ -104,6 +105,9 @@ protected:
         return rows;
     }
 
+    // Checks a finished scan of computer 7 against the scan of the recorded computer.
+    void expectStoredAsRecorded(const ThreadWMIReceiver &item);
+
     static inline qmtest::TestCertificates *certificates = nullptr;
     std::unique_ptr<WsManEndpoint> endpoint;
     QTemporaryDir backup;
@@ -112,7 +116,7 @@ protected:
 
 } // namespace
 
-TEST_F(WmiScanWsManTest, AScanOverWsManStoresWhatTheRecordedScanStores)
+void WmiScanWsManTest::expectStoredAsRecorded(const ThreadWMIReceiver &item)
 {
     // The same computer once through its recorded tables (computer 8) and once over
     // WS-Management (computer 7): every table must hold the same rows.
@@ -121,10 +125,9 @@ TEST_F(WmiScanWsManTest, AScanOverWsManStoresWhatTheRecordedScanStores)
     reference->Execute();
     ASSERT_TRUE(reference->FSuccess) << reference->FErrorText.toStdString();
 
-    auto item = scan(endpoint->url());
-    ASSERT_TRUE(item->FSuccess) << item->FErrorText.toStdString();
-    EXPECT_EQ(item->FErrorText, QString());
-    EXPECT_EQ(item->FConnectionDetail, QString());
+    ASSERT_TRUE(item.FSuccess) << item.FErrorText.toStdString();
+    EXPECT_EQ(item.FErrorText, QString());
+    EXPECT_EQ(item.FConnectionDetail, QString());
     for (const InventorySection &section : WmiInventorySections()) {
         const QStringList rows = currentRows(section.table, ScannedId);
         EXPECT_EQ(rows, currentRows(section.table, RecordedId)) << section.table.toStdString();
@@ -139,6 +142,12 @@ TEST_F(WmiScanWsManTest, AScanOverWsManStoresWhatTheRecordedScanStores)
     const QByteArray golden = Bytes(QStringLiteral(QUILLMARK_TEST_DATA_DIR "/wmi/finsrv01.golden.xml"));
     ASSERT_FALSE(golden.isEmpty());
     EXPECT_EQ(Bytes(backupFile()), golden);
+}
+
+TEST_F(WmiScanWsManTest, AScanOverWsManStoresWhatTheRecordedScanStores)
+{
+    auto item = scan(endpoint->url());
+    expectStoredAsRecorded(*item);
 
     // Every class was read over TLS with the computer's credentials, in pages.
     QStringList classes;
@@ -150,6 +159,25 @@ TEST_F(WmiScanWsManTest, AScanOverWsManStoresWhatTheRecordedScanStores)
     }
     EXPECT_EQ(classes.size(), 30);
     EXPECT_GT(pulls, 10);
+}
+
+TEST_F(WmiScanWsManTest, AScanOverPlainHttpWithEncryptedMessagesStoresWhatTheRecordedScanStores)
+{
+    qmtest::NtlmUserFile users(QStringLiteral("FINANCE"), QStringLiteral("scanner"), Password);
+    ASSERT_TRUE(users.isValid());
+    WsManEndpoint sealed;
+    sealed.requireSealing();
+    sealed.setPageSize(1);
+    ASSERT_TRUE(sealed.start());
+    auto item = scan(sealed.url());
+    expectStoredAsRecorded(*item);
+
+    QStringList classes;
+    for (const WsManEndpoint::Request &request : sealed.requests()) {
+        if (request.action == QLatin1String("Enumerate") && request.sealed && request.mechanism == QLatin1String("NTLM"))
+            classes.append(request.className);
+    }
+    EXPECT_EQ(classes.size(), 30);
 }
 
 TEST_F(WmiScanWsManTest, AFirstClassThatCannotBeReadFailsTheScanWithItsReasonAndWritesNothing)
