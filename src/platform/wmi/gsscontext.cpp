@@ -20,6 +20,12 @@ gss_OID MechanismOid(GssContext::Mechanism mechanism)
     return mechanism == GssContext::Mechanism::Kerberos ? const_cast<gss_OID>(gss_mech_krb5) : &g_ntlmOid;
 }
 
+bool IsClockSkew(OM_uint32 minor)
+{
+    const krb5_error_code code = krb5_error_code(minor);
+    return code == KRB5KRB_AP_ERR_SKEW || code == KRB5KRB_AP_ERR_TKT_NYV;
+}
+
 gss_ctx_id_t Context(void *handle)
 {
     return static_cast<gss_ctx_id_t>(handle);
@@ -79,6 +85,7 @@ void GssContext::release()
         m_target = nullptr;
     }
     m_complete = false;
+    m_clockSkew = false;
 }
 
 QString GssContext::StatusText(unsigned major, unsigned minor, const void *mechanism)
@@ -86,7 +93,8 @@ QString GssContext::StatusText(unsigned major, unsigned minor, const void *mecha
     QStringList parts;
     if (minor != 0)
         AppendStatus(parts, minor, GSS_C_MECH_CODE, static_cast<gss_OID>(const_cast<void *>(mechanism)));
-    AppendStatus(parts, GSS_ROUTINE_ERROR(major) ? GSS_ROUTINE_ERROR(major) : major, GSS_C_GSS_CODE, GSS_C_NO_OID);
+    if (parts.isEmpty() || GSS_ROUTINE_ERROR(major) != GSS_S_FAILURE)
+        AppendStatus(parts, GSS_ROUTINE_ERROR(major) ? GSS_ROUTINE_ERROR(major) : major, GSS_C_GSS_CODE, GSS_C_NO_OID);
     return parts.isEmpty() ? QStringLiteral("GSSAPI status %1").arg(major) : parts.join(QStringLiteral("; "));
 }
 
@@ -134,7 +142,8 @@ bool GssContext::initiate(Mechanism mechanism, const QString &user, const QStrin
     OM_uint32 ignored = 0;
     gss_release_name(&ignored, &name);
     if (GSS_ERROR(major)) {
-        error = QStringLiteral("no credentials for the user: ") + StatusText(major, minor, oid);
+        m_clockSkew = IsClockSkew(minor);
+        error = QStringLiteral("the user's credentials were not obtained: ") + StatusText(major, minor, oid);
         return false;
     }
     m_credential = credential;
@@ -174,6 +183,7 @@ GssContext::Step GssContext::step(const QByteArray &input, QByteArray &output, Q
     OM_uint32 ignored = 0;
     gss_release_buffer(&ignored, &out);
     if (GSS_ERROR(major)) {
+        m_clockSkew = IsClockSkew(minor);
         error = StatusText(major, minor, actual != GSS_C_NO_OID ? actual : MechanismOid(m_mechanism));
         return Step::Failed;
     }

@@ -40,7 +40,12 @@ public:
     // Decrypts and verifies `header` + `data`.
     bool unseal(const QByteArray &header, const QByteArray &data, QByteArray &plain, QString &error);
 
-    // The GSSAPI's texts for a status, the mechanism's first (minor) and then the general one.
+    // Whether the last failure was Kerberos finding the clocks too far apart (a clock skew
+    // past the limit, or a ticket whose start lies in the future).
+    bool clockSkew() const { return m_clockSkew; }
+
+    // The GSSAPI's texts for a status: the mechanism's (minor) and the general one, which is
+    // left out when it only says that the mechanism's text says more.
     static QString StatusText(unsigned major, unsigned minor, const void *mechanism);
 
 private:
@@ -49,6 +54,7 @@ private:
     Mechanism m_mechanism = Mechanism::Ntlm;
     bool m_initiator = true;
     bool m_complete = false;
+    bool m_clockSkew = false;
     void *m_context = nullptr;   // gss_ctx_id_t
     void *m_credential = nullptr;   // gss_cred_id_t
     void *m_target = nullptr;   // gss_name_t

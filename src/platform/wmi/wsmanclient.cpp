@@ -350,16 +350,19 @@ WsManOutcome WsManClient::authenticate(QString &error)
     const bool kerberos = usesKerberos();
     const QString mechanism = kerberos ? QStringLiteral("Kerberos") : QStringLiteral("NTLM");
     QString reason;
+    const auto failed = [&] {
+        error = mechanism + QStringLiteral(": ") + scrub(reason);
+        if (m_session->clockSkew())
+            error += QStringLiteral(" (the clocks of this computer and of the computer scanned or its Kerberos "
+                                    "server differ by more than Kerberos allows)");
+        return WsManOutcome::Failed;
+    };
     if (!m_session->initiate(kerberos ? GssContext::Mechanism::Kerberos : GssContext::Mechanism::Ntlm,
-                             QString::fromUtf8(m_user), QString::fromUtf8(m_password), m_host, reason)) {
-        error = mechanism + QStringLiteral(": ") + scrub(reason);
-        return WsManOutcome::Failed;
-    }
+                             QString::fromUtf8(m_user), QString::fromUtf8(m_password), m_host, reason))
+        return failed();
     QByteArray token;
-    if (m_session->step(QByteArray(), token, reason) == GssContext::Step::Failed) {
-        error = mechanism + QStringLiteral(": ") + scrub(reason);
-        return WsManOutcome::Failed;
-    }
+    if (m_session->step(QByteArray(), token, reason) == GssContext::Step::Failed)
+        return failed();
     const QByteArray contentType = m_sealing ? WsManSealedContentType(kSpnegoEncryptedProtocol) : QByteArray(kSoapContentType);
     for (int leg = 0; leg < kMaxAuthenticationLegs; ++leg) {
         QByteArray reply;
@@ -383,9 +386,9 @@ WsManOutcome WsManClient::authenticate(QString &error)
             const GssContext::Step step = m_session->step(challenge, token, reason);
             answered = step != GssContext::Step::Failed && !token.isEmpty();
             if (step == GssContext::Step::Failed) {
-                error = mechanism + QStringLiteral(": ") + scrub(reason);
+                failed();
                 if (m_status == 401)
-                    error = QStringLiteral("HTTP status 401: the computer did not accept the user (") + error + ')';
+                    error = QStringLiteral("HTTP status 401: the computer did not accept the user: ") + error;
                 return WsManOutcome::Failed;
             }
         }

@@ -68,17 +68,18 @@ protected:
     }
 
     std::unique_ptr<ThreadWMIReceiver> makeItem(int id, const QString &ip, const QString &host,
-                                                const QString &password = Password)
+                                                const QString &password = Password, const QString &user = User)
     {
         const DbSettings settings = qmtest::TestDbSettings(QStringLiteral("zelvar_db"));
-        return std::make_unique<ThreadWMIReceiver>(id, ip, host, QStringLiteral("root\\CIMV2"), User, password,
+        return std::make_unique<ThreadWMIReceiver>(id, ip, host, QStringLiteral("root\\CIMV2"), user, password,
                                                    settings.host, settings.port, settings.database, settings.user,
                                                    settings.password, QString(), backupFolder,
                                                    QStringLiteral("QuillMk_"));
     }
-    std::unique_ptr<ThreadWMIReceiver> scan(const QString &host, const QString &password = Password)
+    std::unique_ptr<ThreadWMIReceiver> scan(const QString &host, const QString &password = Password,
+                                            const QString &user = User)
     {
-        auto item = makeItem(ScannedId, QStringLiteral("10.1.2.3"), host, password);
+        auto item = makeItem(ScannedId, QStringLiteral("10.1.2.3"), host, password, user);
         item->Execute();
         return item;
     }
@@ -103,6 +104,15 @@ protected:
         for (const QString &table : InventoryTableList(false))
             rows += db->rows(QStringLiteral("select '%1',t.* from zelvar_db.%1 t order by __id").arg(table));
         return rows;
+    }
+
+    // The classes the endpoint was asked for in encrypted messages of the mechanism's session.
+    static int sealedEnumerations(const WsManEndpoint &sealed, const QString &mechanism)
+    {
+        int classes = 0;
+        for (const WsManEndpoint::Request &request : sealed.requests())
+            classes += request.action == QLatin1String("Enumerate") && request.sealed && request.mechanism == mechanism;
+        return classes;
     }
 
     // Checks a finished scan of computer 7 against the scan of the recorded computer.
@@ -161,7 +171,7 @@ TEST_F(WmiScanWsManTest, AScanOverWsManStoresWhatTheRecordedScanStores)
     EXPECT_GT(pulls, 10);
 }
 
-TEST_F(WmiScanWsManTest, AScanOverPlainHttpWithEncryptedMessagesStoresWhatTheRecordedScanStores)
+TEST_F(WmiScanWsManTest, AScanOverPlainHttpWithNtlmEncryptionStoresWhatTheRecordedScanStores)
 {
     qmtest::NtlmUserFile users(QStringLiteral("FINANCE"), QStringLiteral("scanner"), Password);
     ASSERT_TRUE(users.isValid());
@@ -171,13 +181,20 @@ TEST_F(WmiScanWsManTest, AScanOverPlainHttpWithEncryptedMessagesStoresWhatTheRec
     ASSERT_TRUE(sealed.start());
     auto item = scan(sealed.url());
     expectStoredAsRecorded(*item);
+    EXPECT_EQ(sealedEnumerations(sealed, QStringLiteral("NTLM")), 30);
+}
 
-    QStringList classes;
-    for (const WsManEndpoint::Request &request : sealed.requests()) {
-        if (request.action == QLatin1String("Enumerate") && request.sealed && request.mechanism == QLatin1String("NTLM"))
-            classes.append(request.className);
-    }
-    EXPECT_EQ(classes.size(), 30);
+TEST_F(WmiScanWsManTest, AScanOverPlainHttpWithKerberosEncryptionStoresWhatTheRecordedScanStores)
+{
+    qmtest::TestKdc kdc(QStringLiteral("scanner"), Password);
+    ASSERT_TRUE(kdc.isValid()) << kdc.error().toStdString();
+    WsManEndpoint sealed;
+    sealed.requireSealing();
+    sealed.setPageSize(1);
+    ASSERT_TRUE(sealed.start());
+    auto item = scan(sealed.url(), Password, kdc.principal());
+    expectStoredAsRecorded(*item);
+    EXPECT_EQ(sealedEnumerations(sealed, QStringLiteral("Kerberos")), 30);
 }
 
 TEST_F(WmiScanWsManTest, AFirstClassThatCannotBeReadFailsTheScanWithItsReasonAndWritesNothing)
@@ -191,6 +208,11 @@ TEST_F(WmiScanWsManTest, AFirstClassThatCannotBeReadFailsTheScanWithItsReasonAnd
     qmtest::FullBacklogListener full;
     ASSERT_TRUE(full.isValid());
     const QString os = QStringLiteral("Win32_OperatingSystem");
+    qmtest::NtlmUserFile users(QStringLiteral("FINANCE"), QStringLiteral("scanner"), Password);
+    ASSERT_TRUE(users.isValid());
+    WsManEndpoint sealed;
+    sealed.requireSealing();
+    ASSERT_TRUE(sealed.start());
 
     const struct
     {
@@ -217,6 +239,14 @@ TEST_F(WmiScanWsManTest, AFirstClassThatCannotBeReadFailsTheScanWithItsReasonAnd
              return endpoint->url();
          },
          Password, "transfer closed"},
+        {"wrong password over encrypted HTTP", [&] { return sealed.url(); }, QStringLiteral("wrong-password"),
+         "HTTP status 401: the user name or password was not accepted"},
+        {"broken seal",
+         [&] {
+             sealed.setMisbehaviour(os, Misbehaviour::BrokenSeal);
+             return sealed.url();
+         },
+         Password, "the reply could not be decrypted"},
         {"oversized reply",
          [&] {
              endpoint->setMisbehaviour(os, Misbehaviour::Oversized);

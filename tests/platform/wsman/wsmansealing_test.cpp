@@ -165,3 +165,81 @@ TEST(GssContextTest, AContextThatIsNotEstablishedNeitherSealsNorUnseals)
     EXPECT_EQ(error, QStringLiteral("the security context is not established"));
     EXPECT_FALSE(context.unseal(header, data, plain, error));
 }
+
+namespace {
+
+class WsManKerberosSealingTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { kdc = new qmtest::TestKdc(QStringLiteral("scanner"), Password); }
+    static void TearDownTestSuite() { delete kdc; }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(kdc->isValid()) << kdc->error().toStdString();
+        SetWsManSettings(ShortTimes());
+        endpoint.requireSealing();
+        endpoint.setPageSize(1);
+        ASSERT_TRUE(endpoint.start());
+    }
+    void TearDown() override { SetWsManSettings(WsManSettings()); }
+
+    static inline qmtest::TestKdc *kdc = nullptr;
+    WsManEndpoint endpoint;
+};
+
+} // namespace
+
+TEST_F(WsManKerberosSealingTest, EveryClassReadOverHttpWithKerberosSealingEqualsTheRecordedTable)
+{
+    qmtest::ExpectEveryClassAsRecorded(endpoint.url(), kdc->principal(), Password);
+    int read = 0;
+    for (const WsManEndpoint::Request &request : endpoint.requests()) {
+        if (!request.action.isEmpty()) {
+            ++read;
+            EXPECT_TRUE(request.sealed) << request.className.toStdString();
+            EXPECT_EQ(request.mechanism, QStringLiteral("Kerberos"));
+        }
+    }
+    EXPECT_GT(read, 30);
+}
+
+TEST_F(WsManKerberosSealingTest, AWrongPasswordAndABrokenSealFailWithTheirTexts)
+{
+    const qmtest::WmiQueryResult wrong = qmtest::QueryWmi(endpoint.url(), QStringLiteral("Win32_BIOS"), kdc->principal(),
+                                                          QStringLiteral("wrong-password"));
+    EXPECT_EQ(wrong.properties, -1);
+    EXPECT_TRUE(wrong.error.endsWith(QLatin1String("/wsman: Kerberos: the user's credentials were not obtained: "
+                                                   "Preauthentication failed; No credentials were supplied, or the "
+                                                   "credentials were unavailable or inaccessible")))
+        << wrong.error.toStdString();
+    EXPECT_FALSE(wrong.error.contains(QLatin1String("wrong-password")));
+
+    endpoint.setMisbehaviour(QStringLiteral("Win32_Bus"), Misbehaviour::BrokenSeal);
+    const qmtest::WmiQueryResult broken =
+        qmtest::QueryWmi(endpoint.url(), QStringLiteral("Win32_Bus"), kdc->principal(), Password);
+    EXPECT_EQ(broken.properties, -1);
+    EXPECT_TRUE(broken.error.contains(QLatin1String("the reply could not be decrypted (HTTP status 200): ")))
+        << broken.error.toStdString();
+}
+
+TEST(WsManKerberosClockSkewTest, ClocksAnHourApartFailWithTheClockSkew)
+{
+    // The KDC runs an hour behind: this computer's tickets and authenticators follow the KDC's
+    // clock, the scanned computer (the endpoint) keeps the real one.
+    qmtest::TestKdc kdc(QStringLiteral("scanner"), Password, -3600);
+    ASSERT_TRUE(kdc.isValid()) << kdc.error().toStdString();
+    SetWsManSettings(ShortTimes());
+    WsManEndpoint endpoint;
+    endpoint.requireSealing();
+    ASSERT_TRUE(endpoint.start());
+    const qmtest::WmiQueryResult skewed =
+        qmtest::QueryWmi(endpoint.url(), QStringLiteral("Win32_BIOS"), kdc.principal(), Password);
+    SetWsManSettings(WsManSettings());
+    EXPECT_EQ(skewed.properties, -1);
+    EXPECT_TRUE(skewed.error.endsWith(
+        QLatin1String("/wsman: HTTP status 401: the computer did not accept the user: Kerberos: Clock skew too great "
+                      "(the clocks of this computer and of the computer scanned or its Kerberos server differ by "
+                      "more than Kerberos allows)")))
+        << skewed.error.toStdString();
+}
