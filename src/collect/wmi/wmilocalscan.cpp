@@ -95,7 +95,7 @@ void ThreadWMILocalReceiver::WriteUninstallPass(InventoryDocument &document, con
         document.addChild(record, QStringLiteral("DisplayName"), displayName);
         document.addChild(record, QStringLiteral("DisplayVersion"), displayVersion);
         document.addChild(record, QStringLiteral("Publisher"), publisher);
-        ExecuteGuarded(statement->build(FComputerId, QStringList{displayName, displayVersion, publisher}, quote));
+        InsertRow(*statement, statement->build(FComputerId, QStringList{displayName, displayVersion, publisher}, quote));
     }
 }
 
@@ -109,7 +109,7 @@ void ThreadWMILocalReceiver::WriteDrivers(InventoryDocument &document, const Inv
     for (qsizetype i = 0; i < names.size(); ++i) {
         QDomElement record = document.addRecord(section.recordName, int(i));
         document.addChild(record, QStringLiteral("Name"), names[i]);
-        ExecuteGuarded(statement->build(FComputerId, QStringList{names[i]}, quote));
+        InsertRow(*statement, statement->build(FComputerId, QStringList{names[i]}, quote));
     }
 }
 

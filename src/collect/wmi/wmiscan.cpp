@@ -1,11 +1,13 @@
 #include "collect/wmi/wmiscan.h"
 
+#include "collect/inventorystore.h"
 #include "collect/wmi/inventorydocument.h"
-#include "collect/wmi/inventorygenerations.h"
 #include "platform/textutil.h"
 #include "platform/wmi.h"
 
 #include <QList>
+
+#include <optional>
 
 namespace qm {
 
@@ -57,13 +59,7 @@ WmiScanWorkItem::WmiScanWorkItem(int computerId, const QString &ip, const QStrin
     , FBackupFolder(backupFolder)
     , FBackupPrefix(backupPrefix)
 {
-    DbSettings settings;
-    settings.host = dbHost;
-    settings.port = dbPort;
-    settings.database = dbName;
-    settings.user = dbUser;
-    settings.password = dbPassword;
-    FDBConnection.setSettings(settings);
+    FDBConnection.setSettings(DbSettings::Of(dbHost, dbPort, dbName, dbUser, dbPassword));
 }
 
 void WmiScanWorkItem::Fail(const QString &message)
@@ -75,11 +71,23 @@ void WmiScanWorkItem::Fail(const QString &message)
 
 void WmiScanWorkItem::ExecuteGuarded(const QString &sql)
 {
+    if (m_store) {
+        m_store->execute(sql);
+        return;
+    }
     try {
         FDBQuery.execSql(sql);
     } catch (...) {
         // The statement's row is lost; the scan goes on.
     }
+}
+
+void WmiScanWorkItem::InsertRow(const InventoryRowStatement &statement, const QString &sql)
+{
+    if (m_store)
+        m_store->insertRow(statement.prefix(), sql);
+    else
+        ExecuteGuarded(sql);
 }
 
 SqlQuoter WmiScanWorkItem::Quoter() const
@@ -103,6 +111,7 @@ QString WmiScanWorkItem::ComputerUpdateStatement(const ComputerSummary &summary)
 
 void WmiScanWorkItem::RunPass(bool localSections)
 {
+    std::optional<InventoryStore> store;
     try {
         const QList<InventorySection> &sections = InventorySections();
         QList<WmiQueryResult> results(sections.size());
@@ -142,7 +151,8 @@ void WmiScanWorkItem::RunPass(bool localSections)
             // reached changes nothing; a database that cannot be reached is a failed scan.
             FDBConnection.open();
 
-            RotateInventoryGenerations(FComputerId, InventoryTableList(localSections), FDBQuery);
+            store.emplace(FDBConnection, FComputerId, InventoryTableList(localSections));
+            m_store = &*store;
             ExecuteGuarded(ComputerUpdateStatement(summary));
 
             InventoryDocument document;
@@ -153,12 +163,24 @@ void WmiScanWorkItem::RunPass(bool localSections)
                 else if (localSections)
                     WriteLocalSection(document, sections[i]);
             }
+            m_store = nullptr;
+            store->commit();
+            store.reset();
             document.save(BackupFileName(FBackupFolder, FBackupPrefix, FIP));
         }
     } catch (const std::exception &e) {
         Fail(FailureMessage(e));
     } catch (...) {
         Fail(QStringLiteral("Unknown failure"));
+    }
+    m_store = nullptr;
+    if (store) {
+        // What was written before the failure stays.
+        try {
+            store->commit();
+        } catch (...) {
+        }
+        store.reset();
     }
 
     try {
@@ -201,7 +223,7 @@ void WmiScanWorkItem::WriteWmiSection(InventoryDocument &document, const Invento
                 // This property is skipped; the row is still written.
             }
         }
-        ExecuteGuarded(statement->build(FComputerId, values, quote));
+        InsertRow(*statement, statement->build(FComputerId, values, quote));
     }
 }
 

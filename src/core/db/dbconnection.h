@@ -43,6 +43,19 @@ struct DbSettings
     unsigned int connectTimeoutSeconds = 10;
     unsigned int readTimeoutSeconds = 300;
     unsigned int writeTimeoutSeconds = 300;
+
+    // The parameters a work item is given, in the order the callers hand them over.
+    static DbSettings Of(const QString &host, const QString &port, const QString &database, const QString &user,
+                         const QString &password)
+    {
+        DbSettings settings;
+        settings.host = host;
+        settings.port = port;
+        settings.database = database;
+        settings.user = user;
+        settings.password = password;
+        return settings;
+    }
 };
 
 // The escaping of the client library for a utf8mb4 session that is not in
