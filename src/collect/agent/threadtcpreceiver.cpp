@@ -7,6 +7,8 @@
 
 #include <QFile>
 
+#include <atomic>
+
 namespace qm {
 
 namespace {
@@ -27,7 +29,19 @@ QString LoadingErrorText(const char *cleaningFailure)
     return QStringLiteral(" [Loading XML Error:ERR10001]");
 }
 
+std::atomic<int> RefreshWait{RefreshWaitTime};
+
 } // namespace
+
+int AgentScanRefreshWait()
+{
+    return RefreshWait;
+}
+
+void SetAgentScanRefreshWait(int milliseconds)
+{
+    RefreshWait = milliseconds;
+}
 
 QDomDocument LoadInventoryFile(const QString &path)
 {

@@ -35,6 +35,11 @@
 
 namespace qm {
 
+// The pause after the refresh exchange of the items built without one of their own:
+// RefreshWaitTime unless changed (tests of the whole program shorten it).
+int AgentScanRefreshWait();
+void SetAgentScanRefreshWait(int milliseconds);
+
 // Parses an inventory file. Throws std::runtime_error with the reason (the parser's message
 // with line and column; the file's content is never quoted).
 QDomDocument LoadInventoryFile(const QString &path);
@@ -52,7 +57,7 @@ public:
                       const QString &host, int port, const QString &backupFolder, const QString &backupPrefix,
                       int connectTimeout, int readTimeout, const QString &dbHost, const QString &dbPort,
                       const QString &dbName, const QString &dbUser, const QString &dbPassword,
-                      const QString &driverLibrary, int unused = 0, int refreshWait = RefreshWaitTime,
+                      const QString &driverLibrary, int unused = 0, int refreshWait = AgentScanRefreshWait(),
                       AgentPause pause = InterruptiblePause);
 
     void Execute() override;
