@@ -84,6 +84,17 @@ ThreadTCPReceiver::ThreadTCPReceiver(const QString &jobKind, int computerId, std
     FDBConnection.setSettings(DbSettings::Of(dbHost, dbPort, dbName, dbUser, dbPassword));
 }
 
+WorkItemOutcome ThreadTCPReceiver::Outcome() const
+{
+    WorkItemOutcome outcome;
+    outcome.kind = WorkItemKind::AgentScan;
+    outcome.computerId = FComputerId;
+    outcome.ip = FIP;
+    outcome.success = FSuccess;
+    outcome.errorText = FErrorText;
+    return outcome;
+}
+
 void ThreadTCPReceiver::SetTcpFailure(const QString &text)
 {
     FSuccess = false;

@@ -25,7 +25,7 @@
 #include "collect/agent/agenttransport.h"
 #include "core/db/dbconnection.h"
 #include "core/db/dbquery.h"
-#include "platform/threadpool.h"
+#include "collect/workitem.h"
 
 #include <QDomDocument>
 #include <QString>
@@ -44,7 +44,7 @@ void SetAgentScanRefreshWait(int milliseconds);
 // with line and column; the file's content is never quoted).
 QDomDocument LoadInventoryFile(const QString &path);
 
-class ThreadTCPReceiver : public TGpTPWorkItem
+class ThreadTCPReceiver : public CollectWorkItem
 {
 public:
     // Built on the main thread; opens nothing and sends nothing. client: the item's TCP
@@ -61,6 +61,8 @@ public:
                       AgentPause pause = InterruptiblePause);
 
     void Execute() override;
+    // The computer, its address, FSuccess and FErrorText of an agent scan.
+    WorkItemOutcome Outcome() const override;
 
     std::unique_ptr<AgentTransport> FTCPClient;
     int FConnectTimeout = 0;
