@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 #include <climits>
@@ -354,4 +355,40 @@ TEST_F(AgentExchangeTest, ConnectFailuresAreToldApart)
     EXPECT_EQ(timedOut->kind(), AgentError::Kind::ConnectTimeout);
     EXPECT_GE(timer.elapsed(), 290);
     EXPECT_LT(timer.elapsed(), 2000);
+}
+
+TEST_F(AgentExchangeTest, AStopRequestEndsThePauseAndTheWaitsEarly)
+{
+    // The pool asks its threads to stop at shut-down: neither the 30 s pause nor a read
+    // time-out may hold the program up.
+    FakeAgent agent;
+    AgentScript silent;
+    silent.hold = true;
+    agent.addScript(silent);
+    for (const bool pauseOnly : {true, false}) {
+        std::atomic<bool> stopped{false};
+        QThread *thread = QThread::create([&] {
+            try {
+                if (pauseOnly) {
+                    InterruptiblePause(RefreshWaitTime);
+                } else {
+                    AgentClient transport = client(agent.port(), 60000);
+                    transport.connectToAgent(ConnectTimeout);
+                    transport.writeLine(QByteArray(FileCommand));
+                    transport.readExactly(AgentReplySize);
+                }
+            } catch (const AgentError &) {
+                stopped = true;
+            }
+        });
+        QElapsedTimer timer;
+        timer.start();
+        thread->start();
+        QThread::msleep(200);
+        thread->requestInterruption();
+        EXPECT_TRUE(thread->wait(3000));
+        EXPECT_TRUE(stopped);
+        EXPECT_LT(timer.elapsed(), 3000);
+        delete thread;
+    }
 }
