@@ -12,10 +12,17 @@ namespace {
 // a lost connection takes it with it.
 bool EndsTransaction(unsigned int code)
 {
-    return code == 1213     // ER_LOCK_DEADLOCK
-           || code == 2006  // CR_SERVER_GONE_ERROR
-           || code == 2013  // CR_SERVER_LOST
-           || code == 2055; // CR_SERVER_LOST_EXTENDED
+    switch (code) {
+    case 1213:   // a deadlock: the server rolled the transaction back
+    case 1053:   // the server is shutting down
+    case 1927:   // the connection was killed
+    case 2006:   // the server has gone away
+    case 2013:   // the connection was lost during the statement
+    case 2055:   // the connection was lost at a system call
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
