@@ -10,6 +10,7 @@ PACKAGES=(
   libmariadb-dev mariadb-server mariadb-client
   libgtest-dev libgmock-dev libbenchmark-dev
   libpci-dev pci.ids libcups2-dev libsodium-dev libcurl4-openssl-dev openssl
+  libkrb5-dev gss-ntlmssp krb5-kdc krb5-admin-server krb5-user faketime
   xvfb xauth iproute2
 )
 

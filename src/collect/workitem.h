@@ -15,6 +15,10 @@ namespace qm {
 // The kinds of work item. A new kind is added here and built in workitemfactory.cpp.
 enum class WorkItemKind { AgentScan, WmiScan, LocalScan, Import, VersionCheck };
 
+// The job kinds a collection item can be given; the main window gives the agent scan and the
+// import the first.
+inline constexpr const char *UpdateKinds[] = {"Product"};
+
 // The values a work item is constructed from, by kind.
 struct WorkItemRequest
 {

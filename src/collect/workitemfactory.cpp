@@ -1,5 +1,6 @@
 #include "collect/workitemfactory.h"
 
+#include "collect/agent/threadtcpreceiver.h"
 #include "collect/version/versioncheck.h"
 #include "collect/wmi/wmilocalscan.h"
 #include "collect/wmi/wmiscan.h"
@@ -31,8 +32,8 @@ bool WorkItemKindAvailable(WorkItemKind kind)
     case WorkItemKind::WmiScan:
     case WorkItemKind::LocalScan:
     case WorkItemKind::VersionCheck:   // kind: version check (collect/version)
-        return true;
     case WorkItemKind::AgentScan:      // kind: agent scan (collect/agent)
+        return true;
     case WorkItemKind::Import:         // kind: XML import (collect/import)
         return false;
     }
@@ -46,8 +47,14 @@ std::unique_ptr<CollectWorkItem> BuildWorkItem(const WorkItemRequest &request)
         return BuildWmiScan<ThreadWMIReceiver>(request);
     case WorkItemKind::LocalScan:
         return BuildWmiScan<ThreadWMILocalReceiver>(request);
-    case WorkItemKind::AgentScan:      // kind: agent scan (collect/agent)
-        throw std::runtime_error("The agent scan is not available.");
+    case WorkItemKind::AgentScan: {    // kind: agent scan (collect/agent)
+        const DbSettings &db = request.database;
+        return std::make_unique<ThreadTCPReceiver>(QString::fromLatin1(UpdateKinds[0]), request.computerId, nullptr,
+                                                   request.address, request.agentPort, request.backupFolder,
+                                                   request.backupPrefix, request.connectTimeout, request.readTimeout,
+                                                   db.host, db.port, db.database, db.user, db.password,
+                                                   request.driverLibraryPath, 0);
+    }
     case WorkItemKind::Import:         // kind: XML import (collect/import)
         throw std::runtime_error("The XML import is not available.");
     case WorkItemKind::VersionCheck:   // kind: version check (collect/version)

@@ -9,7 +9,7 @@ using namespace qm;
 
 TEST(WorkItemFactory, EachAvailableKindIsBuiltAndReportsItsOutcomeUnderItsKind)
 {
-    for (const WorkItemKind kind : {WorkItemKind::WmiScan, WorkItemKind::LocalScan}) {
+    for (const WorkItemKind kind : {WorkItemKind::WmiScan, WorkItemKind::LocalScan, WorkItemKind::AgentScan}) {
         ASSERT_TRUE(WorkItemKindAvailable(kind));
         WorkItemRequest request;
         request.kind = kind;

@@ -1,6 +1,8 @@
 #include "support/wsmanendpoint.h"
 
+#include "platform/wmi/gsscontext.h"
 #include "platform/wmi/wsmanclient.h"
+#include "platform/wmi/wsmanencryption.h"
 
 #include <QFile>
 #include <QProcess>
@@ -17,6 +19,8 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <memory>
 
 namespace qmtest {
 
@@ -52,6 +56,8 @@ const char *StatusText(int status)
     switch (status) {
     case 200:
         return "OK";
+    case 400:
+        return "Bad Request";
     case 401:
         return "Unauthorized";
     case 500:
@@ -95,6 +101,7 @@ public:
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequests(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             m_buffers.remove(socket);
+            m_sessions.remove(socket);
             socket->deleteLater();
         });
     }
@@ -110,6 +117,7 @@ private:
                 return;
             qsizetype length = 0;
             QByteArray authorization;
+            QByteArray contentType;
             for (const QByteArray &line : buffer.left(end).split('\n')) {
                 const qsizetype colon = line.indexOf(':');
                 if (colon < 0)
@@ -119,13 +127,98 @@ private:
                     length = line.mid(colon + 1).trimmed().toLongLong();
                 else if (name == "authorization")
                     authorization = line.mid(colon + 1).trimmed();
+                else if (name == "content-type")
+                    contentType = line.mid(colon + 1).trimmed();
             }
             if (buffer.size() < end + 4 + length)
                 return;
             const QByteArray body = buffer.mid(end + 4, length);
             buffer.remove(0, end + 4 + length);
-            respond(socket, m_endpoint->answer(body, authorization));
+            if (m_endpoint->sealing())
+                respond(socket, answerSealed(socket, body, authorization, contentType));
+            else
+                respond(socket, m_endpoint->answer(body, authorization));
         }
+    }
+
+    // A request to an endpoint that wants encrypted messages.
+    WsManEndpoint::Reply answerSealed(QTcpSocket *socket, const QByteArray &body, const QByteArray &authorization,
+                                      const QByteArray &contentType)
+    {
+        WsManEndpoint::Reply refusal;
+        refusal.status = 401;
+        refusal.challenges = {"Negotiate", "Kerberos"};
+        std::shared_ptr<qm::GssContext> &session = m_sessions[socket];
+        QByteArray answerToken;
+        if (!authorization.isEmpty()) {
+            const QList<QByteArray> words = authorization.split(' ');
+            const QByteArray scheme = words.value(0);
+            if (scheme.compare("Negotiate", Qt::CaseInsensitive) != 0 && scheme.compare("NTLM", Qt::CaseInsensitive) != 0) {
+                m_endpoint->note(authorization);
+                return refusal;
+            }
+            if (!session || session->isComplete()) {
+                session = std::make_shared<qm::GssContext>();
+                session->accept();
+            }
+            QString error;
+            const qm::GssContext::Step step = session->step(QByteArray::fromBase64(words.value(1)), answerToken, error);
+            if (step != qm::GssContext::Step::Complete) {
+                m_endpoint->note(authorization);
+                if (step == qm::GssContext::Step::Failed)
+                    session.reset();
+                // The challenge (or the mechanism's error token) under the scheme the client used.
+                refusal.challenges = {answerToken.isEmpty() ? scheme : scheme + ' ' + answerToken.toBase64()};
+                if (step == qm::GssContext::Step::Failed)
+                    refusal.challenges.append("Kerberos");
+                return refusal;
+            }
+        }
+        if (!session || !session->isComplete()) {
+            m_endpoint->note(authorization);
+            return refusal;
+        }
+        const QString mechanism = session->mechanism() == qm::GssContext::Mechanism::Kerberos ? QStringLiteral("Kerberos")
+                                                                                             : QStringLiteral("NTLM");
+        WsManEndpoint::Reply reply;
+        if (!answerToken.isEmpty())
+            reply.challenges = {"Negotiate " + answerToken.toBase64()};
+        if (body.isEmpty()) {
+            m_endpoint->note(authorization);
+            reply.contentType.clear();
+            return reply;   // the end of the authentication
+        }
+        if (!qm::IsWsManSealedContentType(contentType)) {
+            // Like a listener that allows no unencrypted messages.
+            m_endpoint->note(authorization);
+            refusal.challenges = {"Negotiate", "Kerberos"};
+            return refusal;
+        }
+        qm::WsManSealedParts parts;
+        QByteArray plain;
+        QString error;
+        if (!qm::ParseWsManSealedBody(body, parts, error) || !session->unseal(parts.header, parts.data, plain, error)
+            || plain.size() != parts.originalLength) {
+            m_endpoint->note(authorization);
+            WsManEndpoint::Reply bad;
+            bad.status = 400;
+            return bad;
+        }
+        reply = m_endpoint->answer(plain, authorization, true, mechanism);
+        if (reply.body.isEmpty())
+            return reply;
+        QByteArray header, data;
+        if (!session->seal(reply.body, header, data, error)) {
+            reply.status = 500;
+            reply.body.clear();
+            return reply;
+        }
+        if (reply.misbehaviour == Misbehaviour::BrokenSeal && !data.isEmpty())
+            data[data.size() / 2] = char(data[data.size() / 2] ^ 0x20);
+        const qint64 length = reply.body.size();
+        reply.body = qm::WsManSealedBody(qm::kSpnegoEncryptedProtocol, length, header, data);
+        reply.contentType = qm::WsManSealedContentType(qm::kSpnegoEncryptedProtocol);
+        return reply;
     }
 
     void respond(QTcpSocket *socket, const WsManEndpoint::Reply &reply)
@@ -135,9 +228,11 @@ private:
         QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + StatusText(reply.status)
                           + "\r\nServer: Test-HTTPAPI/2.0\r\nContent-Length: " + QByteArray::number(reply.body.size())
                           + "\r\n";
-        if (!reply.body.isEmpty())
-            head += "Content-Type: application/soap+xml;charset=UTF-8\r\n";
-        if (reply.status == 401)
+        if (!reply.body.isEmpty() && !reply.contentType.isEmpty())
+            head += "Content-Type: " + reply.contentType + "\r\n";
+        for (const QByteArray &challenge : reply.challenges)
+            head += "WWW-Authenticate: " + challenge + "\r\n";
+        if (reply.status == 401 && reply.challenges.isEmpty())
             head += "WWW-Authenticate: Basic realm=\"WSMAN\"\r\n";
         head += "\r\n";
         if (reply.misbehaviour == Misbehaviour::CutReply) {
@@ -152,6 +247,7 @@ private:
     QSslCertificate m_certificate;
     QSslKey m_key;
     QHash<QTcpSocket *, QByteArray> m_buffers;
+    QHash<QTcpSocket *, std::shared_ptr<qm::GssContext>> m_sessions;   // one security context per connection
 };
 
 // The listener: it hands each connection to the threads' connection hosts in turn.
@@ -236,6 +332,26 @@ void WsManEndpoint::requireBasic(const QString &user, const QString &password)
     m_expectedAuthorization = "Basic " + (user + QLatin1Char(':') + password).toUtf8().toBase64();
 }
 
+void WsManEndpoint::requireSealing()
+{
+    QMutexLocker lock(&m_mutex);
+    m_sealing = true;
+}
+
+bool WsManEndpoint::sealing() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_sealing;
+}
+
+void WsManEndpoint::note(const QByteArray &authorization)
+{
+    QMutexLocker lock(&m_mutex);
+    Request request;
+    request.authorization = authorization;
+    m_requests.append(request);
+}
+
 void WsManEndpoint::setPageSize(int instances)
 {
     QMutexLocker lock(&m_mutex);
@@ -277,10 +393,13 @@ bool WsManEndpoint::loadClass(const QString &className)
     return true;
 }
 
-WsManEndpoint::Reply WsManEndpoint::answer(const QByteArray &requestBody, const QByteArray &authorization)
+WsManEndpoint::Reply WsManEndpoint::answer(const QByteArray &requestBody, const QByteArray &authorization, bool sealed,
+                                           const QString &mechanism)
 {
     Request request;
     request.authorization = authorization;
+    request.sealed = sealed;
+    request.mechanism = mechanism;
     QString resource, messageId, context;
     int maxElements = 1;
     QXmlStreamReader reader(requestBody);

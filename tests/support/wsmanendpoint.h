@@ -7,7 +7,11 @@
 // envelopes shaped like a Windows computer's. A class without a document and any namespace but
 // root/cimv2 get the SOAP fault of an invalid class or namespace.
 //
-// It can require Basic authentication, and each class can be made to misbehave: always 401,
+// It can require Basic authentication, or, over plain HTTP, Negotiate with message encryption
+// as a listener in its default configuration does: it accepts the client's security context
+// with the GSSAPI (NTLM users from the NTLM user file, Kerberos with the service key table the
+// process is given), refuses bodies that are not encrypted, unseals each request and seals
+// each reply with the session of its connection. Each class can be made to misbehave: always 401,
 // a SOAP fault, an HTML error page, a reply cut in the middle, an oversized reply, or no reply at all, on every
 // request of the class or only on its Pull requests. It serves from its own thread, so the
 // client under test may block.
@@ -52,7 +56,7 @@ private:
 class WsManEndpoint
 {
 public:
-    enum class Misbehaviour { None, Unauthorized, SoapFault, NotSoap, CutReply, Oversized, Silent };
+    enum class Misbehaviour { None, Unauthorized, SoapFault, NotSoap, CutReply, Oversized, Silent, BrokenSeal };
 
     // One request as the endpoint received it.
     struct Request
@@ -60,6 +64,8 @@ public:
         QString action;           // "Enumerate", "Pull", ...
         QString className;
         QByteArray authorization; // the Authorization header as sent (empty: none)
+        bool sealed = false;      // the body came encrypted with the connection's session
+        QString mechanism;        // of the session: "Kerberos", "NTLM" or empty
     };
 
     // `name`: a recorded computer of tests/data/wsman, or the absolute path of a folder.
@@ -77,6 +83,8 @@ public:
 
     // Requests without these Basic credentials get 401 with a Basic challenge.
     void requireBasic(const QString &user, const QString &password);
+    // Requests must come over an authenticated session (Negotiate) and encrypted with it.
+    void requireSealing();
     void setPageSize(int instances);
     // How a class misbehaves ("" for every class); with onPullOnly, only its Pull requests do.
     void setMisbehaviour(const QString &className, Misbehaviour misbehaviour, bool onPullOnly = false);
@@ -92,8 +100,15 @@ public:
         int status = 200;
         QByteArray body;
         Misbehaviour misbehaviour = Misbehaviour::None;
+        QByteArray contentType = "application/soap+xml;charset=UTF-8";
+        QList<QByteArray> challenges;   // WWW-Authenticate headers
     };
-    Reply answer(const QByteArray &requestBody, const QByteArray &authorization);
+    Reply answer(const QByteArray &requestBody, const QByteArray &authorization, bool sealed = false,
+                 const QString &mechanism = QString());
+    bool sealing() const;
+    // Notes a request that was not read as a WS-Management request (a leg of the
+    // authentication, a refusal).
+    void note(const QByteArray &authorization);
 
 private:
     bool loadClass(const QString &className);   // with m_mutex held
@@ -109,6 +124,7 @@ private:
 
     mutable QMutex m_mutex;
     QByteArray m_expectedAuthorization;
+    bool m_sealing = false;
     int m_pageSize = 100;
     qint64 m_oversizedBytes = 1024 * 1024;
     struct Rule

@@ -1,11 +1,13 @@
 #include "collect/wmi/wmiscan.h"
 
+#include "collect/inventorystore.h"
 #include "collect/wmi/inventorydocument.h"
-#include "collect/wmi/inventorygenerations.h"
 #include "platform/textutil.h"
 #include "platform/wmi.h"
 
 #include <QList>
+
+#include <optional>
 
 namespace qm {
 
@@ -57,13 +59,7 @@ WmiScanWorkItem::WmiScanWorkItem(int computerId, const QString &ip, const QStrin
     , FBackupFolder(backupFolder)
     , FBackupPrefix(backupPrefix)
 {
-    DbSettings settings;
-    settings.host = dbHost;
-    settings.port = dbPort;
-    settings.database = dbName;
-    settings.user = dbUser;
-    settings.password = dbPassword;
-    FDBConnection.setSettings(settings);
+    FDBConnection.setSettings(DbSettings::Of(dbHost, dbPort, dbName, dbUser, dbPassword));
 }
 
 void WmiScanWorkItem::Fail(const QString &message)
@@ -75,8 +71,18 @@ void WmiScanWorkItem::Fail(const QString &message)
 
 void WmiScanWorkItem::ExecuteGuarded(const std::function<QString()> &statement)
 {
+    QString sql;
     try {
-        FDBQuery.execSql(statement());
+        sql = statement();
+    } catch (...) {
+        return;   // refused before it was sent: the statement is lost, the scan goes on
+    }
+    if (m_store) {
+        m_store->execute(sql);
+        return;
+    }
+    try {
+        FDBQuery.execSql(sql);
     } catch (const DbError &e) {
         // A lost connection ends the scan (the caller reports it); a refused statement loses
         // only its own row.
@@ -90,7 +96,16 @@ void WmiScanWorkItem::ExecuteGuarded(const std::function<QString()> &statement)
 void WmiScanWorkItem::ExecuteRow(const InventoryRowStatement &statement, const QStringList &values,
                                  const SqlQuoter &quote)
 {
-    ExecuteGuarded([&] { return statement.build(FComputerId, values, quote); });
+    QString sql;
+    try {
+        sql = statement.build(FComputerId, values, quote);
+    } catch (const InventoryRowRefused &) {
+        return;   // a value the row cannot hold: the row is lost, the scan goes on
+    }
+    if (m_store)
+        m_store->insertRow(statement.prefix(), sql);
+    else
+        ExecuteGuarded([&] { return sql; });
 }
 
 SqlQuoter WmiScanWorkItem::Quoter() const
@@ -114,6 +129,7 @@ QString WmiScanWorkItem::ComputerUpdateStatement(const ComputerSummary &summary)
 
 void WmiScanWorkItem::RunPass(bool localSections)
 {
+    std::optional<InventoryStore> store;
     try {
         const QList<InventorySection> &sections = InventorySections();
         QList<WmiQueryResult> results(sections.size());
@@ -152,11 +168,9 @@ void WmiScanWorkItem::RunPass(bool localSections)
             // Opened here, after the computer has answered, so that a computer that cannot be
             // reached changes nothing; a database that cannot be reached is a failed scan.
             FDBConnection.open();
-            // The turnover and the new rows become visible together: a connection lost on the
-            // way leaves the previous generations as they were (the server rolls back).
-            FDBQuery.execSql(QStringLiteral("start transaction"));
 
-            RotateInventoryGenerations(FComputerId, InventoryTableList(localSections), FDBQuery);
+            store.emplace(FDBConnection, FComputerId, InventoryTableList(localSections));
+            m_store = &*store;
             ExecuteGuarded([&] { return ComputerUpdateStatement(summary); });
 
             InventoryDocument document;
@@ -167,7 +181,9 @@ void WmiScanWorkItem::RunPass(bool localSections)
                 else if (localSections)
                     WriteLocalSection(document, sections[i]);
             }
-            FDBQuery.execSql(QStringLiteral("commit"));
+            m_store = nullptr;
+            store->commit();
+            store.reset();
             document.save(BackupFileName(FBackupFolder, FBackupPrefix, FIP));
         }
     } catch (const std::exception &e) {
@@ -175,12 +191,14 @@ void WmiScanWorkItem::RunPass(bool localSections)
     } catch (...) {
         Fail(QStringLiteral("Unknown failure"));
     }
-    if (!FSuccess && FDBConnection.isOpen() && !FDBConnection.isLost()) {
-        // Another failure than the database's ends the scan: what was written stays.
+    m_store = nullptr;
+    if (store) {
+        // What was written before the failure stays.
         try {
-            FDBQuery.execSql(QStringLiteral("commit"));
+            store->commit();
         } catch (...) {
         }
+        store.reset();
     }
 
     try {

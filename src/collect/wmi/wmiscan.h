@@ -8,16 +8,18 @@
 //   2. work out the computer's summary;
 //   3. open the item's own database connection (a connection that cannot be opened ends the
 //      scan as a failure, with nothing written);
-//   4. turn over the computer's inventory generations (30 tables, the local scan 33);
+//   4. open the computer's inventory store, which turns over its inventory generations (30
+//      tables, the local scan 33);
 //   5. update the computer's row (name, current user, summary columns);
 //   6. one record of the inventory document and one row statement per instance, section by
 //      section in category order (the local scan adds installed software, installed packs and
 //      drivers);
-//   7. save the document as the computer's backup file.
-// Steps 4 to 6 run in one transaction. A failing row statement loses only its own row; a lost
-// database connection ends the scan with the database's text, and the server rolls the
-// turnover back, so the previous generations stay whole; a failure of the document or of the
-// backup file ends the scan, and what was written stays. The outcome is left in FSuccess and
+//   7. commit the store, then save the document as the computer's backup file.
+// Steps 4 to 6 run in one transaction of the inventory store. A failing row statement loses only
+// its own row; a lost database connection ends the scan with the database's text, and the
+// turnover is rolled back, so the previous generations stay whole; a failure of the document or
+// of the backup file ends the scan, and what was written stays (the store is committed before the
+// failure is reported). The outcome is left in FSuccess and
 // FErrorText, which the main thread reads in the pool's done event.
 
 #include "collect/wmi/computersummary.h"
@@ -34,6 +36,7 @@
 namespace qm {
 
 class InventoryDocument;
+class InventoryStore;
 
 // The fields, the constructor and the pass that both WMI scans share.
 class WmiScanWorkItem : public CollectWorkItem
@@ -85,7 +88,7 @@ protected:
     // Builds and runs one statement in a guard of its own: a refused statement is dropped; a
     // lost connection is thrown on (it ends the scan with the database's text).
     void ExecuteGuarded(const std::function<QString()> &statement);
-    // The same for one inventory row.
+    // Stores one inventory row through the pass's inventory store (a refused row is dropped).
     void ExecuteRow(const InventoryRowStatement &statement, const QStringList &values, const SqlQuoter &quote);
     // Quotes a text value by the rules of the item's connection (for the row statements).
     SqlQuoter Quoter() const;
@@ -96,6 +99,8 @@ private:
     void WriteWmiSection(InventoryDocument &document, const InventorySection &section,
                          const WmiQueryResult &result);
     QString ComputerUpdateStatement(const ComputerSummary &summary) const;
+
+    InventoryStore *m_store = nullptr;   // while the pass writes
 };
 
 // The remote WMI scan of one computer of the network (30 classes, 30 tables).

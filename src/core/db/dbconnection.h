@@ -46,6 +46,19 @@ struct DbSettings
     unsigned int connectTimeoutSeconds = 10;
     unsigned int readTimeoutSeconds = 300;
     unsigned int writeTimeoutSeconds = 300;
+
+    // The parameters a work item is given, in the order the callers hand them over.
+    static DbSettings Of(const QString &host, const QString &port, const QString &database, const QString &user,
+                         const QString &password)
+    {
+        DbSettings settings;
+        settings.host = host;
+        settings.port = port;
+        settings.database = database;
+        settings.user = user;
+        settings.password = password;
+        return settings;
+    }
 };
 
 // The time-outs of a connection that a window waits for: long enough for any statement of the

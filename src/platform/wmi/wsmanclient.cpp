@@ -1,5 +1,7 @@
 #include "platform/wmi/wsmanclient.h"
 
+#include "platform/wmi/gsscontext.h"
+#include "platform/wmi/wsmanencryption.h"
 #include "platform/wmi/wsmanreply.h"
 
 #include <QElapsedTimer>
@@ -94,18 +96,44 @@ int OperationTimeoutMs(const WsManSettings &settings)
     return settings.replyTimeoutMs * 2 / 3;
 }
 
-QString AuthSchemes(long mask)
+constexpr char kSoapContentType[] = "application/soap+xml;charset=UTF-8";
+// Legs of the Negotiate exchange before we give up (NTLM needs two, Kerberos one or two).
+constexpr int kMaxAuthenticationLegs = 6;
+
+// The schemes of WWW-Authenticate challenges ("Negotiate, Kerberos").
+QString OfferedSchemes(const QList<QByteArray> &challenges)
 {
     QStringList names;
-    if (mask & CURLAUTH_NEGOTIATE)
-        names.append(QStringLiteral("Negotiate"));
-    if (mask & CURLAUTH_NTLM)
-        names.append(QStringLiteral("NTLM"));
-    if (mask & CURLAUTH_BASIC)
-        names.append(QStringLiteral("Basic"));
-    if (mask & CURLAUTH_DIGEST)
-        names.append(QStringLiteral("Digest"));
+    for (const QByteArray &challenge : challenges) {
+        const QString name = QString::fromLatin1(challenge.trimmed().split(' ').value(0).split(',').value(0));
+        if (!name.isEmpty() && !names.contains(name, Qt::CaseInsensitive))
+            names.append(name);
+    }
     return names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", "));
+}
+
+bool Offers(const QList<QByteArray> &challenges, const char *scheme)
+{
+    for (const QByteArray &challenge : challenges) {
+        if (challenge.trimmed().split(' ').value(0).compare(scheme, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The token of the Negotiate challenge; `offered` tells whether there is one at all.
+QByteArray NegotiateToken(const QList<QByteArray> &challenges, bool &offered)
+{
+    offered = false;
+    for (const QByteArray &challenge : challenges) {
+        const QList<QByteArray> words = challenge.trimmed().split(' ');
+        if (words.value(0).compare("Negotiate", Qt::CaseInsensitive) != 0)
+            continue;
+        offered = true;
+        if (words.size() > 1)
+            return QByteArray::fromBase64(words.value(1).trimmed());
+    }
+    return QByteArray();
 }
 
 } // namespace
@@ -154,6 +182,9 @@ WsManClient::WsManClient(const QString &url, const QString &user, const QString 
     parsed.setUserInfo(QString());
     m_url = parsed.toString();
     m_https = parsed.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    m_host = parsed.host();
+    m_ownSession = !m_https;
+    m_sealing = m_ownSession && settings.sealHttp;
     InitCurlOnce();
     m_curl = curl_easy_init();
 }
@@ -175,10 +206,13 @@ QString WsManClient::scrub(const QString &text) const
     return scrubbed.replace(password, QStringLiteral("****"));
 }
 
-WsManOutcome WsManClient::post(const QByteArray &envelope, QByteArray &reply, QString &error)
+WsManOutcome WsManClient::exchange(const QByteArray &body, const QByteArray &contentType,
+                                   const QByteArray &authorization, QByteArray &reply, QString &error)
 {
     reply.clear();
     m_status = 0;
+    m_replyType.clear();
+    m_challenges.clear();
     CURL *curl = static_cast<CURL *>(m_curl);
     if (!curl) {
         error = QStringLiteral("the HTTP library could not be initialised");
@@ -187,8 +221,10 @@ WsManOutcome WsManClient::post(const QByteArray &envelope, QByteArray &reply, QS
     char errorBuffer[CURL_ERROR_SIZE] = {};
     ReplySink sink{&reply, m_settings.maxReplyBytes, false};
     curl_slist *headers = nullptr;
-    headers = curl_slist_append(headers, "Content-Type: application/soap+xml;charset=UTF-8");
+    headers = curl_slist_append(headers, ("Content-Type: " + contentType).constData());
     headers = curl_slist_append(headers, "Expect:");
+    if (!authorization.isEmpty())
+        headers = curl_slist_append(headers, ("Authorization: " + authorization).constData());
 
     const QByteArray url = m_url.toUtf8();
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
@@ -199,8 +235,8 @@ WsManOutcome WsManClient::post(const QByteArray &envelope, QByteArray &reply, QS
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, envelope.constData());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(envelope.size()));
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteReply);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(m_settings.connectTimeoutMs));
@@ -217,16 +253,21 @@ WsManOutcome WsManClient::post(const QByteArray &envelope, QByteArray &reply, QS
         curl_easy_setopt(curl, CURLOPT_CAPATH, info && info->capath ? info->capath : "/etc/ssl/certs");
     }
 
-    // Kerberos when the user names a realm (user@realm) or no user is given (the ticket of
-    // the user running the program); otherwise NTLM, and Basic only inside TLS.
-    const bool kerberos = m_user.isEmpty() || (m_user.contains('@') && !m_user.contains('\\'));
-    long schemes = kerberos ? long(CURLAUTH_NEGOTIATE) : long(CURLAUTH_NTLM);
-    if (!m_user.isEmpty() && m_https)
-        schemes |= long(CURLAUTH_BASIC);
-    curl_easy_setopt(curl, CURLOPT_HTTPAUTH, schemes);
-    if (m_user.isEmpty()) {
+    if (m_ownSession && !m_plain) {
+        // Our own session: libcurl adds no authentication of its own.
+        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
+        curl_easy_setopt(curl, CURLOPT_USERNAME, nullptr);
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, nullptr);
+    } else if (m_user.isEmpty()) {
+        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, long(CURLAUTH_NEGOTIATE));
         curl_easy_setopt(curl, CURLOPT_USERPWD, ":");
     } else {
+        // Kerberos when the user names a realm (user@realm); otherwise NTLM, and Basic only
+        // inside TLS.
+        long schemes = usesKerberos() ? long(CURLAUTH_NEGOTIATE) : long(CURLAUTH_NTLM);
+        if (m_https)
+            schemes |= long(CURLAUTH_BASIC);
+        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, schemes);
         curl_easy_setopt(curl, CURLOPT_USERNAME, m_user.constData());
         curl_easy_setopt(curl, CURLOPT_PASSWORD, m_password.constData());
     }
@@ -268,19 +309,180 @@ WsManOutcome WsManClient::post(const QByteArray &envelope, QByteArray &reply, QS
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     m_status = status;
-    if (status == 200 || ((status == 400 || status == 500) && !reply.isEmpty()))
+    char *type = nullptr;
+    if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
+        m_replyType = QByteArray(type);
+    curl_header *header = nullptr;
+    for (size_t i = 0; curl_easy_header(curl, "WWW-Authenticate", i, CURLH_HEADER, -1, &header) == CURLHE_OK; ++i) {
+        m_challenges.append(QByteArray(header->value));
+        if (i + 1 >= header->amount)
+            break;
+    }
+    return WsManOutcome::Ok;
+}
+
+WsManOutcome WsManClient::judge(const QByteArray &reply, QString &error) const
+{
+    if (m_status == 200 || ((m_status == 400 || m_status == 500) && !reply.isEmpty()))
         return WsManOutcome::Ok;
-    if (status == 401) {
-        long offered = 0;
-        curl_easy_getinfo(curl, CURLINFO_HTTPAUTH_AVAIL, &offered);
+    if (m_status == 401) {
         error = QStringLiteral("HTTP status 401: the user name or password was not accepted (the computer offers: %1)")
-                    .arg(AuthSchemes(offered));
-        if (!m_https && (offered & CURLAUTH_BASIC) && !(offered & ~long(CURLAUTH_BASIC)))
+                    .arg(OfferedSchemes(m_challenges));
+        if (!m_https && Offers(m_challenges, "Basic") && m_challenges.size() == 1)
             error += QStringLiteral("; Basic authentication is never sent over plain HTTP");
+        else if (!m_https && !m_sealing)
+            error += QStringLiteral("; message encryption is off, and a computer may refuse messages that are not "
+                                    "encrypted over plain HTTP");
         return WsManOutcome::Failed;
     }
-    error = QStringLiteral("HTTP status %1").arg(status);
+    error = QStringLiteral("HTTP status %1").arg(m_status);
     return WsManOutcome::Failed;
+}
+
+bool WsManClient::usesKerberos() const
+{
+    return m_user.isEmpty() || (m_user.contains('@') && !m_user.contains('\\'));
+}
+
+WsManOutcome WsManClient::authenticate(QString &error)
+{
+    m_session = std::make_unique<GssContext>();
+    const bool kerberos = usesKerberos();
+    const QString mechanism = kerberos ? QStringLiteral("Kerberos") : QStringLiteral("NTLM");
+    QString reason;
+    const auto failed = [&] {
+        error = mechanism + QStringLiteral(": ") + scrub(reason);
+        if (m_session->clockSkew())
+            error += QStringLiteral(" (the clocks of this computer and of the computer scanned or its Kerberos "
+                                    "server differ by more than Kerberos allows)");
+        return WsManOutcome::Failed;
+    };
+    if (!m_session->initiate(kerberos ? GssContext::Mechanism::Kerberos : GssContext::Mechanism::Ntlm,
+                             QString::fromUtf8(m_user), QString::fromUtf8(m_password), m_host, reason))
+        return failed();
+    QByteArray token;
+    if (m_session->step(QByteArray(), token, reason) == GssContext::Step::Failed)
+        return failed();
+    const QByteArray contentType = m_sealing ? WsManSealedContentType(kSpnegoEncryptedProtocol) : QByteArray(kSoapContentType);
+    for (int leg = 0; leg < kMaxAuthenticationLegs; ++leg) {
+        QByteArray reply;
+        const WsManOutcome outcome = exchange(QByteArray(), contentType, "Negotiate " + token.toBase64(), reply, error);
+        if (outcome != WsManOutcome::Ok)
+            return outcome;
+        bool offered = false;
+        const QByteArray challenge = NegotiateToken(m_challenges, offered);
+        if (m_status == 401 && !offered && !m_session->isComplete()) {
+            // Nothing here seals messages: they go as they are (and Basic never over plain HTTP).
+            m_plain = true;
+            m_session.reset();
+            return WsManOutcome::Ok;
+        }
+        if (m_status != 401 && m_status / 100 != 2) {
+            error = QStringLiteral("HTTP status %1 while authenticating with %2").arg(m_status).arg(mechanism);
+            return WsManOutcome::Failed;
+        }
+        bool answered = false;   // we have a token for the next leg
+        if (!challenge.isEmpty() && !m_session->isComplete()) {
+            const GssContext::Step step = m_session->step(challenge, token, reason);
+            answered = step != GssContext::Step::Failed && !token.isEmpty();
+            if (step == GssContext::Step::Failed) {
+                failed();
+                if (m_status == 401)
+                    error = QStringLiteral("HTTP status 401: the computer did not accept the user: ") + error;
+                return WsManOutcome::Failed;
+            }
+        }
+        if (m_status == 401) {
+            if (!answered) {
+                judge(reply, error);
+                error += QStringLiteral(" (%1)").arg(mechanism);
+                return WsManOutcome::Failed;
+            }
+            continue;   // the next leg with our answer to the challenge
+        }
+        if (!m_session->isComplete()) {
+            if (leg == 0 && challenge.isEmpty()) {
+                // The computer asks for no authentication at all: nothing to seal with.
+                m_plain = true;
+                m_session.reset();
+                return WsManOutcome::Ok;
+            }
+            error = QStringLiteral("the computer ended the %1 authentication before it was complete").arg(mechanism);
+            return WsManOutcome::Failed;
+        }
+        return WsManOutcome::Ok;
+    }
+    error = QStringLiteral("the %1 authentication did not come to an end").arg(mechanism);
+    return WsManOutcome::Failed;
+}
+
+WsManOutcome WsManClient::postOnSession(const QByteArray &envelope, QByteArray &reply, QString &error)
+{
+    QByteArray received;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const bool fresh = !m_session || !m_session->isComplete();
+        if (fresh) {
+            const WsManOutcome outcome = authenticate(error);
+            if (outcome != WsManOutcome::Ok || m_plain)
+                return outcome;
+        }
+        QByteArray body = envelope;
+        QByteArray contentType = kSoapContentType;
+        if (m_sealing) {
+            QByteArray header, data;
+            QString reason;
+            if (!m_session->seal(envelope, header, data, reason)) {
+                error = scrub(reason);
+                return WsManOutcome::Failed;
+            }
+            body = WsManSealedBody(kSpnegoEncryptedProtocol, envelope.size(), header, data);
+            contentType = WsManSealedContentType(kSpnegoEncryptedProtocol);
+        }
+        const WsManOutcome outcome = exchange(body, contentType, QByteArray(), received, error);
+        if (outcome != WsManOutcome::Ok)
+            return outcome;
+        // A session that the computer no longer knows (its connection was closed): once more
+        // on a new one.
+        if (m_status == 401 && !fresh) {
+            m_session.reset();
+            continue;
+        }
+        break;
+    }
+    if (!IsWsManSealedContentType(m_replyType)) {
+        if (m_sealing && m_status == 200 && !received.isEmpty()) {
+            error = QStringLiteral("the reply is not encrypted");
+            return WsManOutcome::Failed;
+        }
+        reply = received;
+        return judge(reply, error);
+    }
+    WsManSealedParts parts;
+    QString reason;
+    if (!ParseWsManSealedBody(received, parts, reason) || !m_session->unseal(parts.header, parts.data, reply, reason)) {
+        reply.clear();
+        error = QStringLiteral("the reply could not be decrypted (HTTP status %1): %2").arg(m_status).arg(scrub(reason));
+        return WsManOutcome::Failed;
+    }
+    if (reply.size() != parts.originalLength) {
+        error = QStringLiteral("the decrypted reply has %1 bytes where it announces %2")
+                    .arg(reply.size())
+                    .arg(parts.originalLength);
+        reply.clear();
+        return WsManOutcome::Failed;
+    }
+    return judge(reply, error);
+}
+
+WsManOutcome WsManClient::post(const QByteArray &envelope, QByteArray &reply, QString &error)
+{
+    if (m_ownSession && !m_plain) {
+        const WsManOutcome outcome = postOnSession(envelope, reply, error);
+        if (!m_plain)
+            return outcome;
+    }
+    const WsManOutcome outcome = exchange(envelope, kSoapContentType, QByteArray(), reply, error);
+    return outcome == WsManOutcome::Ok ? judge(reply, error) : outcome;
 }
 
 WsManOutcome WsManClient::enumerate(const QString &resourceUri, WmiClassData &data, QString &error)

@@ -7,7 +7,11 @@
 // Authentication: Negotiate (Kerberos through GSSAPI, with the ticket of the user running the
 // program), NTLM and, over HTTPS only, Basic with the user name and password given. TLS
 // certificates are verified against the system's trusted authorities and an optional extra
-// PEM file. Every request is bounded in time and in the size of its reply. No text this
+// PEM file. Over plain HTTP the client authenticates with Negotiate itself (NTLM with the
+// user's password, or Kerberos for "user@REALM" and for no user) on one kept-alive
+// connection and seals every message with the session's keys, as a listener with its default
+// configuration demands (unless `sealHttp` is off); an endpoint that offers no such
+// mechanism gets plain messages with libcurl's authentication. Every request is bounded in time and in the size of its reply. No text this
 // client produces carries the password.
 
 #include "platform/wmi.h"
@@ -15,9 +19,14 @@
 #include <QByteArray>
 #include <QString>
 
+#include <QList>
+
 #include <atomic>
+#include <memory>
 
 namespace qm {
+
+class GssContext;
 
 struct WsManSettings
 {
@@ -27,6 +36,7 @@ struct WsManSettings
     qint64 maxReplyBytes = 16 * 1024 * 1024;
     int maxElements = 64;            // instances asked for per Enumerate / Pull
     int maxInstances = 100000;       // instances of one class
+    bool sealHttp = true;            // encrypt the messages over plain HTTP with the session's keys
 };
 
 // The settings every client takes at its creation; safe to call from any thread.
@@ -73,8 +83,26 @@ public:
 
 private:
     QString scrub(const QString &text) const;
+    // One HTTP request and its reply, whatever the status. On a sealed session our own
+    // Authorization header (if any), else libcurl's authentication with the user and password.
+    WsManOutcome exchange(const QByteArray &body, const QByteArray &contentType, const QByteArray &authorization,
+                          QByteArray &reply, QString &error);
+    // The status of a reply to a SOAP request: Ok for a document to read.
+    WsManOutcome judge(const QByteArray &reply, QString &error) const;
+    // A request on our own session: sealed, unless encryption is off.
+    WsManOutcome postOnSession(const QByteArray &envelope, QByteArray &reply, QString &error);
+    // Establishes the session of the connection with Negotiate.
+    WsManOutcome authenticate(QString &error);
+    bool usesKerberos() const;
 
     QString m_url;
+    QString m_host;
+    bool m_ownSession = false;   // plain HTTP: the Negotiate session is ours
+    bool m_sealing = false;      // and it encrypts the messages
+    bool m_plain = false;        // the endpoint offers no such session: libcurl authenticates
+    std::unique_ptr<GssContext> m_session;
+    QByteArray m_replyType;   // Content-Type of the last reply
+    QList<QByteArray> m_challenges;   // its WWW-Authenticate headers
     QByteArray m_user;
     QByteArray m_password;
     WsManSettings m_settings;

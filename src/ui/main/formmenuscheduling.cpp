@@ -86,10 +86,6 @@ bool TFormMenu::QueueComputerScan(const ComputerRow &row, bool localScanForLocal
                                    DecryptStoredPassword(row.storedPassword), BackupFolder(), BackupFilePrefix);
     }
     if (method == QLatin1String(RetrieveMethodTcp)) {
-        if (FWorkQueue && !FWorkQueue->Supports(WorkItemKind::AgentScan)) {
-            ReportNoWorkItem(address, QString::fromUtf8(NoWorkItemAgentScan));
-            return false;
-        }
         return ComputerInFlight(computerId)
                || QueueTCPReceiver(computerId, address, TCPPort, BackupFolder(), BackupFilePrefix,
                                    TCPConnectionTimeout, TCPReadTimeout);

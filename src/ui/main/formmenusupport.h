@@ -33,7 +33,6 @@ inline constexpr char ERR90014[] = "ERR90014";     // removing a computer
 // A row of a scan pass, or "Retrieve PC Info", for which no work item was queued: the log
 // line that says why ("[address] " and the reason).
 inline constexpr char NoWorkItemUnknownMethod[] = "No work item queued: unknown retrieve method \"%s\".";
-inline constexpr char NoWorkItemAgentScan[] = "No work item queued: the agent scan is not available.";
 inline constexpr char NoWorkItemLocalScan[] =
     "No work item queued: the retrieve method \"local\" scans only this machine (%s).";
 // The outcome of an item that never ran or whose run broke off: "[address " and this "]".

@@ -6,6 +6,7 @@
 #include "platform/wmi/wsmanclient.h"
 
 #include "support/fixturewmiprovider.h"
+#include "support/gssfixtures.h"
 #include "support/testdb.h"
 #include "support/wsmanendpoint.h"
 
@@ -67,17 +68,18 @@ protected:
     }
 
     std::unique_ptr<ThreadWMIReceiver> makeItem(int id, const QString &ip, const QString &host,
-                                                const QString &password = Password)
+                                                const QString &password = Password, const QString &user = User)
     {
         const DbSettings settings = qmtest::TestDbSettings(QStringLiteral("zelvar_db"));
-        return std::make_unique<ThreadWMIReceiver>(id, ip, host, QStringLiteral("root\\CIMV2"), User, password,
+        return std::make_unique<ThreadWMIReceiver>(id, ip, host, QStringLiteral("root\\CIMV2"), user, password,
                                                    settings.host, settings.port, settings.database, settings.user,
                                                    settings.password, QString(), backupFolder,
                                                    QStringLiteral("QuillMk_"));
     }
-    std::unique_ptr<ThreadWMIReceiver> scan(const QString &host, const QString &password = Password)
+    std::unique_ptr<ThreadWMIReceiver> scan(const QString &host, const QString &password = Password,
+                                            const QString &user = User)
     {
-        auto item = makeItem(ScannedId, QStringLiteral("10.1.2.3"), host, password);
+        auto item = makeItem(ScannedId, QStringLiteral("10.1.2.3"), host, password, user);
         item->Execute();
         return item;
     }
@@ -104,6 +106,18 @@ protected:
         return rows;
     }
 
+    // The classes the endpoint was asked for in encrypted messages of the mechanism's session.
+    static int sealedEnumerations(const WsManEndpoint &sealed, const QString &mechanism)
+    {
+        int classes = 0;
+        for (const WsManEndpoint::Request &request : sealed.requests())
+            classes += request.action == QLatin1String("Enumerate") && request.sealed && request.mechanism == mechanism;
+        return classes;
+    }
+
+    // Checks a finished scan of computer 7 against the scan of the recorded computer.
+    void expectStoredAsRecorded(const ThreadWMIReceiver &item);
+
     static inline qmtest::TestCertificates *certificates = nullptr;
     std::unique_ptr<WsManEndpoint> endpoint;
     QTemporaryDir backup;
@@ -112,7 +126,7 @@ protected:
 
 } // namespace
 
-TEST_F(WmiScanWsManTest, AScanOverWsManStoresWhatTheRecordedScanStores)
+void WmiScanWsManTest::expectStoredAsRecorded(const ThreadWMIReceiver &item)
 {
     // The same computer once through its recorded tables (computer 8) and once over
     // WS-Management (computer 7): every table must hold the same rows.
@@ -121,10 +135,9 @@ TEST_F(WmiScanWsManTest, AScanOverWsManStoresWhatTheRecordedScanStores)
     reference->Execute();
     ASSERT_TRUE(reference->FSuccess) << reference->FErrorText.toStdString();
 
-    auto item = scan(endpoint->url());
-    ASSERT_TRUE(item->FSuccess) << item->FErrorText.toStdString();
-    EXPECT_EQ(item->FErrorText, QString());
-    EXPECT_EQ(item->FConnectionDetail, QString());
+    ASSERT_TRUE(item.FSuccess) << item.FErrorText.toStdString();
+    EXPECT_EQ(item.FErrorText, QString());
+    EXPECT_EQ(item.FConnectionDetail, QString());
     for (const InventorySection &section : WmiInventorySections()) {
         const QStringList rows = currentRows(section.table, ScannedId);
         EXPECT_EQ(rows, currentRows(section.table, RecordedId)) << section.table.toStdString();
@@ -143,6 +156,12 @@ TEST_F(WmiScanWsManTest, AScanOverWsManStoresWhatTheRecordedScanStores)
     const QByteArray golden = Bytes(QStringLiteral(QUILLMARK_TEST_DATA_DIR "/wmi/finsrv01.golden.xml"));
     ASSERT_FALSE(golden.isEmpty());
     EXPECT_EQ(Bytes(backupFile()), golden);
+}
+
+TEST_F(WmiScanWsManTest, AScanOverWsManStoresWhatTheRecordedScanStores)
+{
+    auto item = scan(endpoint->url());
+    expectStoredAsRecorded(*item);
 
     // Every class was read over TLS with the computer's credentials, in pages.
     QStringList classes;
@@ -156,6 +175,32 @@ TEST_F(WmiScanWsManTest, AScanOverWsManStoresWhatTheRecordedScanStores)
     EXPECT_GT(pulls, 10);
 }
 
+TEST_F(WmiScanWsManTest, AScanOverPlainHttpWithNtlmEncryptionStoresWhatTheRecordedScanStores)
+{
+    qmtest::NtlmUserFile users(QStringLiteral("FINANCE"), QStringLiteral("scanner"), Password);
+    ASSERT_TRUE(users.isValid());
+    WsManEndpoint sealed;
+    sealed.requireSealing();
+    sealed.setPageSize(1);
+    ASSERT_TRUE(sealed.start());
+    auto item = scan(sealed.url());
+    expectStoredAsRecorded(*item);
+    EXPECT_EQ(sealedEnumerations(sealed, QStringLiteral("NTLM")), 30);
+}
+
+TEST_F(WmiScanWsManTest, AScanOverPlainHttpWithKerberosEncryptionStoresWhatTheRecordedScanStores)
+{
+    qmtest::TestKdc kdc(QStringLiteral("scanner"), Password);
+    ASSERT_TRUE(kdc.isValid()) << kdc.error().toStdString();
+    WsManEndpoint sealed;
+    sealed.requireSealing();
+    sealed.setPageSize(1);
+    ASSERT_TRUE(sealed.start());
+    auto item = scan(sealed.url(), Password, kdc.principal());
+    expectStoredAsRecorded(*item);
+    EXPECT_EQ(sealedEnumerations(sealed, QStringLiteral("Kerberos")), 30);
+}
+
 TEST_F(WmiScanWsManTest, AFirstClassThatCannotBeReadFailsTheScanWithItsReasonAndWritesNothing)
 {
     db->exec(QStringLiteral("insert into zelvar_db.ci_bios (_computer_id,_Caption,_mostupdate) values (7,'old',0),(7,'current',1)"));
@@ -167,6 +212,11 @@ TEST_F(WmiScanWsManTest, AFirstClassThatCannotBeReadFailsTheScanWithItsReasonAnd
     qmtest::FullBacklogListener full;
     ASSERT_TRUE(full.isValid());
     const QString os = QStringLiteral("Win32_OperatingSystem");
+    qmtest::NtlmUserFile users(QStringLiteral("FINANCE"), QStringLiteral("scanner"), Password);
+    ASSERT_TRUE(users.isValid());
+    WsManEndpoint sealed;
+    sealed.requireSealing();
+    ASSERT_TRUE(sealed.start());
 
     const struct
     {
@@ -193,6 +243,14 @@ TEST_F(WmiScanWsManTest, AFirstClassThatCannotBeReadFailsTheScanWithItsReasonAnd
              return endpoint->url();
          },
          Password, "transfer closed"},
+        {"wrong password over encrypted HTTP", [&] { return sealed.url(); }, QStringLiteral("wrong-password"),
+         "HTTP status 401: the user name or password was not accepted"},
+        {"broken seal",
+         [&] {
+             sealed.setMisbehaviour(os, Misbehaviour::BrokenSeal);
+             return sealed.url();
+         },
+         Password, "the reply could not be decrypted"},
         {"oversized reply",
          [&] {
              endpoint->setMisbehaviour(os, Misbehaviour::Oversized);

@@ -4,6 +4,7 @@
 
 #include "support/fixturewmiprovider.h"
 #include "support/wsmanendpoint.h"
+#include "support/wsmanqueries.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,9 +17,11 @@ using Misbehaviour = qmtest::WsManEndpoint::Misbehaviour;
 
 namespace {
 
-const QString User = QStringLiteral("FINANCE\\scanner");
-const QString Password = QStringLiteral("S3cret-Pa55");
-const QString Namespace = QStringLiteral("root\\CIMV2");
+using qmtest::WsManPassword;
+using qmtest::WsManUser;
+using Result = qmtest::WmiQueryResult;
+const QString &User = WsManUser;
+const QString &Password = WsManPassword;
 
 class WsManClientTest : public ::testing::Test
 {
@@ -51,34 +54,15 @@ protected:
         return endpoint;
     }
 
-    struct Result
+    static Result Query(const QString &address, const QString &className, const QString &password = Password,
+                        const QString &nameSpace = qmtest::WsManNamespace)
     {
-        int properties = 0;
-        int instances = 0;
-        T2DimStrArray table;
-        QString error;
-    };
-    static Result Query(const QString &address, const QString &className,
-                        const QString &password = Password, const QString &nameSpace = Namespace)
-    {
-        Result result;
-        result.properties = GetWmiInfo(address, nameSpace, User, password, className, result.table, &result.instances,
-                                       &result.error);
-        return result;
+        return qmtest::QueryWmi(address, className, User, password, nameSpace);
     }
 
     static inline qmtest::TestCertificates *trusted = nullptr;
     static inline qmtest::TestCertificates *untrusted = nullptr;
 };
-
-QStringList RecordedClasses()
-{
-    QStringList classes;
-    for (const QString &file : QDir(qmtest::FixtureWmiProvider::Folder(QStringLiteral("finsrv01")))
-                                   .entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name))
-        classes.append(file.chopped(4));
-    return classes;
-}
 
 } // namespace
 
@@ -86,21 +70,7 @@ TEST_F(WsManClientTest, EveryClassReadOverHttpsEqualsTheRecordedTable)
 {
     auto endpoint = httpsEndpoint();
     endpoint->setPageSize(1);   // Enumerate brings one instance, each Pull one more
-    qmtest::FixtureWmiProvider recorded(QStringLiteral("finsrv01"));
-    const QStringList classes = RecordedClasses();
-    ASSERT_EQ(classes.size(), 30);
-    for (const QString &className : classes) {
-        const Result result = Query(endpoint->url(), className);
-        T2DimStrArray expected;
-        const WmiClassData data = recorded.recorded(className);
-        const int properties = WmiClassDataToTable(data, expected);
-        EXPECT_EQ(result.properties, properties) << className.toStdString() << ": " << result.error.toStdString();
-        EXPECT_EQ(result.instances, data.instances.size()) << className.toStdString();
-        if (properties > 0)
-            EXPECT_EQ(result.table, expected) << className.toStdString();
-        else
-            EXPECT_EQ(result.table.size(), 1) << className.toStdString();   // the header row alone
-    }
+    qmtest::ExpectEveryClassAsRecorded(endpoint->url());
 
     // Three processes: an Enumerate and two Pull pages; the password travels inside TLS only.
     QStringList actions;

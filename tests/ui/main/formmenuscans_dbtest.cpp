@@ -159,7 +159,7 @@ TEST_F(MainWindowDbTest, APassQueuesEachActiveRowOnceAndShowsWhatWasQueued)
     ASSERT_FALSE(db->value(QStringLiteral("SELECT _password FROM zelvar_db.computer")).contains(QStringLiteral("cr")));
     const int local = addComputer(QStringLiteral("10.0.0.2"), 0, 1, QStringLiteral("local"));
     addComputer(QStringLiteral("10.0.0.3"), 0, 1, QStringLiteral("local"));   // not this machine
-    addComputer(QStringLiteral("10.0.0.6"), 0, 1, QStringLiteral("tcp"));
+    const int tcp = addComputer(QStringLiteral("10.0.0.6"), 0, 1, QStringLiteral("tcp"));
     addComputer(QStringLiteral("10.0.0.7"), 0, 1, QStringLiteral("TCP"));
     addComputer(QStringLiteral("10.0.0.8"), 0, 0, QStringLiteral("wmi"));   // inactive
     const int hidden = addComputer(QStringLiteral("10.1.1.1"), old, 1, QStringLiteral("wmi"), QStringLiteral("pc11"));
@@ -167,7 +167,17 @@ TEST_F(MainWindowDbTest, APassQueuesEachActiveRowOnceAndShowsWhatWasQueued)
     EnableMainMenu(true);
 
     Find<QAction>(*form, "ActionRetrievePCInfo")->trigger();
-    ASSERT_EQ(queue->requests.size(), 3);
+    ASSERT_EQ(queue->requests.size(), 4);
+    const QList<WorkItemRequest> agents = queue->ofKind(WorkItemKind::AgentScan);
+    ASSERT_EQ(agents.size(), 1);
+    EXPECT_EQ(agents[0].computerId, tcp);
+    EXPECT_EQ(agents[0].address, QStringLiteral("10.0.0.6"));
+    EXPECT_EQ(agents[0].agentPort, TCPPort);
+    EXPECT_EQ(agents[0].connectTimeout, TCPConnectionTimeout);
+    EXPECT_EQ(agents[0].readTimeout, TCPReadTimeout);
+    EXPECT_EQ(agents[0].backupFolder, BackupFilePath);
+    EXPECT_EQ(agents[0].backupPrefix, BackupFilePrefix);
+    EXPECT_EQ(agents[0].database.database, QStringLiteral("zelvar_db"));
     const QList<WorkItemRequest> locals = queue->ofKind(WorkItemKind::LocalScan);
     ASSERT_EQ(locals.size(), 1);
     EXPECT_EQ(locals[0].computerId, local);
@@ -192,7 +202,7 @@ TEST_F(MainWindowDbTest, APassQueuesEachActiveRowOnceAndShowsWhatWasQueued)
                                    "10.0.0.2 localhost [Processing]",
                                    "10.0.0.3 [Fail]",
                                    "10.0.0.5 [Processing]",
-                                   "10.0.0.6 [Fail]",
+                                   "10.0.0.6 [Processing]",
                                    "10.0.0.7 [Fail]",
                                    "10.0.0.8 [Inactive]"};
     EXPECT_EQ(treeCaptions(), afterPass);
@@ -200,12 +210,12 @@ TEST_F(MainWindowDbTest, APassQueuesEachActiveRowOnceAndShowsWhatWasQueued)
     EXPECT_TRUE(log.contains(QStringLiteral("[ERROR] [10.0.0.3] No work item queued: the retrieve method \"local\" "
                                             "scans only this machine (10.0.0.2).\n")))
         << log.toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("[ERROR] [10.0.0.6] No work item queued: the agent scan is not available.\n")));
+    EXPECT_FALSE(log.contains(QStringLiteral("[10.0.0.6]")));
     EXPECT_TRUE(log.contains(QStringLiteral("[ERROR] [10.0.0.7] No work item queued: unknown retrieve method \"TCP\".\n")));
 
     // Before their completion, a second pass queues nothing new for them.
     Find<QAction>(*form, "ActionRetrievePCInfo")->trigger();
-    EXPECT_EQ(queue->requests.size(), 3);
+    EXPECT_EQ(queue->requests.size(), 4);
     EXPECT_EQ(treeCaptions(), afterPass);
 
     // Completions: the refresh runs once, after the last computer node in progress.
@@ -215,30 +225,37 @@ TEST_F(MainWindowDbTest, APassQueuesEachActiveRowOnceAndShowsWhatWasQueued)
     EXPECT_EQ(software->RebuildCount, 0);
     form->WorkItemDone(ScanOutcome(WorkItemKind::LocalScan, local, QStringLiteral("10.0.0.2"), false,
                                    QStringLiteral("[10.0.0.2 WMI Connection Error:disk full]")));
+    EXPECT_EQ(software->RebuildCount, 0);
+    form->WorkItemDone(ScanOutcome(WorkItemKind::AgentScan, tcp, QStringLiteral("10.0.0.6"), false,
+                                   QStringLiteral("[10.0.0.6:8099 TCP Connection Error:ERR10004 Invalid Port] "
+                                                  "[Loading XML Error:ERR10001]")));
     EXPECT_EQ(software->RebuildCount, 1);
     EXPECT_FALSE(form->LocalScanRunning);
-    EXPECT_EQ(treeCaptions().mid(1, 3),
-              QStringList({"10.0.0.2 localhost [Fail]", "10.0.0.3 [Fail]", "10.0.0.5 [Success]"}));
+    EXPECT_EQ(treeCaptions().mid(1, 4),
+              QStringList({"10.0.0.2 localhost [Fail]", "10.0.0.3 [Fail]", "10.0.0.5 [Success]", "10.0.0.6 [Fail]"}));
     EXPECT_TRUE(logText().contains(QStringLiteral("[ERROR] [10.0.0.2 WMI Connection Error:disk full]\n")));
+    EXPECT_TRUE(logText().contains(QStringLiteral(
+        "[ERROR] [10.0.0.6:8099 TCP Connection Error:ERR10004 Invalid Port] [Loading XML Error:ERR10001]\n")));
 
     // Completed computers are queued again by the next pass.
     Find<QAction>(*form, "ActionRetrievePCInfo")->trigger();
-    EXPECT_EQ(queue->requests.size(), 6);
+    EXPECT_EQ(queue->requests.size(), 8);
 
     // A queue operation that fails: its error is shown and logged, and the node shows "Fail".
-    for (const WorkItemRequest &request : queue->requests.mid(3))
+    for (const WorkItemRequest &request : queue->requests.mid(4))
         form->WorkItemDone(ScanOutcome(request.kind, request.computerId, request.address, true));
     boxes->boxes.clear();
     queue->refuse = true;
     Find<QAction>(*form, "ActionRetrievePCInfo")->trigger();
-    EXPECT_EQ(queue->requests.size(), 6);
-    EXPECT_EQ(treeCaptions().mid(1, 3),
-              QStringList({"10.0.0.2 localhost [Fail]", "10.0.0.3 [Fail]", "10.0.0.5 [Fail]"}));
+    EXPECT_EQ(queue->requests.size(), 8);
+    EXPECT_EQ(treeCaptions().mid(1, 4),
+              QStringList({"10.0.0.2 localhost [Fail]", "10.0.0.3 [Fail]", "10.0.0.5 [Fail]", "10.0.0.6 [Fail]"}));
     QStringList shown;
     for (const auto &box : boxes->boxes)
         shown.append(box.text);
     EXPECT_TRUE(shown.contains(QStringLiteral("ERR90004 : The queue refused the item."))) << shown.join('\n').toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("ERR90004-1 : The queue refused the item.")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("ERR90003 : The queue refused the item.")));
 }
 
 TEST_F(MainWindowDbTest, RetrievePCInfoScansTheSelectedComputerByItsMethod)
@@ -258,21 +275,22 @@ TEST_F(MainWindowDbTest, RetrievePCInfoScansTheSelectedComputerByItsMethod)
     select(QStringLiteral("10.0.0.6 [Active]"));
     Find<QAction>(*form, "RetrievePCInfo")->trigger();
 
-    ASSERT_EQ(queue->requests.size(), 2);
-    for (const WorkItemRequest &request : queue->requests)
-        EXPECT_EQ(request.kind, WorkItemKind::WmiScan);
+    ASSERT_EQ(queue->requests.size(), 3);
+    EXPECT_EQ(queue->requests[0].kind, WorkItemKind::WmiScan);
     EXPECT_EQ(queue->requests[0].computerId, wmi);
     EXPECT_EQ(queue->requests[0].wmiHost, QStringLiteral("pc5"));
+    EXPECT_EQ(queue->requests[1].kind, WorkItemKind::WmiScan);
     EXPECT_EQ(queue->requests[1].computerId, local);
     EXPECT_EQ(queue->requests[1].wmiHost, QStringLiteral("."));
+    EXPECT_EQ(queue->requests[2].kind, WorkItemKind::AgentScan);
+    EXPECT_EQ(queue->requests[2].address, QStringLiteral("10.0.0.6"));
     EXPECT_FALSE(form->LocalScanRunning);
     EXPECT_EQ(treeCaptions(), QStringList({"ALL PC", "10.0.0.2 localhost [Processing]", "10.0.0.5 [Processing]",
-                                           "10.0.0.6 [Fail]"}));
-    EXPECT_TRUE(logText().contains(QStringLiteral("[ERROR] [10.0.0.6] No work item queued: the agent scan is not available.\n")));
+                                           "10.0.0.6 [Processing]"}));
 
     // This machine's row is being scanned: the local scan is not queued beside it.
     EXPECT_FALSE(form->QueueLocalReceiver());
-    EXPECT_EQ(queue->requests.size(), 2);
+    EXPECT_EQ(queue->requests.size(), 3);
     EXPECT_TRUE(boxes->boxes.isEmpty());
 }
 

@@ -1,0 +1,90 @@
+#include "collect/agent/agentexchange.h"
+
+#include "collect/agent/agenttransport.h"
+#include "collect/agent/freshfile.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QThread>
+
+#include <exception>
+
+namespace qm {
+
+void InterruptiblePause(int milliseconds)
+{
+    const QDeadlineTimer deadline(std::max(milliseconds, 0));
+    while (!deadline.hasExpired()) {
+        if (QThread::currentThread()->isInterruptionRequested())
+            throw AgentError(AgentError::Kind::Other, QStringLiteral("The scan was stopped."));
+        QThread::msleep(std::min<qint64>(deadline.remainingTime(), 100));
+    }
+}
+
+bool RunRefreshExchange(AgentTransport &client, int connectTimeout, int refreshWait, const AgentPause &pause)
+{
+    client.connectToAgent(connectTimeout);
+    if (!client.connected())
+        return false;
+    client.writeLine(QByteArray(RefreshCommand));
+    std::exception_ptr readFailure;
+    try {
+        client.readExactly(AgentReplySize);
+    } catch (...) {
+        readFailure = std::current_exception();
+    }
+    client.disconnect();
+    pause(refreshWait);
+    if (readFailure)
+        std::rethrow_exception(readFailure);
+    return true;
+}
+
+bool RunFileExchange(AgentTransport &client, int connectTimeout, const QString &folder, const QString &prefix,
+                     ReceivedFileState &state, qint64 maxFileSize)
+{
+    client.connectToAgent(connectTimeout);
+    if (!client.connected())
+        return false;
+    state.connected = true;
+    client.writeLine(QByteArray(FileCommand));
+    const QByteArray reply = client.readExactly(AgentReplySize);
+    state.name = AgentReplyFileName(reply);
+    state.nameRead = true;
+    state.path = ReceivedFilePath(folder, prefix, state.name);
+
+    state.fileLock = LockInventoryFile(state.path);
+    FreshFile file(state.path);
+    state.created = true;
+    bool tooLarge = false;
+    try {
+        if (client.connected()) {
+            client.readUntilClosed([&](const char *data, qsizetype size) {
+                if (file.size() + size > maxFileSize) {
+                    tooLarge = true;
+                    throw AgentError(AgentError::Kind::Other,
+                                     QStringLiteral("The inventory file is larger than %1 bytes.").arg(maxFileSize));
+                }
+                file.write(data, size);
+                state.size = file.size();
+            });
+        }
+    } catch (...) {
+        try {
+            file.close();
+        } catch (...) {
+            // The transfer's failure is the one reported.
+        }
+        if (tooLarge) {
+            // Nothing of a stream cut off at the limit is kept.
+            QFile::remove(state.path);
+            state.created = false;
+            state.size = 0;
+        }
+        throw;
+    }
+    file.close();
+    return true;
+}
+
+} // namespace qm

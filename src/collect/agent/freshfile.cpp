@@ -1,0 +1,58 @@
+#include "collect/agent/freshfile.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace qm {
+
+FreshFile::FreshFile(const QString &path) : m_path(path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    if (::unlink(native.constData()) != 0 && errno != ENOENT)
+        fail("Cannot replace", errno);
+    m_fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0640);
+    if (m_fd < 0)
+        fail("Cannot create", errno);
+}
+
+FreshFile::~FreshFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void FreshFile::write(const char *data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(m_fd, data, size_t(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail("Cannot write", errno);
+        }
+        data += n;
+        size -= n;
+        m_size += n;
+    }
+}
+
+void FreshFile::close()
+{
+    if (m_fd < 0)
+        return;
+    const int fd = std::exchange(m_fd, -1);
+    if (::close(fd) != 0)
+        fail("Cannot close", errno);
+}
+
+void FreshFile::fail(const char *what, int error) const
+{
+    throw FileError(std::string(what) + " file " + QFile::encodeName(m_path).toStdString() + ": "
+                    + std::strerror(error));
+}
+
+} // namespace qm

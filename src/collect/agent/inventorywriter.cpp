@@ -1,0 +1,94 @@
+#include "collect/agent/inventorywriter.h"
+
+#include "collect/agent/inventoryrecords.h"
+#include "collect/inventorystore.h"
+#include "collect/wmi/inventorysections.h"
+#include "collect/wmi/normalizers.h"
+#include "core/db/dbconnection.h"
+#include "core/db/dbquery.h"
+#include "platform/textutil.h"
+
+namespace qm {
+
+namespace {
+
+const QString ComputerElement = QStringLiteral("Computer");
+const QString InstalledSoftwareTable = QStringLiteral("ci_installedsoftwares");
+
+SqlQuoter QuoterOf(const DbConnection &connection)
+{
+    return [&connection](const QString &text) { return connection.quote(text); };
+}
+
+void StoreRecord(InventoryStore &store, const InventorySection &section, const QDomElement &record,
+                 const SqlQuoter &quote)
+{
+    const InventoryRowStatement *statement = InventoryRowStatement::ForTable(section.table);
+    if (!statement)
+        return;
+    const QStringList values = RecordValues(record, *statement);
+    if (section.table == InstalledSoftwareTable
+        && InstalledSoftwareExists(store, LimitText256(ElementValue(record, QStringLiteral("DisplayName"))),
+                                   LimitText256(ElementValue(record, QStringLiteral("DisplayVersion")))))
+        return;
+    store.insertRow(statement->prefix(), statement->build(store.computerId(), values, quote));
+}
+
+} // namespace
+
+bool InstalledSoftwareExists(InventoryStore &store, const QString &name, const QString &version)
+{
+    const QString trimmedName = TrimBlanks(name);
+    const QString trimmedVersion = TrimBlanks(version);
+    DbConnection &connection = store.connection();
+    const SqlQuoter quote = QuoterOf(connection);
+    const int id = store.computerId();
+    // The rows of this walk must be on the server before it counts them.
+    store.flush();
+    const auto found = [&](const std::optional<QString> &version) {
+        DbResult result = connection.query(InstalledSoftwareCountStatement(id, trimmedName, version, quote));
+        return !result.eof() && result.integer(QStringLiteral("numOfRecord")) > 0;
+    };
+    try {
+        if (trimmedVersion.isEmpty())
+            return found(std::nullopt);
+        if (found(trimmedVersion))
+            return true;
+        if (!found(QString()))
+            return false;
+    } catch (...) {
+        return false;
+    }
+    store.execute(InstalledSoftwareVersionStatement(id, trimmedName, trimmedVersion, quote));
+    return true;
+}
+
+void InventoryWriter(const QDomDocument &document, int computerId, DbQuery &query)
+{
+    DbConnection *connection = query.connection();
+    if (!connection)
+        throw DbError(QStringLiteral("The query has no connection."));
+    InventoryStore store(*connection, computerId, InventoryTableList(true));
+    const SqlQuoter quote = QuoterOf(*connection);
+
+    const QDomElement root = document.documentElement();
+    for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        if (!node.isElement())
+            continue;
+        const QDomElement element = node.toElement();
+        const QString name = element.tagName();
+        try {
+            if (name == ComputerElement) {
+                if (const std::optional<QString> update = ComputerUpdateStatement(element, computerId, quote))
+                    store.execute(*update);
+            } else if (const InventorySection *section = FindInventorySectionByRecord(name)) {
+                StoreRecord(store, *section, element, quote);
+            }
+        } catch (...) {
+            // This element is lost; the walk goes on.
+        }
+    }
+    store.commit();
+}
+
+} // namespace qm

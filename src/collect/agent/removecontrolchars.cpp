@@ -1,0 +1,113 @@
+#include "collect/agent/removecontrolchars.h"
+
+#include "collect/agent/freshfile.h"
+
+#include <QFile>
+
+#include <array>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+
+namespace qm {
+
+namespace {
+
+constexpr qsizetype ChunkSize = 64 * 1024;
+
+constexpr std::array<bool, 256> KeptBytes = [] {
+    std::array<bool, 256> kept{};
+    for (int byte = 0; byte < 256; ++byte)
+        kept[byte] = !((byte >= 1 && byte <= 7) || (byte >= 14 && byte <= 26) || (byte >= 28 && byte <= 31));
+    return kept;
+}();
+
+class InputFile
+{
+public:
+    explicit InputFile(const QString &path)
+        : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC))
+    {
+    }
+    ~InputFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool isOpen() const { return m_fd >= 0; }
+    // The bytes read (0 at the end); -1 on failure.
+    ssize_t read(char *data, size_t size)
+    {
+        for (;;) {
+            const ssize_t n = ::read(m_fd, data, size);
+            if (n >= 0 || errno != EINTR)
+                return n;
+        }
+    }
+
+private:
+    int m_fd;
+};
+
+[[noreturn]] void Fail(const char *text)
+{
+    throw FileCleaningError(text);
+}
+
+void CopyKeptBytes(const QString &source, const QString &target)
+{
+    InputFile input(source);
+    if (!input.isOpen())
+        Fail(RemoveCharFailure);
+    try {
+        FreshFile output(target);
+        std::vector<char> in(ChunkSize);
+        std::vector<char> out(ChunkSize);
+        for (;;) {
+            const ssize_t n = input.read(in.data(), in.size());
+            if (n < 0)
+                Fail(RemoveCharFailure);
+            if (n == 0)
+                break;
+            qsizetype kept = 0;
+            for (ssize_t i = 0; i < n; ++i) {
+                const char c = in[size_t(i)];
+                out[size_t(kept)] = c;
+                kept += KeptBytes[static_cast<unsigned char>(c)];
+            }
+            output.write(out.data(), kept);
+        }
+        output.close();
+    } catch (const FileError &) {
+        Fail(RemoveCharFailure);
+    }
+}
+
+} // namespace
+
+bool KeepsByte(unsigned char byte)
+{
+    return KeptBytes[byte];
+}
+
+void RemoveControlChars(const QString &folder, const QString &fileName)
+{
+    if (folder.isEmpty() || fileName.isEmpty())
+        return;
+    const QString path = folder + fileName;
+    const QString temporary = folder + QLatin1String("temp_") + fileName;
+
+    CopyKeptBytes(path, temporary);
+
+    const QByteArray nativePath = QFile::encodeName(path);
+    if (::access(nativePath.constData(), F_OK) == 0 && ::unlink(nativePath.constData()) != 0)
+        Fail(DeleteFileFailure);
+
+    const QByteArray nativeTemporary = QFile::encodeName(temporary);
+    if (::access(nativeTemporary.constData(), F_OK) == 0
+        && ::rename(nativeTemporary.constData(), nativePath.constData()) != 0)
+        Fail(RenameFileFailure);
+}
+
+} // namespace qm

@@ -1,0 +1,180 @@
+#include "collect/agent/threadtcpreceiver.h"
+
+#include "collect/agent/agentclient.h"
+#include "collect/agent/inventorywriter.h"
+#include "collect/agent/removecontrolchars.h"
+#include "platform/textutil.h"
+
+#include <QFile>
+
+#include <atomic>
+
+namespace qm {
+
+namespace {
+
+// A message as it may stand in an error text: trimmed, on one line.
+QString MessageText(const QString &message)
+{
+    return SingleLine(TrimBlanks(message));
+}
+
+QString LoadingErrorText(const char *cleaningFailure)
+{
+    const QString failure = QString::fromLatin1(cleaningFailure);
+    if (failure == QLatin1String(DeleteFileFailure))
+        return QStringLiteral(" [Loading XML Error:ERR10002]");
+    if (failure == QLatin1String(RenameFileFailure))
+        return QStringLiteral(" [Loading XML Error:ERR10003]");
+    return QStringLiteral(" [Loading XML Error:ERR10001]");
+}
+
+std::atomic<int> RefreshWait{RefreshWaitTime};
+
+} // namespace
+
+int AgentScanRefreshWait()
+{
+    return RefreshWait;
+}
+
+void SetAgentScanRefreshWait(int milliseconds)
+{
+    RefreshWait = milliseconds;
+}
+
+QDomDocument LoadInventoryFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()).toStdString());
+    QDomDocument document;
+    QString message;
+    int line = 0;
+    int column = 0;
+    if (!document.setContent(&file, &message, &line, &column))
+        throw std::runtime_error(
+            QStringLiteral("%1 (line %2, column %3)").arg(message).arg(line).arg(column).toStdString());
+    return document;
+}
+
+ThreadTCPReceiver::ThreadTCPReceiver(const QString &jobKind, int computerId, std::unique_ptr<AgentTransport> client,
+                                     const QString &host, int port, const QString &backupFolder,
+                                     const QString &backupPrefix, int connectTimeout, int readTimeout,
+                                     const QString &dbHost, const QString &dbPort, const QString &dbName,
+                                     const QString &dbUser, const QString &dbPassword,
+                                     [[maybe_unused]] const QString &driverLibrary, [[maybe_unused]] int unused,
+                                     int refreshWait, AgentPause pause)
+    : FTCPClient(client ? std::move(client)
+                        : std::make_unique<AgentClient>(host, port, AgentReadTimeout(readTimeout, refreshWait)))
+    , FConnectTimeout(AgentConnectTimeout(connectTimeout))
+    , FDBQuery(&FDBConnection)
+    , FJobKind(jobKind)
+    , FComputerId(computerId)
+    , FIP(host)
+    , FAgentPort(port)
+    , FBackupFolder(backupFolder)
+    , FBackupPrefix(backupPrefix)
+    , FDBHost(dbHost)
+    , FDBPort(dbPort)
+    , Cleaner(RemoveControlChars)
+    , m_refreshWait(refreshWait)
+    , m_pause(std::move(pause))
+{
+    FDBConnection.setSettings(DbSettings::Of(dbHost, dbPort, dbName, dbUser, dbPassword));
+}
+
+WorkItemOutcome ThreadTCPReceiver::Outcome() const
+{
+    WorkItemOutcome outcome;
+    outcome.kind = WorkItemKind::AgentScan;
+    outcome.computerId = FComputerId;
+    outcome.ip = FIP;
+    outcome.success = FSuccess;
+    outcome.errorText = FErrorText;
+    return outcome;
+}
+
+void ThreadTCPReceiver::SetTcpFailure(const QString &text)
+{
+    FSuccess = false;
+    FErrorText = QLatin1Char('[') + FIP + QLatin1Char(':') + QString::number(FAgentPort) + text;
+}
+
+void ThreadTCPReceiver::RunTcpStage(ReceivedFileState &received)
+{
+    try {
+        if (!RunRefreshExchange(*FTCPClient, FConnectTimeout, m_refreshWait, m_pause))
+            SetTcpFailure(QStringLiteral(" TCP Connection Refresh Error]"));
+        if (!RunFileExchange(*FTCPClient, FConnectTimeout, FBackupFolder, FBackupPrefix, received))
+            SetTcpFailure(QStringLiteral(" TCP Connection File Error]"));
+    } catch (const AgentError &e) {
+        switch (e.kind()) {
+        case AgentError::Kind::SocketError:
+            SetTcpFailure(QStringLiteral(" TCP Connection Error:ERR10003 Invalid Host/IP]"));
+            break;
+        case AgentError::Kind::ConnectTimeout:
+            SetTcpFailure(QStringLiteral(" TCP Connection Error:ERR10004 Invalid Port]"));
+            break;
+        case AgentError::Kind::Other:
+            SetTcpFailure(QStringLiteral(" TCP Connection Error:") + MessageText(e.message()) + QLatin1Char(']'));
+            break;
+        }
+    } catch (const std::exception &e) {
+        SetTcpFailure(QStringLiteral(" TCP Connection Error:") + MessageText(FailureMessage(e)) + QLatin1Char(']'));
+    } catch (...) {
+        SetTcpFailure(QStringLiteral(" TCP Connection Error:Unknown failure]"));
+    }
+}
+
+void ThreadTCPReceiver::RunStoreStep(ReceivedFileState &received)
+{
+    try {
+        // Nothing of a file that this scan did not receive is stored: a file of that name may
+        // be another computer's, or this one's from an earlier scan.
+        if (!received.created)
+            throw FileCleaningError(RemoveCharFailure);
+        const QString fileName = FBackupPrefix + received.name + QLatin1String(ReceivedFileExtension);
+        Cleaner(FBackupFolder, fileName);
+        FDBConnection.open();
+        QDomDocument document = LoadInventoryFile(FBackupFolder + fileName);
+        received.fileLock.release();
+        InventoryWriter(document, FComputerId, FDBQuery);
+    } catch (const FileCleaningError &e) {
+        FSuccess = false;
+        FErrorText += LoadingErrorText(e.what());
+    } catch (const std::exception &e) {
+        FSuccess = false;
+        FErrorText += QLatin1Char('[') + FDBHost + QLatin1Char(':') + FDBPort + QLatin1String(" Database Error:")
+                      + MessageText(FailureMessage(e)) + QLatin1Char(']');
+    } catch (...) {
+        FSuccess = false;
+        FErrorText += QLatin1Char('[') + FDBHost + QLatin1Char(':') + FDBPort
+                      + QLatin1String(" Database Error:Unknown failure]");
+    }
+}
+
+void ThreadTCPReceiver::Execute()
+{
+    ReceivedFileState received;
+    RunTcpStage(received);
+    try {
+        if (FTCPClient) {
+            FTCPClient->disconnect();
+            FTCPClient.reset();
+        }
+    } catch (...) {
+        // Releasing the client cannot keep the store step from running.
+    }
+    RunStoreStep(received);
+    received.fileLock.release();
+    try {
+        FDBQuery.close();
+        FDBConnection.close();
+        EndDatabaseThread();
+    } catch (...) {
+        // The clean-up's own failures are ignored.
+    }
+}
+
+} // namespace qm

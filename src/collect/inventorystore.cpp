@@ -1,0 +1,115 @@
+#include "collect/inventorystore.h"
+
+#include "collect/wmi/inventorygenerations.h"
+#include "core/db/dbconnection.h"
+#include "core/db/dbquery.h"
+
+namespace qm {
+
+namespace {
+
+// Server and client errors after which the transaction is gone: a deadlock rolls it back,
+// a lost connection takes it with it.
+bool EndsTransaction(unsigned int code)
+{
+    switch (code) {
+    case 1213:   // a deadlock: the server rolled the transaction back
+    case 1053:   // the server is shutting down
+    case 1927:   // the connection was killed
+    case 2006:   // the server has gone away
+    case 2013:   // the connection was lost during the statement
+    case 2055:   // the connection was lost at a system call
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+InventoryStore::InventoryStore(DbConnection &connection, int computerId, const QStringList &tables)
+    : m_connection(connection), m_computerId(computerId), m_lock(LockComputerInventory(computerId))
+{
+    m_connection.execute(QStringLiteral("set transaction isolation level read committed"));
+    m_connection.execute(QStringLiteral("start transaction"));
+    m_open = true;
+    DbQuery query(&m_connection);
+    RotateInventoryGenerations(computerId, tables, query);
+}
+
+InventoryStore::~InventoryStore()
+{
+    if (m_open) {
+        try {
+            m_connection.execute(QStringLiteral("rollback"));
+        } catch (...) {
+            // A connection that cannot roll back has lost the transaction already.
+        }
+    }
+}
+
+bool InventoryStore::run(const QString &sql)
+{
+    // Once the transaction is gone, nothing more is sent: it would be committed on its own.
+    if (!m_brokenMessage.isEmpty())
+        return false;
+    try {
+        m_connection.execute(sql);
+        return true;
+    } catch (const DbError &e) {
+        if (m_brokenMessage.isEmpty() && (EndsTransaction(e.code()) || !m_connection.isOpen())) {
+            m_brokenMessage = e.message();
+            m_brokenCode = e.code();
+        }
+    } catch (...) {
+    }
+    return false;
+}
+
+bool InventoryStore::execute(const QString &sql)
+{
+    flush();
+    return run(sql);
+}
+
+void InventoryStore::insertRow(const QString &prefix, const QString &statement)
+{
+    if (!statement.startsWith(prefix)) {
+        // Not a row of the form expected: it goes alone.
+        execute(statement);
+        return;
+    }
+    if (prefix != m_batchPrefix || m_batchRows.size() >= MaxBatchRows
+        || m_batchChars + statement.size() > MaxBatchChars)
+        flush();
+    m_batchPrefix = prefix;
+    QString row = QLatin1Char('(') + statement.mid(prefix.size());
+    m_batchChars += row.size() + 1;
+    m_batchRows.append(std::move(row));
+}
+
+void InventoryStore::flush()
+{
+    if (m_batchRows.isEmpty())
+        return;
+    const QString prefix = std::exchange(m_batchPrefix, QString());
+    const QStringList rows = std::exchange(m_batchRows, QStringList());
+    m_batchChars = 0;
+    // The prefix ends with "(", which the first row brings itself.
+    const QString head = prefix.left(prefix.size() - 1);
+    if (run(head + rows.join(QLatin1Char(','))) || rows.size() == 1)
+        return;
+    for (const QString &row : rows)
+        run(head + row);
+}
+
+void InventoryStore::commit()
+{
+    flush();
+    if (!m_brokenMessage.isEmpty())
+        throw DbError(m_brokenMessage, m_brokenCode);
+    m_connection.execute(QStringLiteral("commit"));
+    m_open = false;
+}
+
+} // namespace qm

@@ -1,0 +1,394 @@
+#include "collect/agent/agentclient.h"
+#include "collect/agent/agentexchange.h"
+#include "collect/agent/agentprotocol.h"
+
+#include "support/fakeagent.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+#include <climits>
+#include <thread>
+
+using namespace qm;
+using qmtest::AgentScript;
+using qmtest::FakeAgent;
+using qmtest::MakeAgentReply;
+
+namespace {
+
+constexpr int ConnectTimeout = 2000;
+constexpr int ReadTimeout = 400;
+constexpr int Pause = 250;
+const QString Prefix = QStringLiteral("QuillMk_");
+
+class AgentExchangeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(top.isValid());
+        ASSERT_TRUE(QDir(top.path()).mkdir(QStringLiteral("backup")));
+        folder = top.path() + QStringLiteral("/backup/");
+    }
+
+    AgentClient client(quint16 port, int readTimeout = ReadTimeout) const
+    {
+        return AgentClient(QStringLiteral("127.0.0.1"), port, readTimeout);
+    }
+
+    // Runs the file exchange and returns the failure, if any.
+    std::optional<AgentError> fileExchange(AgentTransport &transport, ReceivedFileState &state,
+                                           qint64 maxSize = MaxReceivedFileSize)
+    {
+        try {
+            EXPECT_TRUE(RunFileExchange(transport, ConnectTimeout, folder, Prefix, state, maxSize));
+            return std::nullopt;
+        } catch (const AgentError &e) {
+            return e;
+        }
+    }
+
+    QByteArray read(const QString &path) const
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    // Every file below the temporary folder (the backup folder and beside it).
+    QStringList allFiles() const
+    {
+        QStringList found;
+        for (const QString &sub : {QString(), QStringLiteral("backup")}) {
+            for (const QString &name : QDir(top.path() + QLatin1Char('/') + sub).entryList(QDir::Files))
+                found.append(sub + QLatin1Char('/') + name);
+        }
+        return found;
+    }
+
+    QTemporaryDir top;
+    QString folder;
+};
+
+} // namespace
+
+TEST(AgentProtocol, TimeOutsAreDefaultedAndNeverOverflow)
+{
+    EXPECT_EQ(AgentConnectTimeout(0), 5000);
+    EXPECT_EQ(AgentConnectTimeout(-3), 5000);
+    EXPECT_EQ(AgentConnectTimeout(1), 1);
+    EXPECT_EQ(AgentReadTimeout(0), 35000);
+    EXPECT_EQ(AgentReadTimeout(7000), 37000);
+    EXPECT_EQ(AgentReadTimeout(INT_MAX), INT_MAX);
+    EXPECT_EQ(AgentReadTimeout(INT_MAX - 10), INT_MAX);
+    EXPECT_EQ(AgentReadTimeout(7000, 100), 7100);
+}
+
+TEST(AgentProtocol, ReplyNamesAreCheckedBeforeUse)
+{
+    const struct
+    {
+        QByteArray reply;
+        std::optional<QString> name;   // none: refused
+    } cases[] = {
+        {MakeAgentReply("pc-17"), QStringLiteral("pc-17")},
+        {MakeAgentReply(""), QString()},
+        {MakeAgentReply(QByteArray(201, 'n')), QString(201, QLatin1Char('n'))},
+        {MakeAgentReply("caf\xe9"), QString::fromUtf8("caf\xc3\xa9")},   // read as Windows-1252
+        {MakeAgentReply(QByteArray(201, 'n'), 202), std::nullopt},
+        {MakeAgentReply("x", 255), std::nullopt},
+        {MakeAgentReply("../x"), std::nullopt},
+        {MakeAgentReply("a/b"), std::nullopt},
+        {MakeAgentReply("a\\b"), std::nullopt},
+        {MakeAgentReply(QByteArray("a\0b", 3)), std::nullopt},
+        {MakeAgentReply("a\nb"), std::nullopt},
+        {MakeAgentReply("a\x7f"), std::nullopt},
+        {MakeAgentReply("pc").left(302), std::nullopt},
+    };
+    for (const auto &c : cases) {
+        const std::string shown = c.reply.mid(101, 12).toHex().toStdString();
+        if (c.name) {
+            EXPECT_EQ(AgentReplyFileName(c.reply), *c.name) << shown;
+            continue;
+        }
+        try {
+            AgentReplyFileName(c.reply);
+            ADD_FAILURE() << "accepted: " << shown;
+        } catch (const AgentError &e) {
+            EXPECT_EQ(e.kind(), AgentError::Kind::Other);
+            EXPECT_EQ(e.message(), QStringLiteral("Invalid agent reply"));
+        }
+    }
+}
+
+TEST_F(AgentExchangeTest, TwoCommandsOnTwoConnectionsWithThePauseBetween)
+{
+    FakeAgent agent;
+    agent.addScript(AgentScript::RefreshReply());
+    agent.addScript(AgentScript::Reply(MakeAgentReply("pc-17"), "<config/>"));
+
+    AgentClient transport = client(agent.port());
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(RunRefreshExchange(transport, ConnectTimeout, Pause));
+    EXPECT_GE(timer.elapsed(), Pause);
+    ReceivedFileState state;
+    EXPECT_FALSE(fileExchange(transport, state).has_value());
+    transport.disconnect();
+    ASSERT_TRUE(agent.waitForConnections(2));
+
+    const QList<qmtest::AgentConnection> seen = agent.connections();
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ(seen[0].received, QByteArray("REF QUILLMKINF\r\n"));
+    EXPECT_EQ(seen[1].received, QByteArray("XML QUILLMKINF\r\n"));
+    // The server closed the refresh connection itself, then paused before connecting again.
+    EXPECT_TRUE(seen[0].closedByServer);
+    EXPECT_GE(seen[1].acceptedMs - seen[0].endedMs, Pause - 20);
+
+    EXPECT_EQ(state.name, QStringLiteral("pc-17"));
+    EXPECT_TRUE(state.created);
+    EXPECT_EQ(read(folder + QStringLiteral("QuillMk_pc-17.xml")), QByteArray("<config/>"));
+}
+
+TEST_F(AgentExchangeTest, RefreshIgnoresExtraBytesAndAShortReplyFailsAfterThePause)
+{
+    FakeAgent agent;
+    AgentScript extra = AgentScript::Reply(MakeAgentReply("ignored") + QByteArray(500, 'z'));
+    agent.addScript(extra);
+    agent.addScript(AgentScript::Reply(QByteArray(120, 'r')));
+
+    AgentClient transport = client(agent.port());
+    EXPECT_TRUE(RunRefreshExchange(transport, ConnectTimeout, Pause));
+
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        RunRefreshExchange(transport, ConnectTimeout, Pause);
+        FAIL() << "short reply accepted";
+    } catch (const AgentError &e) {
+        EXPECT_EQ(e.kind(), AgentError::Kind::Other);
+        EXPECT_GE(timer.elapsed(), Pause);
+    }
+}
+
+TEST_F(AgentExchangeTest, ReplySplitAcrossReadsGivesTheSameFile)
+{
+    QByteArray document = "<?xml version=\"1.0\"?><config><Computer><Computer_Name>pc</Computer_Name></Computer>";
+    while (document.size() < 300000)
+        document += "<Drivers no=\"1\"><Name>drv</Name></Drivers>";
+    document += "</config>";
+    const QByteArray reply = MakeAgentReply("split");
+
+    AgentScript whole = AgentScript::Reply(reply, document);
+    AgentScript pieces;
+    pieces.sends = {{0, reply.left(50)},           {60, reply.mid(50, 52)}, {60, reply.mid(102, 150)},
+                    {60, reply.mid(252) + document.left(7)}, {60, document.mid(7, 100000)},
+                    {60, document.mid(100007)}};
+
+    QByteArray received[2];
+    int i = 0;
+    for (const AgentScript &script : {whole, pieces}) {
+        FakeAgent agent;
+        agent.addScript(script);
+        AgentClient transport = client(agent.port());
+        ReceivedFileState state;
+        EXPECT_FALSE(fileExchange(transport, state).has_value());
+        received[i++] = read(folder + QStringLiteral("QuillMk_split.xml"));
+    }
+    EXPECT_EQ(received[0], document);
+    EXPECT_EQ(received[1], document);
+}
+
+TEST_F(AgentExchangeTest, EmptyNameAndEmptyFile)
+{
+    FakeAgent agent;
+    agent.addScript(AgentScript::Reply(MakeAgentReply("")));
+    AgentClient transport = client(agent.port());
+    ReceivedFileState state;
+    EXPECT_FALSE(fileExchange(transport, state).has_value());
+    EXPECT_TRUE(state.nameRead);
+    EXPECT_EQ(state.name, QString());
+    EXPECT_EQ(allFiles(), QStringList{QStringLiteral("backup/QuillMk_.xml")});
+    EXPECT_EQ(read(folder + QStringLiteral("QuillMk_.xml")), QByteArray());
+}
+
+TEST_F(AgentExchangeTest, ShortReplyAndHostileNamesWriteNoFile)
+{
+    const QByteArray payload = "<config/>";
+    const QList<QByteArray> replies = {
+        MakeAgentReply("pc").left(200),   // then the agent closes
+        MakeAgentReply("../x"),
+        MakeAgentReply("../../etc/x"),
+        MakeAgentReply("sub/x"),
+        MakeAgentReply("..\\x"),
+        MakeAgentReply("x", 202),
+        MakeAgentReply("x", 255),
+        MakeAgentReply(QByteArray("x\0y", 3)),
+    };
+    for (const QByteArray &reply : replies) {
+        FakeAgent agent;
+        agent.addScript(AgentScript::Reply(reply, payload));
+        AgentClient transport = client(agent.port());
+        ReceivedFileState state;
+        const std::optional<AgentError> failure = fileExchange(transport, state);
+        ASSERT_TRUE(failure.has_value()) << reply.mid(101, 12).toHex().constData();
+        EXPECT_EQ(failure->kind(), AgentError::Kind::Other);
+        EXPECT_FALSE(state.created);
+        EXPECT_TRUE(state.name.isEmpty());
+        EXPECT_TRUE(allFiles().isEmpty()) << allFiles().join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+TEST_F(AgentExchangeTest, StallFailsWithTheReadTimeOutAndKeepsWhatArrived)
+{
+    FakeAgent agent;
+    AgentScript stall = AgentScript::Reply(MakeAgentReply("stall"), "<config><part");
+    stall.hold = true;
+    agent.addScript(stall);
+    AgentClient transport = client(agent.port());
+    ReceivedFileState state;
+    QElapsedTimer timer;
+    timer.start();
+    const std::optional<AgentError> failure = fileExchange(transport, state);
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->kind(), AgentError::Kind::Other);
+    EXPECT_EQ(failure->message(), QStringLiteral("Read timed out."));
+    EXPECT_GE(timer.elapsed(), ReadTimeout);
+    EXPECT_TRUE(state.created);
+    EXPECT_EQ(state.name, QStringLiteral("stall"));
+    EXPECT_EQ(read(folder + QStringLiteral("QuillMk_stall.xml")), QByteArray("<config><part"));
+}
+
+TEST_F(AgentExchangeTest, EndlessStreamIsCutAtTheSizeLimit)
+{
+    FakeAgent agent;
+    AgentScript endless = AgentScript::Reply(MakeAgentReply("flood"));
+    endless.streamBytes = qint64(2) * 1024 * 1024 * 1024;
+    agent.addScript(endless);
+    AgentClient transport = client(agent.port(), 5000);
+    ReceivedFileState state;
+    const std::optional<AgentError> failure = fileExchange(transport, state, 4 * 1024 * 1024);
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_TRUE(failure->message().contains(QLatin1String("larger than 4194304 bytes")));
+    EXPECT_FALSE(state.created);
+    transport.disconnect();
+    ASSERT_TRUE(agent.waitForConnections(1));
+    EXPECT_TRUE(agent.connections().first().sendFailed);
+    EXPECT_LT(agent.connections().first().bytesSent, qint64(1024) * 1024 * 1024);
+    EXPECT_TRUE(allFiles().isEmpty());
+}
+
+TEST_F(AgentExchangeTest, PlantedLinkIsReplacedNotFollowed)
+{
+    const QString victim = top.path() + QStringLiteral("/victim.txt");
+    {
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("keep me");
+    }
+    ASSERT_TRUE(QFile::link(victim, folder + QStringLiteral("QuillMk_pc.xml")));
+    FakeAgent agent;
+    agent.addScript(AgentScript::Reply(MakeAgentReply("pc"), "<config/>"));
+    AgentClient transport = client(agent.port());
+    ReceivedFileState state;
+    EXPECT_FALSE(fileExchange(transport, state).has_value());
+    EXPECT_FALSE(QFileInfo(folder + QStringLiteral("QuillMk_pc.xml")).isSymLink());
+    EXPECT_EQ(read(folder + QStringLiteral("QuillMk_pc.xml")), QByteArray("<config/>"));
+    EXPECT_EQ(read(victim), QByteArray("keep me"));
+}
+
+TEST_F(AgentExchangeTest, SameFileNameWaitsForTheScanHoldingIt)
+{
+    const QString path = folder + QStringLiteral("QuillMk_same.xml");
+    KeyedLock::Guard held = LockInventoryFile(path);
+
+    FakeAgent agent;
+    agent.addScript(AgentScript::Reply(MakeAgentReply("same"), "<second/>"));
+    std::atomic<bool> done{false};
+    std::thread second([&] {
+        AgentClient transport = client(agent.port(), 5000);
+        ReceivedFileState state;
+        EXPECT_FALSE(fileExchange(transport, state).has_value());
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(done);
+    EXPECT_FALSE(QFile::exists(path));
+    held.release();
+    second.join();
+    EXPECT_EQ(read(path), QByteArray("<second/>"));
+}
+
+TEST_F(AgentExchangeTest, ConnectFailuresAreToldApart)
+{
+    const auto failureOf = [](const QString &host, quint16 port, int timeout) -> std::optional<AgentError> {
+        AgentClient transport(host, port, ReadTimeout);
+        try {
+            transport.connectToAgent(timeout);
+            return std::nullopt;
+        } catch (const AgentError &e) {
+            return e;
+        }
+    };
+
+    std::optional<AgentError> refused = failureOf(QStringLiteral("127.0.0.1"), qmtest::RefusedPort(), 2000);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->kind(), AgentError::Kind::SocketError);
+
+    // An empty label: the resolver refuses it without asking any name server.
+    std::optional<AgentError> unresolved = failureOf(QStringLiteral("agent..invalid"), 8099, 2000);
+    ASSERT_TRUE(unresolved.has_value());
+    EXPECT_EQ(unresolved->kind(), AgentError::Kind::SocketError);
+
+    qmtest::BlackholeListener blackhole;
+    if (!blackhole.saturated())
+        GTEST_SKIP() << "the listener's backlog could not be filled";
+    QElapsedTimer timer;
+    timer.start();
+    std::optional<AgentError> timedOut = failureOf(QStringLiteral("127.0.0.1"), blackhole.port(), 300);
+    ASSERT_TRUE(timedOut.has_value());
+    EXPECT_EQ(timedOut->kind(), AgentError::Kind::ConnectTimeout);
+    EXPECT_GE(timer.elapsed(), 290);
+    EXPECT_LT(timer.elapsed(), 2000);
+}
+
+TEST_F(AgentExchangeTest, AStopRequestEndsThePauseAndTheWaitsEarly)
+{
+    // The pool asks its threads to stop at shut-down: neither the 30 s pause nor a read
+    // time-out may hold the program up.
+    FakeAgent agent;
+    AgentScript silent;
+    silent.hold = true;
+    agent.addScript(silent);
+    for (const bool pauseOnly : {true, false}) {
+        std::atomic<bool> stopped{false};
+        QThread *thread = QThread::create([&] {
+            try {
+                if (pauseOnly) {
+                    InterruptiblePause(RefreshWaitTime);
+                } else {
+                    AgentClient transport = client(agent.port(), 60000);
+                    transport.connectToAgent(ConnectTimeout);
+                    transport.writeLine(QByteArray(FileCommand));
+                    transport.readExactly(AgentReplySize);
+                }
+            } catch (const AgentError &) {
+                stopped = true;
+            }
+        });
+        QElapsedTimer timer;
+        timer.start();
+        thread->start();
+        QThread::msleep(200);
+        thread->requestInterruption();
+        EXPECT_TRUE(thread->wait(3000));
+        EXPECT_TRUE(stopped);
+        EXPECT_LT(timer.elapsed(), 3000);
+        delete thread;
+    }
+}

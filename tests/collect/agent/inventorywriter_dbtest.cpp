@@ -1,0 +1,250 @@
+#include "collect/agent/inventorywriter.h"
+#include "collect/inventorystore.h"
+#include "collect/wmi/inventorysections.h"
+#include "core/db/dbquery.h"
+
+#include "collect/agent/inventoryfixture.h"
+#include "support/testdb.h"
+
+#include <QDomDocument>
+
+#include <gtest/gtest.h>
+
+using namespace qm;
+
+namespace {
+
+constexpr int Id = 7;
+
+class InventoryWriterTest : public qmtest::DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        createInventoryDatabase();
+        db->exec(QStringLiteral("insert into zelvar_db.computer (__id,_ip,_computer_name,_current_username,_method,"
+                                "_status,_cpu_number) values (7,'10.0.0.7','before','nobody','tcp',1,9),"
+                                "(8,'10.0.0.8','EIGHT','carol','tcp',1,4),(42,'10.0.0.42','FORTYTWO','dave','tcp',1,1)"));
+        connection.open(qmtest::TestDbSettings(QStringLiteral("zelvar_db")));
+    }
+
+    void TearDown() override
+    {
+        connection.close();
+        DatabaseTest::TearDown();
+    }
+
+    void store(const QString &xml, int computerId = Id) { store(xml.toUtf8(), computerId); }
+    void store(const QByteArray &xml, int computerId = Id)
+    {
+        QDomDocument document;
+        ASSERT_TRUE(document.setContent(xml)) << xml.left(200).constData();
+        DbQuery query(&connection);
+        InventoryWriter(document, computerId, query);
+    }
+
+    int count(const QString &table, int generation, int computerId = Id)
+    {
+        return db->value(QStringLiteral("select count(*) from zelvar_db.%1 where _computer_id=%2 and _mostupdate=%3")
+                             .arg(table)
+                             .arg(computerId)
+                             .arg(generation))
+            .toInt();
+    }
+
+    QString value(const QString &sql) { return db->value(sql); }
+
+    QString computerRow(int computerId = Id)
+    {
+        return value(QStringLiteral("select concat_ws('|',_computer_name,_current_username,_cpu_number,"
+                                    "_physical_total_memory,_physical_used_slot,_physical_slot,_hd_number,_hd_space,"
+                                    "_hd_freespace,_ip) from zelvar_db.computer where __id=%1")
+                         .arg(computerId));
+    }
+
+    // Every row of every computer but `computerId`, in every table the writer touches.
+    QStringList otherRows(int computerId = Id)
+    {
+        QStringList rows = db->rows(QStringLiteral("select * from zelvar_db.computer where __id<>%1 order by __id").arg(computerId));
+        for (const QString &table : InventoryTableList(true))
+            rows += db->rows(QStringLiteral("select '%1',t.* from zelvar_db.%1 t where _computer_id<>%2 order by __id")
+                                 .arg(table)
+                                 .arg(computerId));
+        return rows;
+    }
+
+    DbConnection connection;
+};
+
+// A document of a few records around a Computer element.
+QString Doc(const QString &body)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><config>") + body + QStringLiteral("</config>");
+}
+
+} // namespace
+
+TEST_F(InventoryWriterTest, EverySectionLandsInItsTableAndGenerationsTurnOver)
+{
+    store(agenttest::AllSectionsDocument(QStringLiteral("x"), 1, QStringLiteral("OTHERPC")), 8);
+    const QStringList others = otherRows();
+
+    store(agenttest::AllSectionsDocument(QStringLiteral("a")));
+    for (const InventorySection &section : InventorySections())
+        EXPECT_EQ(count(section.table, 1), 1) << section.table.toStdString();
+    EXPECT_EQ(computerRow(), QStringLiteral("AGENTPC|alice|2|8589934592|2|0|1|512110190592|123456789012|10.0.0.7"));
+    EXPECT_EQ(value(QStringLiteral("select _Caption from zelvar_db.ci_bios where _computer_id=7")), QStringLiteral("a1"));
+    EXPECT_EQ(value(QStringLiteral("select _name from zelvar_db.ci_driver where _computer_id=7")), QStringLiteral("a1"));
+
+    store(agenttest::AllSectionsDocument(QStringLiteral("b")));
+    store(agenttest::AllSectionsDocument(QStringLiteral("c"), 2));
+    for (const InventorySection &section : InventorySections()) {
+        EXPECT_EQ(count(section.table, 0), 1) << section.table.toStdString();
+        EXPECT_EQ(count(section.table, 1), 2) << section.table.toStdString();
+    }
+    EXPECT_EQ(db->column(QStringLiteral("select _Caption from zelvar_db.ci_bios where _computer_id=7 order by __id")),
+              (QStringList{QStringLiteral("b1"), QStringLiteral("c1"), QStringLiteral("c2")}));
+    EXPECT_EQ(otherRows(), others);
+}
+
+TEST_F(InventoryWriterTest, AnEmptyDocumentStillTurnsTheGenerationsOver)
+{
+    store(agenttest::AllSectionsDocument(QStringLiteral("a")));
+    const QString row = computerRow();
+    store(Doc(QString()));
+    for (const InventorySection &section : InventorySections()) {
+        EXPECT_EQ(count(section.table, 1), 0) << section.table.toStdString();
+        EXPECT_EQ(count(section.table, 0), 1) << section.table.toStdString();
+    }
+    EXPECT_EQ(computerRow(), row);
+}
+
+TEST_F(InventoryWriterTest, ComputerElementUpdatesTheRowOnlyWhenEveryNumberReads)
+{
+    const QString computer = QStringLiteral(
+        "<Computer><Computer_Name>%1</Computer_Name><Current_Username>u</Current_Username><CPU_Number>%2</CPU_Number>"
+        "<Physical_Total_Memory>1</Physical_Total_Memory><Physical_Used_Slot>1</Physical_Used_Slot>"
+        "<Physical_Slot>1</Physical_Slot><Harddisk_Number>1</Harddisk_Number><Harddisk_Space>1</Harddisk_Space>"
+        "<Harddisk_Freespace>1</Harddisk_Freespace></Computer>");
+    const QString bios = QStringLiteral("<BIOS no=\"1\"><Caption>kept</Caption></BIOS>");
+
+    // An empty count: no update, not even of the name; the records are stored all the same.
+    store(Doc(computer.arg(QLatin1String("NEW"), QString()) + bios));
+    EXPECT_EQ(computerRow(), QStringLiteral("before|nobody|9|0|0|0|0|0|0|10.0.0.7"));
+    EXPECT_EQ(count(QStringLiteral("ci_bios"), 1), 1);
+
+    // Two Computer elements: the later one stands.
+    store(Doc(computer.arg(QLatin1String("FIRST"), QLatin1String("3"))
+              + computer.arg(QLatin1String("SECOND"), QLatin1String("4"))));
+    EXPECT_EQ(computerRow(), QStringLiteral("SECOND|u|4|1|1|1|1|1|1|10.0.0.7"));
+}
+
+TEST_F(InventoryWriterTest, RecordSectionsByExactNameAndTheirSpecialColumns)
+{
+    store(Doc(QStringLiteral(
+        "<!-- a comment --><?pi x?>"
+        "<_1394_Controller no=\"1\"><Caption>fw</Caption></_1394_Controller>"
+        "<_1394_controller no=\"1\"><Caption>lower</Caption></_1394_controller><Bus no=\"1\"><Caption>x</Caption></Bus><Cpu no=\"1\"/><computer/>"
+        "<Serial_Port no=\"1\"><Binary>true</Binary><Binary_>false</Binary_><Caption>COM1</Caption></Serial_Port>"
+        "<Network_Adapter no=\"1\"><CreationClassName></CreationClassName><Caption>eth</Caption></Network_Adapter>"
+        "<Floppy_Drive no=\"1\"><CreationClassName>Win32_FloppyDrive</CreationClassName></Floppy_Drive>"
+        "<Drivers no=\"1\"><Name>e1000</Name></Drivers><Drivers no=\"2\"/>"
+        "<Installed_Packs no=\"1\"><DisplayName>KB1</DisplayName></Installed_Packs>"
+        "<Installed_Packs no=\"2\"><DisplayName>KB1</DisplayName></Installed_Packs>"
+        "<Keyboard no=\"1\"><Caption>first</Caption><Caption>second</Caption><Extra>ignored</Extra></Keyboard>"
+        "<Monitor no=\"1\"><Caption>bad<b/></Caption></Monitor>"
+        "<Monitor no=\"2\"><Caption>bad<!-- c --></Caption></Monitor>"
+        "<Monitor no=\"3\"><Caption>good</Caption></Monitor>"
+        "<Running_Services no=\"1\"><Caption>no session</Caption></Running_Services>")));
+
+    const struct
+    {
+        const char *query;
+        const char *expected;
+    } cases[] = {
+        {"select group_concat(_Caption) from ci_1394controller", "fw"},
+        {"select count(*) from ci_bus", "0"},
+        {"select count(*) from ci_processor", "0"},
+        {"select _Binary_ from ci_serialport", "1"},
+        {"select _CreationClassName from ci_networkadapter", "0"},
+        {"select _CreationClassName from ci_floppydrive", "Win32_FloppyDrive"},
+        {"select group_concat(_name order by __id separator '/') from ci_driver", "e1000/"},
+        {"select count(*) from ci_installedpacks", "2"},
+        {"select _Caption from ci_keyboard", "first"},
+        {"select group_concat(_Caption) from ci_desktopmonitor", "good"},
+    };
+    for (const auto &c : cases) {
+        const QString sql = QString::fromLatin1(c.query).replace(QLatin1String(" from "), QLatin1String(" from zelvar_db."))
+                            + QLatin1String(" where _computer_id=7 and _mostupdate=1");
+        EXPECT_EQ(value(sql).toStdString(), c.expected) << c.query;
+    }
+}
+
+TEST_F(InventoryWriterTest, InstalledSoftwareIsStoredOncePerNameAndVersion)
+{
+    const QString record = QStringLiteral("<Installed_Software no=\"1\"><DisplayName>%1</DisplayName>"
+                                          "<DisplayVersion>%2</DisplayVersion><Publisher>p</Publisher></Installed_Software>");
+    // A name without a version, then 1.0 (which the first row takes), 2.0, none again, 1.0 again.
+    store(Doc(record.arg(QLatin1String("Editor"), QString()) + record.arg(QLatin1String("Editor"), QLatin1String("1.0"))
+              + record.arg(QLatin1String("Editor"), QLatin1String("2.0")) + record.arg(QLatin1String("Editor"), QString())
+              + record.arg(QLatin1String("Editor"), QLatin1String("1.0"))
+              // Blanks around name and version: looked up without them, stored with them (the
+              // server's collation ignores trailing blanks).
+              + record.arg(QLatin1String("Viewer  "), QLatin1String("3.1"))
+              + record.arg(QLatin1String(" Viewer"), QLatin1String(" 3.1 "))));
+    EXPECT_EQ(db->rows(QStringLiteral("select _DisplayName,_DisplayVersion from zelvar_db.ci_installedsoftwares "
+                                      "where _computer_id=7 and _mostupdate=1 order by __id")),
+              (QStringList{QStringLiteral("Editor|1.0"), QStringLiteral("Editor|2.0"), QStringLiteral("Viewer  |3.1")}));
+}
+
+TEST_F(InventoryWriterTest, DocumentValuesNeverChangeAStatementsShape)
+{
+    store(agenttest::AllSectionsDocument(QStringLiteral("x"), 1, QStringLiteral("OTHERPC")), 8);
+    store(agenttest::AllSectionsDocument(QStringLiteral("y"), 1, QStringLiteral("ANSWER")), 42);
+    const QStringList others = otherRows();
+    const int processesOf42 = count(QStringLiteral("ci_process"), 1, 42);
+
+    store(Doc(QStringLiteral(
+        "<Computer><Computer_Name>PC\"; drop table computer; -- </Computer_Name><Current_Username>O'Brien\\</Current_Username>"
+        "<CPU_Number>1</CPU_Number><Physical_Total_Memory>1</Physical_Total_Memory><Physical_Used_Slot>1</Physical_Used_Slot>"
+        "<Physical_Slot>1</Physical_Slot><Harddisk_Number>1</Harddisk_Number><Harddisk_Space>1</Harddisk_Space>"
+        "<Harddisk_Freespace>0 where 1=1 -- </Harddisk_Freespace></Computer>"
+        "<BIOS no=\"1\"><Caption>say \"hi\" it's C:\\Windows\\temp\\new</Caption><Manufacturer>a\\\"),(42,\"x</Manufacturer></BIOS>"
+        "<Running_Services no=\"1\"><Caption>p</Caption><SessionId>1),(42,\"planted\",1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1</SessionId></Running_Services>"
+        "<Running_Services no=\"2\"><Caption>q</Caption><SessionId>2</SessionId><Priority>0 where 1=1 -- </Priority></Running_Services>"
+        "<Installed_Software no=\"1\"><DisplayName>x\" or 1=1 -- </DisplayName><DisplayVersion>1\" WHERE 1=1 -- </DisplayVersion></Installed_Software>")));
+
+    EXPECT_EQ(otherRows(), others);
+    EXPECT_EQ(count(QStringLiteral("ci_process"), 1, 42), processesOf42);
+    // The computer update was refused as a whole.
+    EXPECT_EQ(computerRow(), QStringLiteral("before|nobody|9|0|0|0|0|0|0|10.0.0.7"));
+    EXPECT_EQ(db->rows(QStringLiteral("select _Caption,_Manufacturer from zelvar_db.ci_bios where _computer_id=7")),
+              QStringList{QStringLiteral("say \"hi\" it's C:\\Windows\\temp\\new|a\\\"),(42,\"x")});
+    EXPECT_EQ(db->rows(QStringLiteral("select _DisplayName,_DisplayVersion from zelvar_db.ci_installedsoftwares where _computer_id=7")),
+              QStringList{QStringLiteral("x\" or 1=1 -- |1\" WHERE 1=1 -- ")});
+    EXPECT_EQ(value(QStringLiteral("select count(*) from zelvar_db.ci_process where _Caption='planted'")), QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from zelvar_db.computer")), QStringLiteral("3"));
+}
+
+TEST_F(InventoryWriterTest, AStoreThatCannotCommitLeavesThePreviousGenerations)
+{
+    store(agenttest::AllSectionsDocument(QStringLiteral("a")));
+    const QStringList before = db->rows(QStringLiteral("select * from zelvar_db.ci_bios order by __id"));
+
+    // Not committed: everything rolls back.
+    {
+        InventoryStore open(connection, Id, InventoryTableList(true));
+        open.execute(QStringLiteral("insert into ci_bios (_computer_id,_Caption) values (7,'uncommitted')"));
+    }
+    EXPECT_EQ(db->rows(QStringLiteral("select * from zelvar_db.ci_bios order by __id")), before);
+
+    // The connection is lost in the middle: the writer fails, and the rows stand as they were.
+    const QString id = connection.query(QStringLiteral("select connection_id()")).value(0);
+    InventoryStore lost(connection, Id, InventoryTableList(true));
+    db->exec(QStringLiteral("kill ") + id);
+    lost.insertRow(QStringLiteral("insert into ci_bios (_computer_id,_Caption) values ("),
+                   QStringLiteral("insert into ci_bios (_computer_id,_Caption) values (7,'lost')"));
+    EXPECT_THROW(lost.commit(), DbError);
+    EXPECT_EQ(db->rows(QStringLiteral("select * from zelvar_db.ci_bios order by __id")), before);
+}
