@@ -1,10 +1,9 @@
 #include "ui/views/listexportcommand.h"
 
-#include "core/messageboxes.h"
 #include "core/messages.h"
 #include "core/paths.h"
-#include "core/systemlog.h"
 #include "core/windowhelpers.h"
+#include "ui/views/viewfailure.h"
 
 #include <QFileDialog>
 #include <QSaveFile>
@@ -57,9 +56,7 @@ QString ExportListCommand(QWidget *parent, ExportKind kind, const ExportTable &t
     if (!file.open(QIODevice::WriteOnly)
         || (newFile && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup))
         || file.write(document) != document.size() || !file.commit()) {
-        const QString text = WithFailure(format.errorText, file.errorString());
-        ShowErrorBox(text);
-        WriteSystemLog(text, LogLevelError);
+        ShowAndLogError(WithFailure(format.errorText, file.errorString()));
         return {};
     }
     SetStatusText(QString::fromUtf8(MsgExportCompleted));
