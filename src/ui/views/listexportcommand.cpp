@@ -2,7 +2,7 @@
 
 #include "core/messages.h"
 #include "core/paths.h"
-#include "core/windowhelpers.h"
+#include "ui/main/windowhelpers.h"
 #include "ui/views/viewfailure.h"
 
 #include <QFileDialog>
