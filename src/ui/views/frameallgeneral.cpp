@@ -3,9 +3,22 @@
 #include "core/store/allgeneralstore.h"
 #include "ui/views/viewfailure.h"
 
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <memory>
 
 namespace qm {
+
+QStringList WindowTreeTexts(const QWidget *widget)
+{
+    QStringList texts;
+    const auto *tree = widget->window()->findChild<const QTreeWidget *>(QStringLiteral("TntTreeView"));
+    if (!tree)
+        return texts;
+    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget *>(tree)); *it; ++it)
+        texts << (*it)->text(0);
+    return texts;
+}
 
 SortFlagTable &TFrameAllGeneralInformation::SortFlags()
 {
@@ -21,7 +34,7 @@ TFrameAllGeneralInformation::TFrameAllGeneralInformation(QWidget *parent)
 void TFrameAllGeneralInformation::LoadAllGeneral()
 {
     const CategoryShowFlags show = CurrentCategoryShowFlags();
-    const QStringList nodes = m_treeSource ? m_treeSource() : QStringList();
+    const QStringList nodes = m_treeSource ? m_treeSource() : WindowTreeTexts(this);
     list()->setColumns(AllComputerColumns(AllGeneralCaptions(show)));
     const int serial = beginLoad();
     auto rows = std::make_shared<ListRows>();

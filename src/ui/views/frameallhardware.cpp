@@ -20,7 +20,7 @@ QComboBox *FilterList(const char *objectName, const QStringList &entries, QWidge
     list->addItem(QString::fromLatin1(PleaseSelectEntry));
     list->addItems(entries);
     list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    list->setMinimumContentsLength(20);
+    list->setMinimumContentsLength(8);
     list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return list;
 }
@@ -62,17 +62,24 @@ TFrameAllHardwareInformation::TFrameAllHardwareInformation(QWidget *parent)
     const struct
     {
         const char *label;
+        const char *labelName;
         QComboBox *list;
         int row, column;
     } cells[] = {
-        {"CPU :", m_cpu, 0, 0},           {"OS :", m_os, 1, 0},
-        {"Physical Memory :", m_memory, 2, 0}, {"Memory Slots :", m_memorySlots, 3, 0},
-        {"Memory Used Slots :", m_memoryUsedSlots, 4, 0}, {"No of CPU :", m_cpuCount, 0, 2},
-        {"BIOS :", m_bios, 1, 2},         {"No of HD :", m_disks, 2, 2},
-        {"HD Space :", m_diskSpace, 3, 2}, {"HD Freespace :", m_diskFreeSpace, 4, 2},
+        {"CPU :", "TntLabelCPU", m_cpu, 0, 0},
+        {"OS :", "TntLabelOS", m_os, 1, 0},
+        {"Physical Memory :", "TntLabelPhysicalMemory", m_memory, 2, 0},
+        {"Memory Slots :", "TntLabelMemorySlots", m_memorySlots, 3, 0},
+        {"Memory Used Slots :", "TntLabelMemoryUsedSlots", m_memoryUsedSlots, 4, 0},
+        {"No of CPU :", "TntLabelNoOfCPU", m_cpuCount, 0, 2},
+        {"BIOS :", "TntLabelBIOS", m_bios, 1, 2},
+        {"No of HD :", "TntLabelNoOfHD", m_disks, 2, 2},
+        {"HD Space :", "TntLabelHDSpace", m_diskSpace, 3, 2},
+        {"HD Freespace :", "TntLabelHDFreespace", m_diskFreeSpace, 4, 2},
     };
     for (const auto &cell : cells) {
         auto *label = new QLabel(QString::fromLatin1(cell.label), box);
+        label->setObjectName(QString::fromLatin1(cell.labelName));
         QFont bold = label->font();
         bold.setBold(true);
         label->setFont(bold);

@@ -10,6 +10,7 @@
 
 #include "core/store/allhardwarestore.h"
 #include "ui/views/allcomputerframe.h"
+#include "ui/views/inventoryview.h"
 
 class QComboBox;
 class QPushButton;
@@ -19,14 +20,16 @@ namespace qm {
 inline constexpr char ERR90077[] = "ERR90077 : ";
 inline constexpr char ERR90078[] = "ERR90078 : ";
 
-class TFrameAllHardwareInformation : public AllComputerListFrame
+class TFrameAllHardwareInformation : public AllComputerListFrame, public InventoryView
 {
     Q_OBJECT
 public:
     explicit TFrameAllHardwareInformation(QWidget *parent = nullptr);
 
+    QWidget *Widget() override { return this; }
     // FillFilterCombos, then LoadAllHardware, in one pass of the worker.
-    void LoadAll();
+    void LoadAll() override;
+    void LoadComputer(const QString &) override {}
     // The processor, operating-system and BIOS lists refilled (and set to "Please Select...").
     void FillFilterCombos();
     // Columns at once, rows when read, for the selections as they are now.

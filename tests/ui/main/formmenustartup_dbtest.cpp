@@ -7,6 +7,8 @@
 #include "core/messages.h"
 #include "core/schema/schema.h"
 #include "core/texthelpers.h"
+#include "ui/views/frameallgeneral.h"
+#include "ui/views/frameallhardware.h"
 #include "ui/views/placeholderview.h"
 #include "ui/main/mainwindowdbtest.h"
 #include "ui/dialogs/formscheduling.h"
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QStackedWidget>
 #include <QTimer>
@@ -282,7 +285,14 @@ TEST_F(MainWindowDbTest, DoubleClickSelectsWhatTheViewsShow)
     select(QStringLiteral("ALL PC"));
     form->TntTreeViewDblClick();
     EXPECT_EQ(form->Selection, QStringLiteral("ALL PC"));
-    EXPECT_EQ(Find<TPlaceholderView>(*form, "FrameAllGeneralInformation")->LoadCount, 1);
+    // The general view lists the tree's computers: the group whose name begins with the
+    // address counts as that computer once more.
+    auto *general = Find<TFrameAllGeneralInformation>(*form, "FrameAllGeneralInformation");
+    QSignalSpy loaded(general, &TFrameAllGeneralInformation::loaded);
+    ASSERT_TRUE(general->isLoading());
+    ASSERT_TRUE(loaded.wait(30000));
+    ASSERT_EQ(general->list()->rowCountShown(), 2);
+    EXPECT_EQ(general->list()->shownRow(1).text(2), QStringLiteral("10.0.0.5"));
 }
 
 TEST_F(MainWindowDbTest, RemovePCDeletesTheComputerAndAllItsRows)
@@ -337,7 +347,7 @@ TEST_F(MainWindowDbTest, RemovePCDeletesTheComputerAndAllItsRows)
     EXPECT_EQ(treeCaptions(), QStringList({"ALL PC", "10.0.0.6 [Processing]"}));
     EXPECT_EQ(Find<TPlaceholderView>(*form, "FrameAllSoftwareInformation")->RebuildCount, 0);
     EXPECT_EQ(form->Selection, QStringLiteral("ALL PC"));
-    EXPECT_EQ(Find<QStackedWidget>(*form, "PanelViews")->currentWidget(), Find<TPlaceholderView>(*form, "FrameAllGeneralInformation"));
+    EXPECT_EQ(Find<QStackedWidget>(*form, "PanelViews")->currentWidget(), Find<QWidget>(*form, "FrameAllGeneralInformation"));
     EXPECT_TRUE(Find<QProgressBar>(*form, "ProgressBar")->isHidden());
     EXPECT_EQ(Find<QLabel>(*form, "StatusPanelText")->text(),
               QStringLiteral("This PC 10.0.0.5 and its information have been removed from the database successfully."));

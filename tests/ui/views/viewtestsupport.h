@@ -4,7 +4,7 @@
 // file chooser that answers with a prepared path and counts its calls, and readable texts in
 // failure messages.
 
-#include "core/mainwindowhooks.h"
+#include "ui/main/mainwindowhooks.h"
 #include "ui/views/listexportcommand.h"
 
 #include <QStringList>
@@ -26,7 +26,6 @@ public:
     void setSchedulingChecks(bool, bool) override {}
     void setToolButtonsEnabled(bool) override {}
     void setStatusText(const QString &text) override { texts.append(text); }
-    QSize windowSize() const override { return {}; }
 
     QStringList texts;
 };
