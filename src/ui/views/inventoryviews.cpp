@@ -5,6 +5,7 @@
 
 #include "ui/views/frameallgeneral.h"
 #include "ui/views/frameallhardware.h"
+#include "ui/views/framegeneral.h"
 #include "ui/views/placeholderview.h"
 
 namespace qm {
@@ -47,6 +48,7 @@ InventoryView *CreateInventoryView(InventoryViewSlot slot, QWidget *parent)
     case InventoryViewSlot::AllHardware:
         return new TFrameAllHardwareInformation(parent);
     case InventoryViewSlot::General:
+        return new TFrameGeneralInformation(parent);
     case InventoryViewSlot::Software:
     case InventoryViewSlot::Hardware:
     case InventoryViewSlot::AllSoftware:

@@ -1,5 +1,7 @@
 #include "ui/views/listmodel.h"
 
+#include <QFont>
+
 namespace qm {
 
 void InventoryListModel::setColumns(const QList<ListColumn> &columns)
@@ -53,6 +55,12 @@ QVariant InventoryListModel::data(const QModelIndex &index, int role) const
         return {};
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
         return m_rows[std::size_t(index.row())].text(index.column());
+    if (role == Qt::FontRole && m_emphasizedCaptions && index.column() == 0) {
+        QFont font;
+        font.setBold(true);
+        font.setUnderline(true);
+        return font;
+    }
     return {};
 }
 

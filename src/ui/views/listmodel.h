@@ -36,6 +36,9 @@ public:
     // Columns and rows cleared.
     void clear();
 
+    // Captions (column 0) drawn bold and underlined: the heading rows of a list of labels and values.
+    void setEmphasizedCaptions(bool on) { m_emphasizedCaptions = on; }
+
     const ListRow &listRow(int row) const { return m_rows[std::size_t(row)]; }
     const ListRows &rows() const { return m_rows; }
 
@@ -48,6 +51,7 @@ public:
 private:
     QList<ListColumn> m_columns;
     ListRows m_rows;
+    bool m_emphasizedCaptions = false;
 };
 
 } // namespace qm

@@ -9,6 +9,7 @@
 #include "core/texthelpers.h"
 #include "ui/views/frameallgeneral.h"
 #include "ui/views/frameallhardware.h"
+#include "ui/views/framegeneral.h"
 #include "ui/views/placeholderview.h"
 #include "ui/main/mainwindowdbtest.h"
 #include "ui/dialogs/formscheduling.h"
@@ -276,7 +277,10 @@ TEST_F(MainWindowDbTest, DoubleClickSelectsWhatTheViewsShow)
     select(QStringLiteral("10.0.0.5 [Active]"));
     form->TntTreeViewDblClick();
     EXPECT_EQ(form->Selection, QStringLiteral("10.0.0.5"));
-    EXPECT_EQ(Find<TPlaceholderView>(*form, "FrameGeneralInformation")->LoadedAddress, QStringLiteral("10.0.0.5"));
+    auto *one = Find<TFrameGeneralInformation>(*form, "FrameGeneralInformation");
+    QSignalSpy oneLoaded(one, &TFrameGeneralInformation::loaded);
+    ASSERT_TRUE(oneLoaded.wait(30000));
+    EXPECT_EQ(one->list()->shownRow(3).text(1), QStringLiteral("10.0.0.5"));   // the "IP" value
 
     select(QStringLiteral("10.0.0.5 lab"));   // a group: nothing
     form->TntTreeViewDblClick();
