@@ -3,11 +3,10 @@
 // pop-up menu, and the failure boxes.
 
 #include "core/categories.h"
-#include "support/testdb.h"
-#include "support/viewseed.h"
 #include "ui/views/frameallgeneral.h"
 #include "ui/views/frameallhardware.h"
 #include "ui/views/viewloader.h"
+#include "viewdbtest.h"
 #include "viewtestsupport.h"
 
 #include <QAction>
@@ -22,27 +21,10 @@ namespace {
 
 using namespace qm;
 
-class AllViewsTest : public qmtest::DatabaseTest
+class AllViewsTest : public qmtest::SeededViewTest
 {
 protected:
-    void SetUp() override
-    {
-        DatabaseTest::SetUp();
-        createInventoryDatabase();
-        qmtest::SeedViewDatabase(*db);
-        folder->prepare();
-        m_oldCategories = InventoryCategories;
-        AssignInventoryCategoryNames();
-        for (TInventoryCategory &category : InventoryCategories)
-            category.Show = true;
-        SetViewDbSettingsSource([] { return qmtest::TestDbSettings(QStringLiteral("zelvar_db")); });
-    }
-    void TearDown() override
-    {
-        SetViewDbSettingsSource({});
-        InventoryCategories = m_oldCategories;
-        DatabaseTest::TearDown();
-    }
+    AllViewsTest() : SeededViewTest(true) {}
     template <class Frame>
     void waitLoaded(Frame &frame)
     {
@@ -73,8 +55,6 @@ protected:
         return texts;
     }
 
-private:
-    std::array<TInventoryCategory, InventoryCategoryCount> m_oldCategories;
 };
 
 TEST_F(AllViewsTest, GeneralViewLoadsOnTheWorkerAndShowsTheTreesComputers)

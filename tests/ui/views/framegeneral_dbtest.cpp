@@ -3,10 +3,9 @@
 // heading rows, and the failure box.
 
 #include "core/categories.h"
-#include "support/testdb.h"
-#include "support/viewseed.h"
 #include "ui/views/framegeneral.h"
 #include "ui/views/viewloader.h"
+#include "viewdbtest.h"
 #include "viewtestsupport.h"
 
 #include <QAction>
@@ -17,27 +16,10 @@ namespace {
 
 using namespace qm;
 
-class FrameGeneralTest : public qmtest::DatabaseTest
+class FrameGeneralTest : public qmtest::SeededViewTest
 {
 protected:
-    void SetUp() override
-    {
-        DatabaseTest::SetUp();
-        createInventoryDatabase();
-        qmtest::SeedViewDatabase(*db);
-        folder->prepare();
-        m_oldCategories = InventoryCategories;
-        AssignInventoryCategoryNames();
-        for (TInventoryCategory &category : InventoryCategories)
-            category.Show = false;
-        SetViewDbSettingsSource([] { return qmtest::TestDbSettings(QStringLiteral("zelvar_db")); });
-    }
-    void TearDown() override
-    {
-        SetViewDbSettingsSource({});
-        InventoryCategories = m_oldCategories;
-        DatabaseTest::TearDown();
-    }
+    FrameGeneralTest() : SeededViewTest(false) {}
     // The rows as "caption|value" after loading an address.
     QStringList load(const QString &address)
     {
@@ -52,8 +34,6 @@ protected:
 
     TFrameGeneralInformation frame;
 
-private:
-    std::array<TInventoryCategory, InventoryCategoryCount> m_oldCategories;
 };
 
 const QStringList kFixedUnknown{"Computer|", "|", "IP|", "|", "Operation System|", "| ", "Serial Number|", "|",
