@@ -1,12 +1,13 @@
 // quillmark-viewshow: shows one of the all-computer views over a database (for instance one
 // that quillmark-dbgen filled), to look at it with real amounts of data.
-//   build/bench/quillmark-viewshow --port 31004 --view general|hardware [--sort N]
+//   build/bench/quillmark-viewshow --port 31004 --view general|hardware|computer [--address A] [--sort N]
 
 #include "core/categories.h"
 #include "core/paths.h"
 #include "core/messages.h"
 #include "ui/views/frameallgeneral.h"
 #include "ui/views/frameallhardware.h"
+#include "ui/views/framegeneral.h"
 #include "ui/views/viewloader.h"
 
 #include <QApplication>
@@ -25,7 +26,9 @@ int main(int argc, char **argv)
                                   QStringLiteral("general"));
     const QCommandLineOption sort(QStringLiteral("sort"), QStringLiteral("Column position to click once loaded."),
                                   QStringLiteral("n"), QStringLiteral("-1"));
-    parser.addOptions({port, view, sort});
+    const QCommandLineOption address(QStringLiteral("address"), QStringLiteral("The computer of --view computer."),
+                                     QStringLiteral("address"), QStringLiteral("10.0.0.1"));
+    parser.addOptions({port, view, sort, address});
     parser.process(app);
 
     qm::AssignInventoryCategoryNames();
@@ -43,6 +46,13 @@ int main(int argc, char **argv)
 
     QMainWindow window;
     window.resize(1380, 860);
+    if (parser.value(view) == QLatin1String("computer")) {
+        auto *one = new qm::TFrameGeneralInformation(&window);
+        one->LoadComputer(parser.value(address));
+        window.setCentralWidget(one);
+        window.show();
+        return app.exec();
+    }
     qm::AllComputerListFrame *frame = nullptr;
     if (parser.value(view) == QLatin1String("hardware")) {
         auto *hardware = new qm::TFrameAllHardwareInformation(&window);
