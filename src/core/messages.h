@@ -142,22 +142,6 @@ inline constexpr char SpreadsheetXmlHeader[] =
     "  xmlns:html=\"http://www.w3.org/TR/REC-html40\"><Worksheet ss:Name=\"Table1\"><Table>";
 inline constexpr char SpreadsheetXmlFooter[] = "</Table></Worksheet></Workbook>";
 
-// ---- Report pages and HTML exports -----------------------------------------------------------
-// The fixed text before and after every generated report page and every HTML export.
-inline constexpr char ReportPageHeader[] =
-    "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>zelvar Quillmark Server - know every machine you run"
-    "</title><meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">"
-    "<meta name=\"author\" content=\"www.quillmark.invalid\">"
-    "<meta name=\"copyright\" content=\"Copyright zelvar. All rights reserved.\">"
-    "<link rel=\"Shortcut Icon\" href=\"http://www.quillmark.invalid/favicon.ico\">"
-    "<link rel=\"stylesheet\" type=\"text/css\" href=\"images/styles.css\" title=\"default\"></head><body>"
-    "<table width=\"800\" height=\"70\" border=\"0\" cellpadding=\"0\" cellspacing=\"0\"><tr height=\"10\">"
-    "<td colspan=\"3\"></td></tr><tr><td width=\"10\"></td><td><img src=\"images/logo.gif\" border=\"0\"></td>"
-    "<td></td></tr></table>";
-inline constexpr char ReportPageFooter[] =
-    "<br><hr align=\"center\" noshade=\"noshade\" size=\"1\" width=\"100%\" /><div align=\"right\">"
-    "<span class=\"txt_copyright\">&copy; 2009 zelvar. All rights reserved.</span></div></body></html>";
-
 // ---- Word lists and constants -------------------------------------------------------------
 // The values of column _method of table computer, in this order.
 inline const QStringList RetrieveMethods = {QStringLiteral("local"), QStringLiteral("wmi"), QStringLiteral("tcp")};
