@@ -49,12 +49,16 @@ const QStringList &TreeTexts()
         QList<QPair<QString, QString>> order;
         for (groups.first(); !groups.eof(); groups.next())
             order.append({groups.value(0), groups.value(1)});
-        order.append({QStringLiteral("0"), QString()});
+        order.append({QString(), QString()});
         for (const auto &group : order) {
             if (!group.second.isEmpty())
                 nodes << group.second;
-            qm::DbResult computers = Db().query(
-                QStringLiteral("SELECT _ip FROM computer WHERE _computer_group_id=%1 ORDER BY __id").arg(group.first));
+            // The last part: the computers of no (existing) group.
+            const QString where = group.first.isEmpty()
+                                      ? QStringLiteral("_computer_group_id NOT IN (SELECT __id FROM computer_group)")
+                                      : QStringLiteral("_computer_group_id=") + group.first;
+            qm::DbResult computers = Db().query(QStringLiteral("SELECT _ip FROM computer WHERE ") + where
+                                                + QStringLiteral(" ORDER BY __id"));
             for (computers.first(); !computers.eof(); computers.next())
                 nodes << computers.value(0) + QStringLiteral(" [Active]");
         }
