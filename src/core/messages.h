@@ -137,6 +137,13 @@ inline constexpr char PickerAllComputers[] = "ALL PC";
 inline constexpr char MsgSelectExportPath[] = "Please select exporting %s file path.";
 inline constexpr char MsgExportCompleted[] = "Export data completed successfully.";
 
+// The head of the spreadsheet documents (Excel 2003 XML) and their foot.
+inline constexpr char SpreadsheetXmlHeader[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\""
+    "  xmlns:x=\"urn:schemas-microsoft-com:office:excel\"  xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\""
+    "  xmlns:html=\"http://www.w3.org/TR/REC-html40\"><Worksheet ss:Name=\"Table1\"><Table>";
+inline constexpr char SpreadsheetXmlFooter[] = "</Table></Worksheet></Workbook>";
+
 // ---- Word lists and constants -------------------------------------------------------------
 // The values of column _method of table computer, in this order.
 inline const QStringList RetrieveMethods = {QStringLiteral("local"), QStringLiteral("wmi"), QStringLiteral("tcp")};

@@ -13,6 +13,7 @@
 // TFormMenu::SetInventoryView.
 
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -45,5 +46,9 @@ QString InventoryViewName(InventoryViewSlot slot);
 
 // The view of a slot, its widget a child of `parent` (which owns it) and named after the slot.
 InventoryView *CreateInventoryView(InventoryViewSlot slot, QWidget *parent);
+
+// Tests of the main window without a database put other views in the slots (placeholders that
+// never read the database); an empty function restores the real views.
+void SetInventoryViewFactory(std::function<InventoryView *(InventoryViewSlot, QWidget *)> factory);
 
 } // namespace qm

@@ -3,6 +3,9 @@
 
 #include "ui/views/inventoryview.h"
 
+#include "ui/views/frameallgeneral.h"
+#include "ui/views/frameallhardware.h"
+#include "ui/views/framegeneral.h"
 #include "ui/views/placeholderview.h"
 
 namespace qm {
@@ -16,16 +19,39 @@ QString InventoryViewName(InventoryViewSlot slot)
     return QString::fromLatin1(names[int(slot)]);
 }
 
+namespace {
+
+std::function<InventoryView *(InventoryViewSlot, QWidget *)> &Factory()
+{
+    static std::function<InventoryView *(InventoryViewSlot, QWidget *)> factory;
+    return factory;
+}
+
+} // namespace
+
+void SetInventoryViewFactory(std::function<InventoryView *(InventoryViewSlot, QWidget *)> factory)
+{
+    Factory() = std::move(factory);
+}
+
 InventoryView *CreateInventoryView(InventoryViewSlot slot, QWidget *parent)
 {
+    if (Factory()) {
+        InventoryView *view = Factory()(slot, parent);
+        view->Widget()->setObjectName(InventoryViewName(slot));
+        return view;
+    }
     // Each slot: the placeholder until its view exists.
     switch (slot) {
+    case InventoryViewSlot::AllGeneral:
+        return new TFrameAllGeneralInformation(parent);
+    case InventoryViewSlot::AllHardware:
+        return new TFrameAllHardwareInformation(parent);
     case InventoryViewSlot::General:
+        return new TFrameGeneralInformation(parent);
     case InventoryViewSlot::Software:
     case InventoryViewSlot::Hardware:
-    case InventoryViewSlot::AllGeneral:
     case InventoryViewSlot::AllSoftware:
-    case InventoryViewSlot::AllHardware:
         break;
     }
     return new TPlaceholderView(InventoryViewName(slot), parent);

@@ -62,10 +62,15 @@ protected:
         IsFirstStart = false;
         SetSystemTraySource([] { return false; });
         SetDesktopUrlOpener([this](const QUrl &url) { openedUrls.append(url); });
+        // No database here: every slot holds a placeholder that counts its loads.
+        SetInventoryViewFactory([](InventoryViewSlot slot, QWidget *parent) {
+            return new TPlaceholderView(InventoryViewName(slot), parent);
+        });
     }
 
     void TearDown() override
     {
+        SetInventoryViewFactory({});
         SetSystemTraySource({});
         SetDesktopUrlOpener({});
         SetScreenSizeSource({});
@@ -548,8 +553,18 @@ TEST_F(FormMenuTest, PoolErrorsAreLogged)
     EXPECT_TRUE(boxes.boxes.isEmpty());
 }
 
+// A combo box's own pop-up parts are Qt's, not the window's.
+bool IsInsideComboBox(const QWidget *widget)
+{
+    for (const QObject *up = widget->parent(); up; up = up->parent())
+        if (up->inherits("QComboBox"))
+            return true;
+    return false;
+}
+
 TEST_F(FormMenuTest, EveryPartOfTheWindowHasAnObjectName)
 {
+    SetInventoryViewFactory({});   // the real views, which this test loads nothing into
     TFormMenu form;
     QStringList unnamed;
     auto check = [&unnamed](const QObject *object) {
@@ -561,6 +576,7 @@ TEST_F(FormMenuTest, EveryPartOfTheWindowHasAnObjectName)
     for (const QWidget *widget : form.findChildren<QWidget *>()) {
         // Qt's own inner parts (scroll bars, headers, handles, grips) are not the window's.
         if (widget->objectName().startsWith(QLatin1String("qt_")) || widget->inherits("QScrollBar")
+            || IsInsideComboBox(widget)
             || widget->inherits("QHeaderView") || widget->inherits("QSplitterHandle") || widget->inherits("QSizeGrip")
             || widget->inherits("QToolBarExtension") || widget->inherits("QToolBarSeparator")
             || widget->inherits("QFocusFrame") || widget->parent()->objectName().startsWith(QLatin1String("qt_")))

@@ -7,6 +7,9 @@
 #include "core/messages.h"
 #include "core/schema/schema.h"
 #include "core/texthelpers.h"
+#include "ui/views/frameallgeneral.h"
+#include "ui/views/frameallhardware.h"
+#include "ui/views/framegeneral.h"
 #include "ui/views/placeholderview.h"
 #include "ui/main/mainwindowdbtest.h"
 #include "ui/dialogs/formscheduling.h"
@@ -16,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QStackedWidget>
 #include <QTimer>
@@ -276,7 +280,10 @@ TEST_F(MainWindowDbTest, DoubleClickSelectsWhatTheViewsShow)
     select(QStringLiteral("10.0.0.5 [Active]"));
     form->TntTreeViewDblClick();
     EXPECT_EQ(form->Selection, QStringLiteral("10.0.0.5"));
-    EXPECT_EQ(Find<TPlaceholderView>(*form, "FrameGeneralInformation")->LoadedAddress, QStringLiteral("10.0.0.5"));
+    auto *one = Find<TFrameGeneralInformation>(*form, "FrameGeneralInformation");
+    QSignalSpy oneLoaded(one, &TFrameGeneralInformation::loaded);
+    ASSERT_TRUE(oneLoaded.wait(30000));
+    EXPECT_EQ(one->list()->shownRow(3).text(1), QStringLiteral("10.0.0.5"));   // the "IP" value
 
     select(QStringLiteral("10.0.0.5 lab"));   // a group: nothing
     form->TntTreeViewDblClick();
@@ -285,7 +292,14 @@ TEST_F(MainWindowDbTest, DoubleClickSelectsWhatTheViewsShow)
     select(QStringLiteral("ALL PC"));
     form->TntTreeViewDblClick();
     EXPECT_EQ(form->Selection, QStringLiteral("ALL PC"));
-    EXPECT_EQ(Find<TPlaceholderView>(*form, "FrameAllGeneralInformation")->LoadCount, 1);
+    // The general view lists the tree's computers: the group whose name begins with the
+    // address counts as that computer once more.
+    auto *general = Find<TFrameAllGeneralInformation>(*form, "FrameAllGeneralInformation");
+    QSignalSpy loaded(general, &TFrameAllGeneralInformation::loaded);
+    ASSERT_TRUE(general->isLoading());
+    ASSERT_TRUE(loaded.wait(30000));
+    ASSERT_EQ(general->list()->rowCountShown(), 2);
+    EXPECT_EQ(general->list()->shownRow(1).text(2), QStringLiteral("10.0.0.5"));
 }
 
 TEST_F(MainWindowDbTest, RemovePCDeletesTheComputerAndAllItsRows)
@@ -340,7 +354,7 @@ TEST_F(MainWindowDbTest, RemovePCDeletesTheComputerAndAllItsRows)
     EXPECT_EQ(treeCaptions(), QStringList({"ALL PC", "10.0.0.6 [Processing]"}));
     EXPECT_EQ(Find<TPlaceholderView>(*form, "FrameAllSoftwareInformation")->RebuildCount, 0);
     EXPECT_EQ(form->Selection, QStringLiteral("ALL PC"));
-    EXPECT_EQ(Find<QStackedWidget>(*form, "PanelViews")->currentWidget(), Find<TPlaceholderView>(*form, "FrameAllGeneralInformation"));
+    EXPECT_EQ(Find<QStackedWidget>(*form, "PanelViews")->currentWidget(), Find<QWidget>(*form, "FrameAllGeneralInformation"));
     EXPECT_TRUE(Find<QProgressBar>(*form, "ProgressBar")->isHidden());
     EXPECT_EQ(Find<QLabel>(*form, "StatusPanelText")->text(),
               QStringLiteral("This PC 10.0.0.5 and its information have been removed from the database successfully."));

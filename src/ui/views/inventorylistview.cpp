@@ -1,0 +1,121 @@
+#include "ui/views/inventorylistview.h"
+
+#include "ui/views/listexportcommand.h"
+
+#include <QHeaderView>
+#include <QMenu>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace qm {
+
+namespace {
+
+// Draws each cell as usual, then its right and bottom grid lines.
+class GridLineDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        painter->save();
+        painter->setPen(option.palette.color(QPalette::Mid));
+        painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
+        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        painter->restore();
+    }
+};
+
+} // namespace
+
+InventoryListView::InventoryListView(const ListOptions &options, QWidget *parent)
+    : QTreeView(parent),
+      m_model(new InventoryListModel(this)),
+      m_proxy(new ListSortProxy(options.sortFlags, options.shaded, this)),
+      m_popup(new QMenu(this)),
+      m_sorts(options.sortFlags != nullptr)
+{
+    m_proxy->setSourceModel(m_model);
+    setModel(m_proxy);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSortingEnabled(false);
+    setItemDelegate(new GridLineDelegate(this));
+    setHeaderHidden(!options.headerVisible);
+    header()->setSectionsMovable(true);
+    header()->setSectionsClickable(m_sorts);
+    header()->setStretchLastSection(false);
+    header()->setMinimumSectionSize(1);
+    header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    connect(header(), &QHeaderView::sectionClicked, this, &InventoryListView::columnClicked);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &point) {
+        if (!m_popup->isEmpty())
+            m_popup->popup(viewport()->mapToGlobal(point));
+    });
+}
+
+void InventoryListView::setColumns(const QList<ListColumn> &columns)
+{
+    m_proxy->resetOrder();
+    m_model->setColumns(columns);
+    for (int c = 0; c < columns.size(); ++c) {
+        header()->setSectionResizeMode(c, columns[c].fixedWidth ? QHeaderView::Fixed : QHeaderView::Interactive);
+        header()->resizeSection(c, columns[c].width);
+    }
+}
+
+void InventoryListView::setRows(ListRows rows)
+{
+    m_proxy->resetOrder();
+    m_model->setRows(std::move(rows));
+}
+
+void InventoryListView::appendRows(const ListRows &rows)
+{
+    m_model->appendRows(rows);
+}
+
+void InventoryListView::clearRows()
+{
+    setRows({});
+}
+
+const ListRow &InventoryListView::shownRow(int position) const
+{
+    return m_model->listRow(m_proxy->mapToSource(m_proxy->index(position, 0)).row());
+}
+
+ExportTable InventoryListView::exportTable() const
+{
+    ExportTable table;
+    const QList<ListColumn> &columns = m_model->columns();
+    for (int c = 1; c < columns.size(); ++c)
+        table.captions << columns[c].caption;
+    const int count = m_proxy->rowCount();
+    table.rows.reserve(std::size_t(count));
+    for (int position = 0; position < count; ++position)
+        table.rows.push_back(shownRow(position));
+    return table;
+}
+
+void InventoryListView::addExportAction(QMenu *menu, ExportKind kind, const QString &caption, const QString &objectName)
+{
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(objectName);
+    connect(action, &QAction::triggered, this, [this, kind] { ExportListCommand(this, kind, exportTable()); });
+}
+
+void InventoryListView::columnClicked(int position)
+{
+    if (m_sorts)
+        m_proxy->sortByColumnClick(position);
+}
+
+} // namespace qm

@@ -1,0 +1,66 @@
+#include "ui/views/listexportcommand.h"
+
+#include "core/messages.h"
+#include "core/paths.h"
+#include "ui/main/windowhelpers.h"
+#include "ui/views/viewfailure.h"
+
+#include <QFileDialog>
+#include <QSaveFile>
+
+namespace qm {
+
+namespace {
+
+std::function<QString(QWidget *, const QString &, const QString &, const QString &)> &Chooser()
+{
+    static std::function<QString(QWidget *, const QString &, const QString &, const QString &)> chooser;
+    return chooser;
+}
+
+// "CSV (*.csv)|*.csv" -> "CSV (*.csv)": the description already names the pattern.
+QString DialogFilter(const char *filter)
+{
+    return QString::fromUtf8(filter).section(QLatin1Char('|'), 0, 0);
+}
+
+} // namespace
+
+QString ChooseExportFile(QWidget *parent, const QString &title, const QString &folder, const QString &filter)
+{
+    if (Chooser())
+        return Chooser()(parent, title, folder, filter);
+    return QFileDialog::getSaveFileName(parent, title, folder, filter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite | QFileDialog::HideNameFilterDetails);
+}
+
+void SetExportFileChooser(std::function<QString(QWidget *, const QString &, const QString &, const QString &)> chooser)
+{
+    Chooser() = std::move(chooser);
+}
+
+QString ExportListCommand(QWidget *parent, ExportKind kind, const ExportTable &table)
+{
+    if (table.rows.empty())
+        return {};
+    const ExportFormat &format = ExportFormatOf(kind);
+    const QString chosen = ChooseExportFile(parent, FormatMessage(MsgSelectExportPath, QString::fromUtf8(format.titleWord)),
+                                            ReportTemplateDirectory, DialogFilter(format.filter));
+    if (chosen.isEmpty())
+        return {};
+    const QString path = PathWithExtension(chosen, QString::fromUtf8(format.extension));
+    QSaveFile file(path);
+    const bool newFile = !QFile::exists(path);
+    const QByteArray document = ExportDocument(kind, table);
+    // A new file holds inventory data: readable by its owner and group only.
+    if (!file.open(QIODevice::WriteOnly)
+        || (newFile && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup))
+        || file.write(document) != document.size() || !file.commit()) {
+        ShowAndLogError(WithFailure(format.errorText, file.errorString()));
+        return {};
+    }
+    SetStatusText(QString::fromUtf8(MsgExportCompleted));
+    return path;
+}
+
+} // namespace qm

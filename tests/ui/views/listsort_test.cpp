@@ -1,0 +1,178 @@
+// Sorting and shading of the inventory lists: the collation, the per-class flag table shared
+// by every list of a class, and the model as Qt's model tester sees it.
+
+#include "core/messages.h"
+#include "core/paths.h"
+#include "ui/views/inventorylistview.h"
+#include "ui/views/listsort.h"
+
+#include <QAbstractItemModelTester>
+#include <QColor>
+#include <gtest/gtest.h>
+
+namespace {
+
+using qm::ListRow;
+using qm::ListRows;
+
+QList<qm::ListColumn> Columns(int count)
+{
+    QList<qm::ListColumn> columns{{QStringLiteral("Key"), 1, true}};
+    for (int c = 1; c < count; ++c)
+        columns.append({QStringLiteral("C%1").arg(c)});
+    return columns;
+}
+
+// The texts of one column position, top to bottom as shown.
+QStringList Shown(const qm::InventoryListView &view, int position)
+{
+    QStringList texts;
+    for (int row = 0; row < view.rowCountShown(); ++row)
+        texts << view.shownRow(row).text(position);
+    return texts;
+}
+
+TEST(ListSort, CollationIsTextualCaseSensitiveAndFixed)
+{
+    // Each pair sorts first < second.
+    const struct { const char *first, *second; } pairs[] = {
+        {"10", "9"},          // numbers compare as text
+        {"1.5G", "500M"},     // so do formatted sizes
+        {"a", "A"},           // lower case first
+        {"A", "b"},           // but letters before case
+        {"apple", "Banana"},
+        {"", "a"},            // the empty text first
+        {"PC-01", "PC-1"},
+        {"\xc3\xa4", "b"},    // a with umlaut among the a's
+    };
+    for (const auto &pair : pairs) {
+        const QString a = QString::fromUtf8(pair.first), b = QString::fromUtf8(pair.second);
+        EXPECT_LT(qm::CompareListTexts(a, b), 0) << pair.first << " / " << pair.second;
+        EXPECT_GT(qm::CompareListTexts(b, a), 0) << pair.first << " / " << pair.second;
+    }
+    EXPECT_EQ(qm::CompareListTexts(QStringLiteral("Same"), QStringLiteral("Same")), 0);
+}
+
+TEST(ListSort, FlagTableInvertsPerPositionAndGrowsBeyondEight)
+{
+    qm::SortFlagTable flags;
+    EXPECT_FALSE(flags.descending(0));
+    EXPECT_FALSE(flags.descending(19));
+    flags.invert(19);
+    EXPECT_TRUE(flags.descending(19));
+    EXPECT_FALSE(flags.descending(18));
+    flags.invert(19);
+    EXPECT_FALSE(flags.descending(19));
+    flags.invert(-1);   // nothing to invert
+    EXPECT_FALSE(flags.descending(-1));
+}
+
+class ListViewSort : public ::testing::Test
+{
+protected:
+    qm::SortFlagTable flags;   // one frame class
+    qm::InventoryListView first{{&flags, true}};
+    qm::InventoryListView second{{&flags, true}};
+
+    void SetUp() override
+    {
+        first.setColumns(Columns(3));
+        first.setRows({{"3", {"beta", "10"}}, {"1", {"Alpha", "9"}}, {"2", {"alpha"}}, {"4", {"", "x"}}});
+        second.setColumns(Columns(3));
+        second.setRows({{"a", {"m", "1"}}, {"b", {"n", "2"}}});
+    }
+};
+
+TEST_F(ListViewSort, AlternatesDirectionPerClickOnTheSameColumn)
+{
+    first.columnClicked(1);
+    EXPECT_EQ(Shown(first, 1), (QStringList{"", "alpha", "Alpha", "beta"}));
+    first.columnClicked(1);
+    EXPECT_EQ(Shown(first, 1), (QStringList{"beta", "Alpha", "alpha", ""}));
+    first.columnClicked(1);
+    EXPECT_EQ(Shown(first, 1), (QStringList{"", "alpha", "Alpha", "beta"}));
+}
+
+TEST_F(ListViewSort, MissingSubItemsSortAsEmptyTextAndPositionZeroSortsCaptions)
+{
+    first.columnClicked(2);
+    EXPECT_EQ(Shown(first, 2), (QStringList{"", "10", "9", "x"}));
+    EXPECT_EQ(first.shownRow(0).caption, "2");   // the row without a second sub item
+    first.columnClicked(0);
+    EXPECT_EQ(Shown(first, 0), (QStringList{"1", "2", "3", "4"}));
+}
+
+TEST_F(ListViewSort, OneFlagTableServesEveryListOfTheClass)
+{
+    first.columnClicked(2);          // ascending, flag of position 2 now set
+    second.columnClicked(2);         // so the other list's first click sorts descending
+    EXPECT_EQ(Shown(second, 2), (QStringList{"2", "1"}));
+    second.columnClicked(1);         // position 1 has its own flag: ascending
+    EXPECT_EQ(Shown(second, 1), (QStringList{"m", "n"}));
+
+    qm::SortFlagTable otherClass;
+    qm::InventoryListView otherList{{&otherClass, false}};
+    otherList.setColumns(Columns(3));
+    otherList.setRows({{"a", {"m", "1"}}, {"b", {"n", "2"}}});
+    otherList.columnClicked(2);      // another class keeps its own table
+    EXPECT_EQ(Shown(otherList, 2), (QStringList{"1", "2"}));
+}
+
+TEST_F(ListViewSort, EmptyListStillInvertsAndReloadKeepsTheFlags)
+{
+    second.clearRows();
+    second.columnClicked(1);
+    EXPECT_TRUE(flags.descending(1));
+    // A reload shows the rows as loaded; the next click goes on with the alternation.
+    first.columnClicked(2);
+    first.setRows({{"3", {"beta", "10"}}, {"1", {"Alpha", "9"}}});
+    EXPECT_EQ(Shown(first, 0), (QStringList{"3", "1"}));
+    first.columnClicked(1);
+    EXPECT_EQ(Shown(first, 1), (QStringList{"beta", "Alpha"}));
+}
+
+TEST_F(ListViewSort, ListsWithoutFlagsDoNotSort)
+{
+    qm::InventoryListView fixed{{nullptr, false}};
+    fixed.setColumns(Columns(2));
+    fixed.setRows({{"b", {"2"}}, {"a", {"1"}}});
+    fixed.columnClicked(0);
+    EXPECT_EQ(Shown(fixed, 0), (QStringList{"b", "a"}));
+}
+
+TEST_F(ListViewSort, ShadingFollowsTheShownPosition)
+{
+    qm::AlternateRowColor = QColor(0xCE, 0xF0, 0xD0);
+    const auto background = [&](int row) { return first.model()->index(row, 1).data(Qt::BackgroundRole); };
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_FALSE(background(0).isValid());
+        EXPECT_EQ(background(1).value<QColor>(), QColor(0xCE, 0xF0, 0xD0));
+        EXPECT_FALSE(background(2).isValid());
+        EXPECT_EQ(background(3).value<QColor>(), QColor(0xCE, 0xF0, 0xD0));
+        first.columnClicked(1);   // the same positions after sorting
+    }
+    qm::InventoryListView plain{{&flags, false}};
+    plain.setColumns(Columns(2));
+    plain.setRows({{"a", {}}, {"b", {}}});
+    EXPECT_FALSE(plain.model()->index(1, 0).data(Qt::BackgroundRole).isValid());
+}
+
+TEST(ListModel, PassesTheModelTesterThroughLoadsAndSorts)
+{
+    qm::SortFlagTable flags;
+    qm::InventoryListView view{{&flags, true}};
+    QAbstractItemModelTester sourceTester(view.listModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester proxyTester(view.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    view.setColumns(Columns(4));
+    view.setRows({{"1", {"a", "b", "c"}}, {"2", {"d"}}, {"3", {}}});
+    view.appendRows({{"4", {"e", "f"}}});
+    view.columnClicked(3);
+    view.columnClicked(3);
+    view.setColumns(Columns(2));
+    view.appendRows({{"5", {"g"}}});
+    view.clearRows();
+    EXPECT_EQ(view.listModel()->rowCount(), 0);
+    EXPECT_EQ(view.listModel()->columnCount(), 2);
+}
+
+} // namespace
