@@ -63,11 +63,6 @@ InventoryValueRule RuleOf(const QString &table, const schema::Column &column)
     return column.isNumeric() ? InventoryValueRule::Number : InventoryValueRule::Text;
 }
 
-bool IsDigit(QChar c)
-{
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
 // A value for a numeric column: bare when it is a number, quoted otherwise.
 QString BareValue(const QString &value, const SqlQuoter &quote)
 {
@@ -86,28 +81,6 @@ QString RawValue(const QString &value, const SqlQuoter &quote)
 }
 
 } // namespace
-
-bool IsBareNumber(const QString &text)
-{
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-        ++i;
-    const qsizetype digitsStart = i;
-    while (i < n && IsDigit(text[i]))
-        ++i;
-    if (i == digitsStart)
-        return false;
-    if (i < n && text[i] == QLatin1Char('.')) {
-        ++i;
-        const qsizetype fractionStart = i;
-        while (i < n && IsDigit(text[i]))
-            ++i;
-        if (i == fractionStart)
-            return false;
-    }
-    return i == n;
-}
 
 QString InventoryStatementValue(InventoryValueRule rule, const QString &value, const SqlQuoter &quote)
 {

@@ -13,6 +13,8 @@
 // output of CleanSqlText is the one exception: it holds no quote and has its backslashes
 // doubled already, so it stands between double quotes as it is.
 
+#include "platform/textutil.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -46,10 +48,6 @@ struct InventoryStatementColumn
     QString property;   // the WMI property (document child) that fills it: "Caption", "Primary", "Binary"
     InventoryValueRule rule = InventoryValueRule::Text;
 };
-
-// Whether a text stands bare in a statement: an optional sign, decimal digits and at most one
-// "." followed by digits.
-bool IsBareNumber(const QString &text);
 
 // The value as the statement writes it for a rule.
 QString InventoryStatementValue(InventoryValueRule rule, const QString &value, const SqlQuoter &quote);
