@@ -17,7 +17,7 @@
 #include "collect/wmi/inventorysections.h"
 #include "core/db/dbconnection.h"
 #include "core/db/dbquery.h"
-#include "core/schema/schema.h"
+#include "dbgen.h"
 
 #include "collect/agent/inventoryfixture.h"
 
@@ -49,13 +49,7 @@ void CreateDatabase(const QString &port)
 {
     qm::DbConnection server;
     server.open(Server(port));
-    server.execute(QStringLiteral("drop database if exists zelvar_db"));
-    server.execute(QStringLiteral("create database zelvar_db character set utf8mb4"));
-    for (const qm::schema::Table &table : qm::schema::Tables()) {
-        server.execute(table.createStatement());
-        for (const qm::schema::Index &index : table.indexes)
-            server.execute(QString(index.statement()).replace(QLatin1String(" ON "), QLatin1String(" ON zelvar_db.")));
-    }
+    qmbench::CreateEmptyInventoryDatabase(server);
 }
 
 // The number of records of each section: the big lists of a Windows computer, then the rest
