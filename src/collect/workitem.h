@@ -6,6 +6,7 @@
 // thread and opened and used only inside Execute.
 
 #include "core/db/dbconnection.h"
+#include "core/db/dbquery.h"
 #include "platform/threadpool.h"
 
 #include <QString>
@@ -62,6 +63,31 @@ struct WorkItemOutcome
     TGpTPStatus poolStatus = TGpTPStatus::Done;
     QString poolErrorText;
 };
+
+// The outcome fields every collection item fills.
+inline WorkItemOutcome CollectOutcome(WorkItemKind kind, int computerId, const QString &ip, bool success,
+                                      const QString &errorText)
+{
+    WorkItemOutcome outcome;
+    outcome.kind = kind;
+    outcome.computerId = computerId;
+    outcome.ip = ip;
+    outcome.success = success;
+    outcome.errorText = errorText;
+    return outcome;
+}
+
+// The end of an item's use of its database, on the pool thread: its query and connection are
+// closed and the thread's client-library data released. Failures are ignored.
+inline void ReleaseItemDatabase(DbQuery &query, DbConnection &connection) noexcept
+{
+    try {
+        query.close();
+        connection.close();
+        EndDatabaseThread();
+    } catch (...) {
+    }
+}
 
 // The base of every collection work item.
 class CollectWorkItem : public TGpTPWorkItem

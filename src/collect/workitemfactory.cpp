@@ -1,6 +1,7 @@
 #include "collect/workitemfactory.h"
 
 #include "collect/agent/threadtcpreceiver.h"
+#include "collect/import/threadxmlloading.h"
 #include "collect/version/versioncheck.h"
 #include "collect/wmi/wmilocalscan.h"
 #include "collect/wmi/wmiscan.h"
@@ -33,9 +34,8 @@ bool WorkItemKindAvailable(WorkItemKind kind)
     case WorkItemKind::LocalScan:
     case WorkItemKind::VersionCheck:   // kind: version check (collect/version)
     case WorkItemKind::AgentScan:      // kind: agent scan (collect/agent)
-        return true;
     case WorkItemKind::Import:         // kind: XML import (collect/import)
-        return false;
+        return true;
     }
     return false;
 }
@@ -55,8 +55,12 @@ std::unique_ptr<CollectWorkItem> BuildWorkItem(const WorkItemRequest &request)
                                                    db.host, db.port, db.database, db.user, db.password,
                                                    request.driverLibraryPath, 0);
     }
-    case WorkItemKind::Import:         // kind: XML import (collect/import)
-        throw std::runtime_error("The XML import is not available.");
+    case WorkItemKind::Import: {       // kind: XML import (collect/import)
+        const DbSettings &db = request.database;
+        return std::make_unique<ThreadXMLLoading>(QString::fromLatin1(UpdateKinds[0]), request.folder,
+                                                  request.fileName, db.host, db.port, db.database, db.user,
+                                                  db.password, request.driverLibraryPath, 0);
+    }
     case WorkItemKind::VersionCheck:   // kind: version check (collect/version)
         // The request's address is the version page's.
         return std::make_unique<ThreadURLVersionUpgrade>(QString::fromLatin1(VersionReplyElement), request.address,

@@ -1,6 +1,7 @@
 // The factory builds each available kind from one request, and the item hands its outcome
 // back under its kind without the caller knowing its class.
 
+#include "collect/import/threadxmlloading.h"
 #include "collect/workitemfactory.h"
 
 #include <gtest/gtest.h>
@@ -34,4 +35,27 @@ TEST(WorkItemFactory, AKindWithoutItsItemIsRefusedWithAText)
         request.kind = kind;
         EXPECT_THROW(BuildWorkItem(request), std::runtime_error) << int(kind);
     }
+}
+
+TEST(WorkItemFactory, TheImportIsBuiltForTheChosenFileAndItsDatabase)
+{
+    ASSERT_TRUE(WorkItemKindAvailable(WorkItemKind::Import));
+    WorkItemRequest request;
+    request.kind = WorkItemKind::Import;
+    request.folder = QStringLiteral("/srv/inventories/");
+    request.fileName = QStringLiteral("QuillMk_pc.xml");
+    request.database = DbSettings::Of(QStringLiteral("db.local"), QStringLiteral("3307"), QStringLiteral("zelvar_db"),
+                                      QStringLiteral("admin"), QStringLiteral("secret"));
+    const std::unique_ptr<CollectWorkItem> item = BuildWorkItem(request);
+    const auto *import = dynamic_cast<const ThreadXMLLoading *>(item.get());
+    ASSERT_NE(import, nullptr);
+    EXPECT_EQ(import->FJobKind, "Product");
+    EXPECT_EQ(import->FImportFolder + import->FImportFileName, "/srv/inventories/QuillMk_pc.xml");
+    EXPECT_EQ(import->FDBHost + ':' + import->FDBPort, "db.local:3307");
+    EXPECT_EQ(import->FDBConnection.settings().password, "secret");
+    EXPECT_FALSE(import->FDBConnection.isOpen());
+    const WorkItemOutcome outcome = item->Outcome();
+    EXPECT_EQ(outcome.kind, WorkItemKind::Import);
+    EXPECT_EQ(outcome.computerId, 0);
+    EXPECT_TRUE(outcome.ip.isEmpty());
 }

@@ -86,13 +86,7 @@ ThreadTCPReceiver::ThreadTCPReceiver(const QString &jobKind, int computerId, std
 
 WorkItemOutcome ThreadTCPReceiver::Outcome() const
 {
-    WorkItemOutcome outcome;
-    outcome.kind = WorkItemKind::AgentScan;
-    outcome.computerId = FComputerId;
-    outcome.ip = FIP;
-    outcome.success = FSuccess;
-    outcome.errorText = FErrorText;
-    return outcome;
+    return CollectOutcome(WorkItemKind::AgentScan, FComputerId, FIP, FSuccess, FErrorText);
 }
 
 void ThreadTCPReceiver::SetTcpFailure(const QString &text)
@@ -168,13 +162,7 @@ void ThreadTCPReceiver::Execute()
     }
     RunStoreStep(received);
     received.fileLock.release();
-    try {
-        FDBQuery.close();
-        FDBConnection.close();
-        EndDatabaseThread();
-    } catch (...) {
-        // The clean-up's own failures are ignored.
-    }
+    ReleaseItemDatabase(FDBQuery, FDBConnection);
 }
 
 } // namespace qm

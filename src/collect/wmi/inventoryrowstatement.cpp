@@ -63,11 +63,6 @@ InventoryValueRule RuleOf(const QString &table, const schema::Column &column)
     return column.isNumeric() ? InventoryValueRule::Number : InventoryValueRule::Text;
 }
 
-bool IsDigit(QChar c)
-{
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
 // A value for a numeric column: bare when it is a number; any other text refuses the row.
 QString BareValue(const QString &value)
 {
@@ -91,35 +86,6 @@ QString RawValue(const QString &value)
 }
 
 } // namespace
-
-bool IsBareNumber(const QString &text)
-{
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    const auto digits = [&] {
-        const qsizetype start = i;
-        while (i < n && IsDigit(text[i]))
-            ++i;
-        return i - start;
-    };
-    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-        ++i;
-    qsizetype mantissa = digits();
-    if (i < n && text[i] == QLatin1Char('.')) {
-        ++i;
-        mantissa += digits();
-    }
-    if (mantissa == 0)
-        return false;
-    if (i < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
-        ++i;
-        if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-            ++i;
-        if (digits() == 0)
-            return false;
-    }
-    return i == n;
-}
 
 QString InventoryStatementValue(InventoryValueRule rule, const QString &value, const SqlQuoter &quote)
 {

@@ -15,6 +15,8 @@
 // it holds no quote and has its backslashes doubled already, so it stands between double
 // quotes as it is.
 
+#include "platform/textutil.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -57,13 +59,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Whether a text is a number as the server reads a numeric literal, and so stands bare in a
-// statement: an optional sign, digits with at most one decimal point (".5" and "5." too), and
-// an optional exponent ("1e5", "2.5E-3"). No blanks, no thousands separators.
-bool IsBareNumber(const QString &text);
-
 // The value as the statement writes it for a rule. Throws InventoryRowRefused for a numeric
-// column whose value is no number.
+// column whose value is no number (IsBareNumber).
 QString InventoryStatementValue(InventoryValueRule rule, const QString &value, const SqlQuoter &quote);
 
 class InventoryRowStatement

@@ -33,12 +33,7 @@ QString LoggableReason(QString reason, const QString &password)
 
 WorkItemOutcome WmiScanWorkItem::Outcome() const
 {
-    WorkItemOutcome outcome;
-    outcome.kind = Kind();
-    outcome.computerId = FComputerId;
-    outcome.ip = FIP;
-    outcome.success = FSuccess;
-    outcome.errorText = FErrorText;
+    WorkItemOutcome outcome = CollectOutcome(Kind(), FComputerId, FIP, FSuccess, FErrorText);
     outcome.detailText = FConnectionDetail;
     return outcome;
 }
@@ -201,13 +196,7 @@ void WmiScanWorkItem::RunPass(bool localSections)
         store.reset();
     }
 
-    try {
-        FDBQuery.close();
-        FDBConnection.close();
-        EndDatabaseThread();
-    } catch (...) {
-        // The clean-up's own failures are ignored.
-    }
+    ReleaseItemDatabase(FDBQuery, FDBConnection);
 }
 
 void WmiScanWorkItem::WriteWmiSection(InventoryDocument &document, const InventorySection &section,

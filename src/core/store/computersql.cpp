@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "core/schema/schema.h"
 #include "core/secretstore.h"
+#include "core/store/computerstore.h"
 #include "core/store/softwaresql.h"
 #include "core/systemlog.h"
 
@@ -145,7 +146,7 @@ int GetMaxId(const QString &table)
 
 int GetComputerIdByIp(const QString &address)
 {
-    const CoreSelect row(QStringLiteral("SELECT __id FROM computer WHERE _ip=") + SqlText(address));
+    const CoreSelect row(SelectComputerIdByAddressStatement(MainModule().SQLConnection, address));
     return int(row.integer(QStringLiteral("__id")));
 }
 
@@ -171,18 +172,20 @@ int InsertComputer(const NewComputer &c)
 int InsertComputerWithSummary(const NewComputer &c)
 {
     return InsertReturningId([&] {
-        QString sql = QStringLiteral("insert into computer (_ip,_current_username,_computer_name,_comp,_namespace,"
-                                     "_username,_password,_method,_status,_cpu_number,_physical_total_memory,"
-                                     "_physical_used_slot,_physical_slot,_hd_number,_hd_space,_hd_freespace) values (")
-                      + SqlText(c.address) + QLatin1Char(',') + SqlText(c.currentUserName) + QLatin1Char(',')
-                      + SqlText(c.computerName) + QLatin1Char(',') + SqlText(c.comp) + QLatin1Char(',')
-                      + SqlText(c.nameSpace) + QLatin1Char(',') + SqlText(c.userName) + QLatin1Char(',')
-                      + SqlText(EncryptStoredPassword(c.password)) + QLatin1Char(',') + SqlText(c.method)
-                      + QLatin1Char(',') + Number(c.status);
+        ComputerWithSummary row;
+        row.address = c.address;
+        row.currentUserName = c.currentUserName;
+        row.computerName = c.computerName;
+        row.comp = c.comp;
+        row.nameSpace = c.nameSpace;
+        row.userName = c.userName;
+        row.storedPassword = EncryptStoredPassword(c.password);
+        row.method = c.method;
+        row.status = c.status;
         for (const qint64 value : {c.cpuNumber, c.physicalTotalMemory, c.physicalUsedSlot, c.physicalSlot, c.hdNumber,
                                    c.hdSpace, c.hdFreeSpace})
-            sql += QLatin1Char(',') + Number(value);
-        return sql + QLatin1Char(')');
+            row.summary.append(Number(value));
+        return *InsertComputerWithSummaryStatement(MainModule().SQLConnection, row);
     });
 }
 

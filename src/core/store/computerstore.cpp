@@ -1,6 +1,7 @@
 #include "core/store/computerstore.h"
 
 #include "core/db/dbquery.h"
+#include "platform/textutil.h"
 
 namespace qm {
 
@@ -56,6 +57,32 @@ QString SelectComputersByAddressStatement(DbConnection &connection, const QStrin
     return QStringLiteral("SELECT * FROM computer WHERE _ip=") + connection.quote(address);
 }
 
+QString SelectComputerIdByAddressStatement(const DbConnection &connection, const QString &address)
+{
+    return QStringLiteral("SELECT __id FROM computer WHERE _ip=") + connection.quote(address);
+}
+
+std::optional<QString> InsertComputerWithSummaryStatement(const DbConnection &connection,
+                                                          const ComputerWithSummary &c)
+{
+    if (c.summary.size() != 7)
+        return std::nullopt;
+    QString sql = QStringLiteral("insert into computer (_ip,_current_username,_computer_name,_comp,_namespace,"
+                                 "_username,_password,_method,_status,_cpu_number,_physical_total_memory,"
+                                 "_physical_used_slot,_physical_slot,_hd_number,_hd_space,_hd_freespace) values (");
+    for (const QString &text : {c.address, c.currentUserName, c.computerName, c.comp, c.nameSpace, c.userName,
+                                c.storedPassword, c.method})
+        sql += connection.quote(text) + QLatin1Char(',');
+    sql += QString::number(c.status);
+    for (const QString &value : c.summary) {
+        // A summary value stands bare: only a number may, so that no text changes the statement.
+        if (!IsBareNumber(value))
+            return std::nullopt;
+        sql += QLatin1Char(',') + value;
+    }
+    return sql + QLatin1Char(')');
+}
+
 QList<ComputerGroupRow> LoadActiveGroups(DbConnection &connection)
 {
     DbQuery query(&connection);
@@ -83,6 +110,21 @@ std::optional<ComputerRow> FindComputerByAddress(DbConnection &connection, const
     if (query.eof())
         return std::nullopt;
     return ReadComputerRow(query);
+}
+
+int FindComputerIdByAddress(DbConnection &connection, const QString &address)
+{
+    const DbResult result = connection.query(SelectComputerIdByAddressStatement(connection, address));
+    return result.eof() ? 0 : int(result.integer(QStringLiteral("__id")));
+}
+
+int RegisterComputerWithSummary(DbConnection &connection, const ComputerWithSummary &computer)
+{
+    const std::optional<QString> statement = InsertComputerWithSummaryStatement(connection, computer);
+    if (!statement)
+        throw DbError(QStringLiteral("A summary value of the computer is not a number"));
+    connection.execute(*statement);
+    return int(connection.lastInsertId());
 }
 
 } // namespace qm

@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -46,6 +47,24 @@ inline constexpr char AddressOrderClause[] =
     "SUBSTRING_INDEX( SUBSTRING_INDEX(_ip, \".\", -2) , \".\", 1), "
     "LENGTH( SUBSTRING_INDEX(_ip, \".\", -1) ), SUBSTRING_INDEX(_ip, \".\", -1)";
 
+// A computer registered with its summary columns and no group: its row's values as the
+// statement writes them.
+struct ComputerWithSummary
+{
+    QString address;            // _ip
+    QString currentUserName;    // _current_username
+    QString computerName;       // _computer_name
+    QString comp;               // _comp
+    QString nameSpace;          // _namespace, as it is ("root\CIMV2")
+    QString userName;           // _username
+    QString storedPassword;     // _password, as stored (encrypted or empty)
+    QString method;             // _method
+    int status = 0;             // _status
+    // _cpu_number, _physical_total_memory, _physical_used_slot, _physical_slot, _hd_number,
+    // _hd_space and _hd_freespace, in this order; each stands bare, so each must be a number.
+    QStringList summary;
+};
+
 // ---- Statements -----------------------------------------------------------------------------
 
 // The active groups by name.
@@ -56,6 +75,15 @@ QString SelectComputersOfGroupStatement(int groupId);
 QString SelectComputersWithStatusStatement(int status);
 // The computers with one address; the address is quoted by the connection.
 QString SelectComputersByAddressStatement(DbConnection &connection, const QString &address);
+// "SELECT __id FROM computer WHERE _ip=" and the address quoted by the connection.
+QString SelectComputerIdByAddressStatement(const DbConnection &connection, const QString &address);
+// "insert into computer (_ip,_current_username,_computer_name,_comp,_namespace,_username,
+// _password,_method,_status,_cpu_number,_physical_total_memory,_physical_used_slot,
+// _physical_slot,_hd_number,_hd_space,_hd_freespace) values (...)": the texts quoted by the
+// connection, the status and the seven summary values bare. None when a summary value is not
+// a number (IsBareNumber: an empty one included) or there are not seven of them.
+std::optional<QString> InsertComputerWithSummaryStatement(const DbConnection &connection,
+                                                          const ComputerWithSummary &computer);
 
 // ---- Reading ----------------------------------------------------------------------------------
 
@@ -64,5 +92,14 @@ QList<ComputerRow> LoadComputersOfGroup(DbConnection &connection, int groupId);
 QList<ComputerRow> LoadComputersWithStatus(DbConnection &connection, int status);
 // The first computer with that address; none when no row has it.
 std::optional<ComputerRow> FindComputerByAddress(DbConnection &connection, const QString &address);
+// The __id of the first computer with that address (the address as given); 0 when none has it.
+int FindComputerIdByAddress(DbConnection &connection, const QString &address);
+
+// ---- Writing --------------------------------------------------------------------------------
+
+// Registers a computer with its summary columns and returns the new row's __id, the insert id
+// of this connection (so a row another connection adds meanwhile can never be taken for it).
+// Throws DbError when a summary value is not a number or the server refuses the row.
+int RegisterComputerWithSummary(DbConnection &connection, const ComputerWithSummary &computer);
 
 } // namespace qm

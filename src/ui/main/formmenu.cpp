@@ -145,10 +145,6 @@ void TFormMenu::CreateActions()
     ActionFunctionBar->setChecked(true);
     ActionVersionUpgrade->setVisible(false);
 
-    // The import comes with its own part; until then its action is off.
-    for (QAction *action : {ActionImportFromXML})
-        SetActionAvailable(action, false);
-
     connect(ActionRetrievePCInfo, &QAction::triggered, this, &TFormMenu::ActionRetrievePCInfoExecute);
     connect(ActionRefresh, &QAction::triggered, this, &TFormMenu::ActionRefreshExecute);
     connect(ActionClose, &QAction::triggered, this, [] { RequestTerminate(); });

@@ -61,4 +61,23 @@ inline QByteArray AllSectionsDocument(const QString &marker = QStringLiteral("m"
     return document.toByteArray();
 }
 
+// The children of a document element whose values try to change the statements they go into:
+// a Computer element (with that IP_Address when `address` is given) whose texts end their
+// quotes or carry a where clause in a bare number, and records that try to plant rows for
+// computer 42, widen an update, or carry backslashes. Stored as read, they change nothing but
+// their own rows; the Computer element's update is refused as a whole.
+inline QString InjectionRecords(const QString &address = QString())
+{
+    const QString ip = address.isEmpty() ? QString() : QStringLiteral("<IP_Address>%1</IP_Address>").arg(address);
+    return QStringLiteral("<Computer>") + ip + QStringLiteral(
+        "<Computer_Name>PC\"; drop table computer; -- </Computer_Name><Current_Username>O'Brien\\</Current_Username>"
+        "<CPU_Number>1</CPU_Number><Physical_Total_Memory>1</Physical_Total_Memory><Physical_Used_Slot>1</Physical_Used_Slot>"
+        "<Physical_Slot>1</Physical_Slot><Harddisk_Number>1</Harddisk_Number><Harddisk_Space>1</Harddisk_Space>"
+        "<Harddisk_Freespace>0 where 1=1 -- </Harddisk_Freespace></Computer>"
+        "<BIOS no=\"1\"><Caption>say \"hi\" it's C:\\Windows\\temp\\new</Caption><Manufacturer>a\\\"),(42,\"x</Manufacturer></BIOS>"
+        "<Running_Services no=\"1\"><Caption>p</Caption><SessionId>1),(42,\"planted\",1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1</SessionId></Running_Services>"
+        "<Running_Services no=\"2\"><Caption>q</Caption><SessionId>2</SessionId><Priority>0 where 1=1 -- </Priority></Running_Services>"
+        "<Installed_Software no=\"1\"><DisplayName>x\" or 1=1 -- </DisplayName><DisplayVersion>1\" WHERE 1=1 -- </DisplayVersion></Installed_Software>");
+}
+
 } // namespace agenttest

@@ -205,15 +205,7 @@ TEST_F(InventoryWriterTest, DocumentValuesNeverChangeAStatementsShape)
     const QStringList others = otherRows();
     const int processesOf42 = count(QStringLiteral("ci_process"), 1, 42);
 
-    store(Doc(QStringLiteral(
-        "<Computer><Computer_Name>PC\"; drop table computer; -- </Computer_Name><Current_Username>O'Brien\\</Current_Username>"
-        "<CPU_Number>1</CPU_Number><Physical_Total_Memory>1</Physical_Total_Memory><Physical_Used_Slot>1</Physical_Used_Slot>"
-        "<Physical_Slot>1</Physical_Slot><Harddisk_Number>1</Harddisk_Number><Harddisk_Space>1</Harddisk_Space>"
-        "<Harddisk_Freespace>0 where 1=1 -- </Harddisk_Freespace></Computer>"
-        "<BIOS no=\"1\"><Caption>say \"hi\" it's C:\\Windows\\temp\\new</Caption><Manufacturer>a\\\"),(42,\"x</Manufacturer></BIOS>"
-        "<Running_Services no=\"1\"><Caption>p</Caption><SessionId>1),(42,\"planted\",1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1</SessionId></Running_Services>"
-        "<Running_Services no=\"2\"><Caption>q</Caption><SessionId>2</SessionId><Priority>0 where 1=1 -- </Priority></Running_Services>"
-        "<Installed_Software no=\"1\"><DisplayName>x\" or 1=1 -- </DisplayName><DisplayVersion>1\" WHERE 1=1 -- </DisplayVersion></Installed_Software>")));
+    store(Doc(agenttest::InjectionRecords()));
 
     EXPECT_EQ(otherRows(), others);
     EXPECT_EQ(count(QStringLiteral("ci_process"), 1, 42), processesOf42);
