@@ -1,6 +1,9 @@
 #include "collect/agent/inventorywriter.h"
+#include "collect/agent/inventoryrecords.h"
 #include "collect/inventorystore.h"
+#include "collect/wmi/inventoryrowstatement.h"
 #include "collect/wmi/inventorysections.h"
+#include "collect/wmi/normalizers.h"
 #include "core/db/dbquery.h"
 
 #include "collect/agent/inventoryfixture.h"
@@ -247,4 +250,18 @@ TEST_F(InventoryWriterTest, AStoreThatCannotCommitLeavesThePreviousGenerations)
                    QStringLiteral("insert into ci_bios (_computer_id,_Caption) values (7,'lost')"));
     EXPECT_THROW(lost.commit(), DbError);
     EXPECT_EQ(db->rows(QStringLiteral("select * from zelvar_db.ci_bios order by __id")), before);
+}
+
+TEST_F(InventoryWriterTest, ARowTheServerRefusesIsTheOnlyRowLost)
+{
+    db->exec(QStringLiteral("create trigger zelvar_db.refuse_marked before insert on zelvar_db.ci_bios for each row "
+                            "begin if new._Caption='refused' then "
+                            "signal sqlstate '45000' set message_text='refused'; end if; end"));
+    const QString bios = QStringLiteral("<BIOS no=\"1\"><Caption>%1</Caption></BIOS>");
+    store(Doc(bios.arg(QLatin1String("first")) + bios.arg(QLatin1String("refused")) + bios.arg(QLatin1String("last"))
+              + QStringLiteral("<Keyboard no=\"1\"><Caption>kb</Caption></Keyboard>")));
+    EXPECT_EQ(db->column(QStringLiteral("select _Caption from zelvar_db.ci_bios where _computer_id=7 and _mostupdate=1 "
+                                        "order by __id")),
+              (QStringList{QStringLiteral("first"), QStringLiteral("last")}));
+    EXPECT_EQ(count(QStringLiteral("ci_keyboard"), 1), 1);
 }
