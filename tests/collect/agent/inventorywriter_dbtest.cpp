@@ -1,6 +1,9 @@
 #include "collect/agent/inventorywriter.h"
+#include "collect/agent/inventoryrecords.h"
 #include "collect/inventorystore.h"
+#include "collect/wmi/inventoryrowstatement.h"
 #include "collect/wmi/inventorysections.h"
+#include "collect/wmi/normalizers.h"
 #include "core/db/dbquery.h"
 
 #include "collect/agent/inventoryfixture.h"
@@ -239,4 +242,69 @@ TEST_F(InventoryWriterTest, AStoreThatCannotCommitLeavesThePreviousGenerations)
                    QStringLiteral("insert into ci_bios (_computer_id,_Caption) values (7,'lost')"));
     EXPECT_THROW(lost.commit(), DbError);
     EXPECT_EQ(db->rows(QStringLiteral("select * from zelvar_db.ci_bios order by __id")), before);
+}
+
+TEST_F(InventoryWriterTest, ARowTheServerRefusesIsTheOnlyRowLost)
+{
+    db->exec(QStringLiteral("create trigger zelvar_db.refuse_marked before insert on zelvar_db.ci_bios for each row "
+                            "begin if new._Caption='refused' then "
+                            "signal sqlstate '45000' set message_text='refused'; end if; end"));
+    const QString bios = QStringLiteral("<BIOS no=\"1\"><Caption>%1</Caption></BIOS>");
+    store(Doc(bios.arg(QLatin1String("first")) + bios.arg(QLatin1String("refused")) + bios.arg(QLatin1String("last"))
+              + QStringLiteral("<Keyboard no=\"1\"><Caption>kb</Caption></Keyboard>")));
+    EXPECT_EQ(db->column(QStringLiteral("select _Caption from zelvar_db.ci_bios where _computer_id=7 and _mostupdate=1 "
+                                        "order by __id")),
+              (QStringList{QStringLiteral("first"), QStringLiteral("last")}));
+    EXPECT_EQ(count(QStringLiteral("ci_keyboard"), 1), 1);
+}
+
+TEST_F(InventoryWriterTest, InstalledSoftwareBatchedEqualsRowByRow)
+{
+    // Letter-case and blank variants of names and versions, between rows of other tables so
+    // that the software rows wait in batches of their own and of others.
+    const QString record = QStringLiteral("<Installed_Software no=\"1\"><DisplayName>%1</DisplayName>"
+                                          "<DisplayVersion>%2</DisplayVersion><Publisher>%3</Publisher></Installed_Software>");
+    const QString bios = QStringLiteral("<BIOS no=\"1\"><Caption>b</Caption></BIOS>");
+    const char *const variants[][2] = {
+        {"Editor", ""},       {"EDITOR", "1.0"},   {"editor ", "1.0"}, {" Editor", " 1.0 "}, {"Editor", "2.0"},
+        {"eDiToR", "2.0 "},   {"Editor", ""},      {"Viewer", "3.1"},  {"VIEWER", "3.1"},    {"viewer\t", ""},
+        {"Viewer", "3.1a"},   {"", ""},            {" ", ""},          {"", "1.0"},          {"Tool", ""},
+        {"TOOL", ""},         {"tool", "0.9"},     {"Tool ", "0.9"},   {"Tool", "1.0"},      {"Player", "5"},
+    };
+    QString body;
+    for (qsizetype i = 0; i < qsizetype(std::size(variants)); ++i) {
+        body += record.arg(QString::fromLatin1(variants[i][0]), QString::fromLatin1(variants[i][1]),
+                           QString::number(i));
+        if (i % 3 == 0)
+            body += bios;
+    }
+    const QString xml = Doc(body);
+
+    // Through the writer (rows wait in batches) for computer 7.
+    store(xml);
+
+    // Row by row, each statement sent at once, for computer 8.
+    QDomDocument document;
+    ASSERT_TRUE(document.setContent(xml));
+    {
+        const InventoryRowStatement *statement = InventoryRowStatement::ForTable(QStringLiteral("ci_installedsoftwares"));
+        ASSERT_NE(statement, nullptr);
+        const SqlQuoter quote = [this](const QString &text) { return connection.quote(text); };
+        InventoryStore rowByRow(connection, 8, InventoryTableList(true));
+        for (QDomElement e = document.documentElement().firstChildElement(QStringLiteral("Installed_Software"));
+             !e.isNull(); e = e.nextSiblingElement(QStringLiteral("Installed_Software"))) {
+            if (!InstalledSoftwareExists(rowByRow, LimitText256(ElementValue(e, QStringLiteral("DisplayName"))),
+                                         LimitText256(ElementValue(e, QStringLiteral("DisplayVersion")))))
+                ASSERT_TRUE(rowByRow.execute(statement->build(8, RecordValues(e, *statement), quote)));
+        }
+        rowByRow.commit();
+    }
+
+    const QString software = QStringLiteral("select _DisplayName,_DisplayVersion,_Publisher from zelvar_db.ci_installedsoftwares "
+                                            "where _computer_id=%1 and _mostupdate=1 order by __id");
+    const QStringList batched = db->rows(software.arg(Id));
+    EXPECT_EQ(batched, db->rows(software.arg(8)));
+    // The duplicates were really left out, and distinct rows kept.
+    EXPECT_GT(batched.size(), 4);
+    EXPECT_LT(batched.size(), qsizetype(std::size(variants)));
 }

@@ -5,12 +5,14 @@
 #include "support/testdb.h"
 #include "support/wsmanendpoint.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -377,5 +379,90 @@ TEST_F(WmiScanTest, ALostConnectionFailsTheScanAndKeepsThePreviousGeneration)
                 || reason.contains(QLatin1String("Lost connection"), Qt::CaseInsensitive))
         << second->FErrorText.toStdString();
     EXPECT_EQ(snapshot(), before);   // the turnover was rolled back: generation 1 is the first scan's
+    EXPECT_FALSE(QFile::exists(backupFile()));
+}
+
+namespace {
+
+// The process list of the recorded sample with one more process of this caption in the middle.
+qm::WmiClassData ProcessesWith(const qm::WmiClassData &recorded, const QString &caption)
+{
+    qm::WmiClassData processes = recorded;
+    QVariantHash marked = processes.instances.value(1);
+    marked.insert(QStringLiteral("Caption"), caption);
+    processes.instances.insert(processes.instances.size() / 2, marked);
+    return processes;
+}
+
+QByteArray Checksum(const QStringList &rows)
+{
+    return QCryptographicHash::hash(rows.join(QLatin1Char('\n')).toUtf8(), QCryptographicHash::Sha256).toHex();
+}
+
+} // namespace
+
+TEST_F(WmiScanTest, ARowTheServerRefusesIsTheOnlyRowLost)
+{
+    const qm::WmiClassData recorded = provider().recorded(QStringLiteral("Win32_Process"));
+    ASSERT_GE(recorded.instances.size(), 2);
+    provider().setClass(QStringLiteral("Win32_Process"), ProcessesWith(recorded, QStringLiteral("refused.exe")));
+    db->exec(QStringLiteral("create trigger zelvar_db.refuse_marked before insert on zelvar_db.ci_process for each row "
+                            "begin if new._Caption='refused.exe' then "
+                            "signal sqlstate '45000' set message_text='refused'; end if; end"));
+
+    auto item = makeItem();
+    item->Execute();
+    ASSERT_TRUE(item->FSuccess) << item->FErrorText.toStdString();
+
+    QStringList captions;
+    for (const QVariantHash &instance : recorded.instances)
+        captions.append(instance.value(QStringLiteral("Caption")).toString());
+    EXPECT_EQ(db->column(QStringLiteral("select _Caption from zelvar_db.ci_process where _computer_id=7 and _mostupdate=1 "
+                                        "order by __id")),
+              captions);
+    for (const InventorySection &section : WmiInventorySections()) {
+        if (section.wmiClass == QLatin1String("Win32_Process"))
+            continue;
+        const int instances = int(provider().recorded(section.wmiClass).instances.size());
+        EXPECT_EQ(count(section.table, ScannedId, 1), instances) << section.table.toStdString();
+    }
+    EXPECT_EQ(db->value(QStringLiteral("select _computer_name from zelvar_db.computer where __id=7")),
+              QStringLiteral("FINSRV01"));
+}
+
+TEST_F(WmiScanTest, ALostConnectionFailsTheScanAndLeavesThePreviousGenerations)
+{
+    // Two generations stored by earlier scans.
+    for (int i = 0; i < 2; ++i) {
+        auto earlier = makeItem();
+        earlier->Execute();
+        ASSERT_TRUE(earlier->FSuccess) << earlier->FErrorText.toStdString();
+    }
+    const QByteArray before = Checksum(snapshot());
+    QFile::remove(backupFile());
+
+    // The scan stalls on one process row until the test kills its connection.
+    provider().setClass(QStringLiteral("Win32_Process"),
+                        ProcessesWith(provider().recorded(QStringLiteral("Win32_Process")), QStringLiteral("stall.exe")));
+    db->exec(QStringLiteral("create trigger zelvar_db.stall_marked before insert on zelvar_db.ci_process for each row "
+                            "begin if new._Caption='stall.exe' then set @stalled=sleep(30); end if; end"));
+    auto item = makeItem();
+    std::thread scan([&item] { item->Execute(); });
+    QString id;
+    for (int attempt = 0; attempt < 200 && id.isEmpty(); ++attempt) {
+        id = db->value(QStringLiteral("select id from information_schema.processlist where id<>connection_id() "
+                                      "and (info like '%ci_process%' or info like '%@stalled%')"));
+        if (id.isEmpty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_FALSE(id.isEmpty());
+    if (!id.isEmpty())
+        db->exec(QStringLiteral("kill ") + id);
+    scan.join();
+
+    EXPECT_FALSE(item->FSuccess);
+    EXPECT_TRUE(item->FErrorText.startsWith(QLatin1String("[10.1.2.3 WMI Connection Error:Lost connection")))
+        << item->FErrorText.toStdString();
+    EXPECT_EQ(Checksum(snapshot()), before);
     EXPECT_FALSE(QFile::exists(backupFile()));
 }
