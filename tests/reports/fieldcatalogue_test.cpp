@@ -18,7 +18,7 @@ protected:
 
 } // namespace
 
-TEST_F(FieldCatalogueTest, HoldsThePartsEntriesAndFieldCounts)
+TEST_F(FieldCatalogueTest, HoldsEveryEntryWithItsFieldCount)
 {
     const std::pair<const char *, int> counts[] = {
         {"All General", 19},       {"All Hardware", 11},     {"All Software", 5},     {"Window OS", 65},

@@ -408,7 +408,7 @@ TEST_F(FormReportsTest, EditorToolsAndThePickerInsertAtTheCaret)
     EXPECT_EQ(QApplication::clipboard()->text(), editor()->toPlainText());
     EXPECT_EQ(window->fieldPicker(), nullptr);
 
-    // The picker: the Part's example, checks made in the order CPU, IP.
+    // The picker: the documented example, checks made in the order CPU, IP.
     editor()->setPlainText(QString());
     fields->clearSelection();
     fields->findItems(QStringLiteral("All Hardware"), Qt::MatchExactly).first()->setSelected(true);
