@@ -202,12 +202,6 @@ inline constexpr char ReportPageFooter[] =
     "<br><hr align=\"center\" noshade=\"noshade\" size=\"1\" width=\"100%\" /><div align=\"right\">"
     "<span class=\"txt_copyright\">&copy; 2026 Quillmark Server. Network inventory reports.</span></div></body></html>";
 
-// The head and foot of an Excel 2003 XML spreadsheet export.
-inline constexpr char SpreadsheetXmlHeader[] =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\""
-    "  xmlns:x=\"urn:schemas-microsoft-com:office:excel\"  xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\""
-    "  xmlns:html=\"http://www.w3.org/TR/REC-html40\"><Worksheet ss:Name=\"Table1\"><Table>";
-inline constexpr char SpreadsheetXmlFooter[] = "</Table></Worksheet></Workbook>";
 
 // A coded message, " : " and the failure's own message.
 QString WithFailure(const char *codedMessage, const QString &failure);
