@@ -25,11 +25,12 @@ TEST_F(MainWindowDbTest, ShowPCInfoOpensAWindowForAComputerNodeOnly)
     for (const char *caption : {"ALL PC", "10.0.0.5 lab", "10.0.0.99 [Active]"}) {
         FormPCInformation = nullptr;
         ASSERT_NE(select(QString::fromLatin1(caption)), nullptr) << caption;
-        qmtest::Find<QAction>(*form, "PCInformation")->trigger();
+        form->PCInformationClick();
         EXPECT_TRUE(FormPCInformation.isNull()) << caption;
     }
 
     ASSERT_NE(select(QStringLiteral("10.0.0.5 [Active]")), nullptr);
+    form->TntPopupMenuLeftPopup();
     qmtest::Find<QAction>(*form, "PCInformation")->trigger();
     ASSERT_FALSE(FormPCInformation.isNull());
     QPointer<TFormPCInformation> window = FormPCInformation;
