@@ -3,6 +3,7 @@
 #include "core/appcontrol.h"
 #include "core/messages.h"
 #include "ui/main/computertree.h"
+#include "ui/views/formpcinformation.h"
 #include "ui/views/inventoryview.h"
 #include "ui/main/traymenu.h"
 
@@ -357,6 +358,7 @@ void TFormMenu::CreateInformationArea()
         InventoryView *view = CreateInventoryView(InventoryViewSlot(slot), PanelViews);
         PanelViews->addWidget(view->Widget());
         ViewInSlot(InventoryViewSlot(slot)) = view;
+        ConnectPCInformationOpener(view->Widget());
     }
     rightLayout->addWidget(PanelViews, 1);
 
@@ -500,6 +502,7 @@ void TFormMenu::SetInventoryView(InventoryViewSlot slot, InventoryView *view)
     if (shown)
         PanelViews->setCurrentWidget(view->Widget());
     current = view;
+    ConnectPCInformationOpener(view->Widget());
     if (old) {
         PanelViews->removeWidget(old);
         delete old;

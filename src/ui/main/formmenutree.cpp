@@ -14,6 +14,7 @@
 #include "platform/textutil.h"
 #include "ui/main/computertree.h"
 #include "ui/main/formmenusupport.h"
+#include "ui/views/formpcinformation.h"
 #include "ui/views/inventoryview.h"
 
 #include <QAction>
@@ -188,7 +189,10 @@ void TFormMenu::UpdatePCClick()
 
 void TFormMenu::PCInformationClick()
 {
-    // Opens a PC information window, which comes with the views.
+    // Nothing for "ALL PC", a group node or an address no computer has.
+    QString address;
+    if (SelectedComputer(&address))
+        OpenPCInformationWindow(address);
 }
 
 void TFormMenu::RemovePCClick()

@@ -6,6 +6,7 @@
 #include "ui/views/frameallgeneral.h"
 #include "ui/views/frameallhardware.h"
 #include "ui/views/framegeneral.h"
+#include "ui/views/framehardware.h"
 #include "ui/views/placeholderview.h"
 
 namespace qm {
@@ -47,10 +48,11 @@ InventoryView *CreateInventoryView(InventoryViewSlot slot, QWidget *parent)
         return new TFrameAllGeneralInformation(parent);
     case InventoryViewSlot::AllHardware:
         return new TFrameAllHardwareInformation(parent);
+    case InventoryViewSlot::Hardware:
+        return new TFrameHardwareInformation(parent);
     case InventoryViewSlot::General:
         return new TFrameGeneralInformation(parent);
     case InventoryViewSlot::Software:
-    case InventoryViewSlot::Hardware:
     case InventoryViewSlot::AllSoftware:
         break;
     }
