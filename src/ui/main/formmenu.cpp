@@ -324,8 +324,6 @@ void TFormMenu::CreateInformationArea()
     TntPopupMenuLeft->addSeparator();
     ActivatePC = addItem("ActivatePC", "Activate PC", &TFormMenu::ActivatePCClick);
     InactivatePC = addItem("InactivatePC", "Inactivate PC", &TFormMenu::InactivatePCClick);
-    // The PC information window comes with the views; until then its item is off.
-    SetActionAvailable(PCInformation, false);
     connect(TntPopupMenuLeft, &QMenu::aboutToShow, this, &TFormMenu::TntPopupMenuLeftPopup);
     connect(TntTreeView, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         TntPopupMenuLeft->popup(TntTreeView->viewport()->mapToGlobal(at));

@@ -57,11 +57,6 @@ class TTrayMenu;
 
 inline const QString MainWindowCaption = QStringLiteral("Zelvar Quillmark Server v") + QLatin1String(ApplicationVersion);
 
-// Whether an action's window is built: an action that is not stays off whatever the selection
-// or the menu state (the action that opens a window comes with that window's part).
-void SetActionAvailable(QAction *action, bool available);
-bool ActionAvailable(const QAction *action);
-
 class TFormMenu : public QMainWindow, public MainWindowHooks, public ComputerTreeHooks
 {
     Q_OBJECT

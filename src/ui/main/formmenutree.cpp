@@ -149,20 +149,7 @@ void TFormMenu::TntPopupMenuLeftPopup()
     }
     // "Find PC(s)" needs no selection and stays as it is.
     for (QAction *item : {UpdatePC, RemovePC, PCInformation, RetrievePCInfo, ActivatePC, InactivatePC})
-        item->setEnabled(enable && ActionAvailable(item));
-}
-
-void SetActionAvailable(QAction *action, bool available)
-{
-    action->setProperty("available", available);
-    if (!available)
-        action->setEnabled(false);
-}
-
-bool ActionAvailable(const QAction *action)
-{
-    const QVariant available = action->property("available");
-    return !available.isValid() || available.toBool();
+        item->setEnabled(enable);
 }
 
 void TFormMenu::FindAddPCClick()

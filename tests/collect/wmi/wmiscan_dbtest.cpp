@@ -55,6 +55,15 @@ protected:
     }
 
     FixtureWmiProvider &provider() { return fixture->provider(); }
+    // The rows a scan of the recorded sample stores for a section. The drive's serial number
+    // "KZ8G4HC3351" is no number for the SMALLINT _SerialNumber of ci_cdromdrive: its row is
+    // lost rather than stored with a made-up number.
+    int storedRows(const InventorySection &section)
+    {
+        return section.table == QLatin1String("ci_cdromdrive")
+                   ? 0
+                   : int(provider().recorded(section.wmiClass).instances.size());
+    }
 
     std::unique_ptr<ThreadWMIReceiver> makeItem(const QString &wmiHost = ScannedHost,
                                                 const DbSettings &settings = qmtest::TestDbSettings(QStringLiteral("zelvar_db")))
@@ -112,14 +121,8 @@ TEST_F(WmiScanTest, TurnsGenerationsOverAndFillsTheComputerRow)
     ASSERT_TRUE(first->FSuccess) << first->FErrorText.toStdString();
     EXPECT_EQ(first->FErrorText, QString());
 
-    for (const InventorySection &section : WmiInventorySections()) {
-        // The drive's serial number "KZ8G4HC3351" is no number for the SMALLINT _SerialNumber of
-        // ci_cdromdrive: its row is lost rather than stored with a made-up number.
-        const int instances = section.table == QLatin1String("ci_cdromdrive")
-                                  ? 0
-                                  : int(provider().recorded(section.wmiClass).instances.size());
-        EXPECT_EQ(count(section.table, ScannedId, 1), instances) << section.table.toStdString();
-    }
+    for (const InventorySection &section : WmiInventorySections())
+        EXPECT_EQ(count(section.table, ScannedId, 1), storedRows(section)) << section.table.toStdString();
     EXPECT_EQ(db->column(QStringLiteral("select _Caption from zelvar_db.ci_bios where _computer_id=7 and _mostupdate=0")),
               QStringList{QStringLiteral("previous")});
     EXPECT_EQ(db->value(QStringLiteral("select _computer_name from zelvar_db.computer where __id=7")),
@@ -423,8 +426,7 @@ TEST_F(WmiScanTest, ARowTheServerRefusesIsTheOnlyRowLost)
     for (const InventorySection &section : WmiInventorySections()) {
         if (section.wmiClass == QLatin1String("Win32_Process"))
             continue;
-        const int instances = int(provider().recorded(section.wmiClass).instances.size());
-        EXPECT_EQ(count(section.table, ScannedId, 1), instances) << section.table.toStdString();
+        EXPECT_EQ(count(section.table, ScannedId, 1), storedRows(section)) << section.table.toStdString();
     }
     EXPECT_EQ(db->value(QStringLiteral("select _computer_name from zelvar_db.computer where __id=7")),
               QStringLiteral("FINSRV01"));

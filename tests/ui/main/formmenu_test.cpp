@@ -689,10 +689,6 @@ TEST_F(FormMenuTest, MenusOffMeansTheirActionsAndShortcutsOff)
     for (const char *name : {"ActionRetrievePCInfo", "ActionRefresh", "ActionStart", "ActionStop", "ActionFunctionBar",
                              "ActionBrenthawHelp", "ActionAbout", "Action800X600"})
         EXPECT_TRUE(on.contains(QLatin1String(name))) << name;
-    // An action whose window is not built yet stays off with the menus on.
-    for (QAction *action : menuActions)
-        if (!ActionAvailable(action))
-            EXPECT_FALSE(on.contains(action->objectName())) << action->objectName().toStdString();
 
     EnableMainMenu(false);
     EXPECT_EQ(states(), QStringList());

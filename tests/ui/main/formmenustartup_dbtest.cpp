@@ -260,12 +260,10 @@ TEST_F(MainWindowDbTest, PopupItemsFollowTheSelectedNode)
         form->TntPopupMenuLeftPopup();
         for (QAction *item : {Find<QAction>(*form, "UpdatePC"), Find<QAction>(*form, "RemovePC"),
                               Find<QAction>(*form, "RetrievePCInfo"), Find<QAction>(*form, "ActivatePC"),
-                              Find<QAction>(*form, "InactivatePC")})
+                              Find<QAction>(*form, "InactivatePC"), Find<QAction>(*form, "PCInformation")})
             EXPECT_EQ(item->isEnabled(), c.enabled) << (c.selected ? c.selected : "no selection") << " "
                                                     << item->text().toStdString();
         EXPECT_TRUE(Find<QAction>(*form, "FindAddPC")->isEnabled());
-        // The PC information window is not built yet: its item stays off.
-        EXPECT_FALSE(Find<QAction>(*form, "PCInformation")->isEnabled());
     }
 }
 
