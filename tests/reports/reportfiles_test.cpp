@@ -1,6 +1,7 @@
 #include "core/messages.h"
 #include "core/systemlog.h"
 #include "reports/reportfiles.h"
+#include "support/filesizelimit.h"
 #include "support/testsupport.h"
 
 #include <QDir>
@@ -40,29 +41,6 @@ protected:
     qmtest::RecordingBoxes boxes;
     qmtest::TempProgramFolder folder;
     QString reports;
-};
-
-// Makes every write beyond `bytes` fail (EFBIG) while it lives, for root too.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
 };
 
 } // namespace
@@ -123,7 +101,7 @@ TEST_F(ReportFilesTest, AFailedWriteKeepsTheOldFileAndIsReported)
     const QString path = ReportTemplatePath(reports, QStringLiteral("kept"));
     PutBytes(path, "old\r\n");
     {
-        FileSizeLimit limit(4096);
+        qmtest::FileSizeLimit limit(4096);
         EXPECT_FALSE(SaveReportTemplate(reports, QStringLiteral("kept"), QString(100000, QLatin1Char('x'))));
     }
     EXPECT_EQ(Bytes(path), QByteArray("old\r\n"));

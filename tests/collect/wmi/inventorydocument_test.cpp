@@ -1,5 +1,6 @@
 #include "collect/wmi/inventorydocument.h"
 
+#include "support/filesizelimit.h"
 #include "support/testsupport.h"
 
 #include <QDir>
@@ -35,30 +36,6 @@ ComputerSummary Summary()
     summary.hdFreespace = 1711243700224LL;
     return summary;
 }
-
-// Limits the size of files this process writes while it lives, so that a write fails as on
-// a full disk (the signal that would end the process is ignored meanwhile).
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 } // namespace
 
@@ -158,7 +135,7 @@ TEST(InventoryDocument, SaveReplacesTheFileAndAFailedSaveKeepsTheOldOne)
         second.addChild(record, QStringLiteral("Caption"), QStringLiteral("process number %1").arg(i));
     }
     {
-        const FileSizeLimit limit(first.toByteArray().size() + 100);
+        const qmtest::FileSizeLimit limit(first.toByteArray().size() + 100);
         EXPECT_THROW(second.save(file), InventoryDocumentError);
     }
     EXPECT_EQ(Bytes(file), first.toByteArray());

@@ -11,10 +11,7 @@
 #include <QRegularExpression>
 #include <ostream>
 
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
+#include "support/qstringprint.h"
 
 namespace {
 

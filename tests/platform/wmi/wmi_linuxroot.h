@@ -20,11 +20,7 @@
 #include <memory>
 #include <ostream>
 
-// Readable failure messages.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
+#include "support/qstringprint.h"
 
 namespace qmtest {
 

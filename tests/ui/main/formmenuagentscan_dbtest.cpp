@@ -69,6 +69,9 @@ TEST_F(AgentScanWindowTest, ATcpComputerIsScannedThroughItsAgent)
                             "(%1,'older',0),(%1,'previous',1)").arg(id));
 
     createForm(false);
+    // The agent listens on loopback; this machine's own address is another one (it would be
+    // 127.0.0.1 too on a host with loopback only, and the node would say "localhost").
+    qm::ServerIPAddress = qm::LocalIPAddress = QStringLiteral("10.0.0.2");
     form->TimerInitTimer();
     ASSERT_NE(select(QStringLiteral("127.0.0.1 [Active]")), nullptr) << treeCaptions().join('|').toStdString();
     Find<QAction>(*form, "RetrievePCInfo")->trigger();

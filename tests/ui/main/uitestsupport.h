@@ -15,10 +15,7 @@
 #include <ostream>
 #include <stdexcept>
 
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
+#include "support/qstringprint.h"
 
 namespace qmtest {
 

@@ -33,10 +33,7 @@
 
 using namespace qm;
 
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
+#include "support/qstringprint.h"
 
 namespace {
 
