@@ -8,21 +8,11 @@ namespace qm {
 
 namespace {
 
-// Server and client errors after which the transaction is gone: a deadlock rolls it back,
-// a lost connection takes it with it.
-bool EndsTransaction(unsigned int code)
+// Errors after which the transaction is gone: a lost connection takes it with it, and a
+// deadlock (1213) makes the server roll it back.
+bool EndsTransaction(const DbError &error)
 {
-    switch (code) {
-    case 1213:   // a deadlock: the server rolled the transaction back
-    case 1053:   // the server is shutting down
-    case 1927:   // the connection was killed
-    case 2006:   // the server has gone away
-    case 2013:   // the connection was lost during the statement
-    case 2055:   // the connection was lost at a system call
-        return true;
-    default:
-        return false;
-    }
+    return error.isConnectionLoss() || error.code() == 1213;
 }
 
 } // namespace
@@ -57,7 +47,7 @@ bool InventoryStore::run(const QString &sql)
         m_connection.execute(sql);
         return true;
     } catch (const DbError &e) {
-        if (m_brokenMessage.isEmpty() && (EndsTransaction(e.code()) || !m_connection.isOpen())) {
+        if (m_brokenMessage.isEmpty() && (EndsTransaction(e) || !m_connection.isOpen())) {
             m_brokenMessage = e.message();
             m_brokenCode = e.code();
         }
