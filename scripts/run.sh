@@ -10,10 +10,12 @@ source scripts/mariadb.sh
 
 top=$(pwd)
 program="$top/build/program"
-mkdir -p "$program"/{bin,conf,log,dll,help,report}
+mkdir -p "$program"/{bin,conf,log,dll,help,report/images}
 chmod 0700 "$program/conf"
 install -m 0755 build/src/app/quillmark-server "$program/bin/quillmark-server"
 install -m 0644 help/*.html help/*.htm help/*.css "$program/help/"
+# The style sheet, logo and icon that the report pages link.
+install -m 0644 report/images/* "$program/report/images/"
 
 # The registry value AppPath, as the program reads it on Linux.
 config="${XDG_CONFIG_HOME:-$HOME/.config}/zelvar"

@@ -4,6 +4,8 @@
 #include "core/db/dbconnection.h"
 #include "core/db/dbquery.h"
 
+#include <algorithm>
+
 namespace qm {
 
 namespace {
@@ -20,6 +22,11 @@ bool EndsTransaction(const DbError &error)
 InventoryStore::InventoryStore(DbConnection &connection, int computerId, const QStringList &tables)
     : m_connection(connection), m_computerId(computerId), m_lock(LockComputerInventory(computerId))
 {
+    // The turnover selects a computer's rows by _computer_id and _mostupdate, which have an
+    // index each. Intersecting the two would read the _mostupdate entries of every computer,
+    // and wait on the rows that other stores have just inserted; the _computer_id index alone
+    // reads only this computer's rows.
+    m_connection.execute(QStringLiteral("set session optimizer_switch='index_merge_intersection=off'"));
     m_connection.execute(QStringLiteral("set transaction isolation level read committed"));
     m_connection.execute(QStringLiteral("start transaction"));
     m_open = true;
@@ -69,28 +76,37 @@ void InventoryStore::insertRow(const QString &prefix, const QString &statement)
         execute(statement);
         return;
     }
-    if (prefix != m_batchPrefix || m_batchRows.size() >= MaxBatchRows
-        || m_batchChars + statement.size() > MaxBatchChars)
-        flush();
-    m_batchPrefix = prefix;
+    auto batch = std::find_if(m_batches.begin(), m_batches.end(),
+                              [&prefix](const Batch &b) { return b.prefix == prefix; });
+    if (batch == m_batches.end()) {
+        m_batches.push_back({prefix, {}, 0});
+        batch = m_batches.end() - 1;
+    } else if (batch->rows.size() >= MaxBatchRows || batch->chars + statement.size() > MaxBatchChars) {
+        send(*batch);
+    }
     QString row = QLatin1Char('(') + statement.mid(prefix.size());
-    m_batchChars += row.size() + 1;
-    m_batchRows.append(std::move(row));
+    batch->chars += row.size() + 1;
+    batch->rows.append(std::move(row));
 }
 
-void InventoryStore::flush()
+void InventoryStore::send(Batch &batch)
 {
-    if (m_batchRows.isEmpty())
+    if (batch.rows.isEmpty())
         return;
-    const QString prefix = std::exchange(m_batchPrefix, QString());
-    const QStringList rows = std::exchange(m_batchRows, QStringList());
-    m_batchChars = 0;
+    const QStringList rows = std::exchange(batch.rows, QStringList());
+    batch.chars = 0;
     // The prefix ends with "(", which the first row brings itself.
-    const QString head = prefix.left(prefix.size() - 1);
+    const QString head = batch.prefix.left(batch.prefix.size() - 1);
     if (run(head + rows.join(QLatin1Char(','))) || rows.size() == 1)
         return;
     for (const QString &row : rows)
         run(head + row);
+}
+
+void InventoryStore::flush()
+{
+    for (Batch &batch : m_batches)
+        send(batch);
 }
 
 void InventoryStore::commit()

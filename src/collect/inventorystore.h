@@ -7,8 +7,9 @@
 //     their own rows);
 //   - turns over the computer's generations of the given tables (RotateInventoryGenerations).
 // Rows are then added as the row statements the scans build; the rows of one table travel
-// together as one multi-row INSERT, and a batch the server refuses is sent again row by row,
-// so that a refused row is lost alone. Every other statement runs at once in a guard of its
+// together as one multi-row INSERT (each table keeps its own batch, so rows of several tables
+// may come in any mix; a table's rows keep their order), and a batch the server refuses is
+// sent again row by row, so that a refused row is lost alone. Every other statement runs at once in a guard of its
 // own. commit() makes the new generation visible as a whole; a store that is destroyed
 // without it, or whose connection was lost or whose transaction the server rolled back,
 // leaves the previous generations as they were.
@@ -17,6 +18,8 @@
 
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 namespace qm {
 
@@ -41,7 +44,7 @@ public:
     // "insert into <table> (<columns>) values (<values>)" and `prefix` its part up to and
     // including "values (", the same for every row of the table.
     void insertRow(const QString &prefix, const QString &statement);
-    // Sends the rows waiting to be sent.
+    // Sends the rows waiting to be sent, table by table in the order the tables first came.
     void flush();
     // Sends the waiting rows and commits. Throws DbError when the connection was lost, the
     // server rolled the transaction back (a deadlock) or the commit failed: the previous
@@ -63,9 +66,16 @@ private:
     QString m_brokenMessage;   // why the transaction cannot be committed any more
     unsigned int m_brokenCode = 0;
 
-    QString m_batchPrefix;
-    QStringList m_batchRows;   // each "(<values>)"
-    qsizetype m_batchChars = 0;
+    // The rows of one table waiting to be sent.
+    struct Batch
+    {
+        QString prefix;        // "insert into <table> (<columns>) values ("
+        QStringList rows;      // each "(<values>)"
+        qsizetype chars = 0;
+    };
+    void send(Batch &batch);
+
+    std::vector<Batch> m_batches;   // one per table, in the order the tables first came
 };
 
 } // namespace qm

@@ -35,7 +35,7 @@ constexpr HardwareLabel BiosLabels[] = {
 constexpr HardwareLabel MemoryLabels[] = {
     {"No of Ram(s) :", MemoryNoOfRamLabel, nullptr},
     {"Total size :", MemoryTotalSizeLabel, nullptr},
-    {"Memory Slots :", "TntLabelHardwareMemorySlots", nullptr},
+    {"Memory Slots :", MemorySlotsLabel, nullptr},
     {"Max Capacity :", "TntLabelHardwareMemoryMaxCapacity", nullptr, false, false, true},
 };
 constexpr HardwareLabel HarddiskLabels[] = {

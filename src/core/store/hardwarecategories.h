@@ -85,6 +85,7 @@ QString HardwareDetailsStatement(const HardwareCategory &category, qint64 rowId)
 // of the Harddisk tab.
 inline constexpr char MemoryNoOfRamLabel[] = "TntLabelHardwareMemoryNoOfRam";
 inline constexpr char MemoryTotalSizeLabel[] = "TntLabelHardwareMemoryTotalSize";
+inline constexpr char MemorySlotsLabel[] = "TntLabelHardwareMemorySlots";
 inline constexpr char HarddiskCountLabel[] = "TntLabelHardwareHarddiskNoOfHarddisk";
 inline constexpr char HarddiskTotalSizeLabel[] = "TntLabelHardwareHarddiskTotalSize";
 inline constexpr char HarddiskUsedSpaceLabel[] = "TntLabelHardwareHarddiskUsedSpace";

@@ -2,6 +2,8 @@
 
 #include "core/appcontrol.h"
 #include "core/messages.h"
+#include "core/store/hardwarecategories.h"
+#include "reports/reportcontext.h"
 #include "ui/main/computertree.h"
 #include "ui/views/formpcinformation.h"
 #include "ui/views/inventoryview.h"
@@ -67,6 +69,28 @@ QAction *AddMenuItem(QMenu *menu, const char *objectName, const char *text)
     return item;
 }
 
+// The summary label of the hardware view that a report's memory or hard-disk value reads.
+const char *HardwareSummaryLabel(HardwareSummaryCaption caption)
+{
+    switch (caption) {
+    case HardwareSummaryCaption::MemoryNoOfRam:
+        return MemoryNoOfRamLabel;
+    case HardwareSummaryCaption::MemoryTotalSize:
+        return MemoryTotalSizeLabel;
+    case HardwareSummaryCaption::MemorySlots:
+        return MemorySlotsLabel;
+    case HardwareSummaryCaption::HarddiskNoOfHarddisk:
+        return HarddiskCountLabel;
+    case HardwareSummaryCaption::HarddiskTotalSize:
+        return HarddiskTotalSizeLabel;
+    case HardwareSummaryCaption::HarddiskUsedSpace:
+        return HarddiskUsedSpaceLabel;
+    case HardwareSummaryCaption::HarddiskFreeSpace:
+        return HarddiskFreeSpaceLabel;
+    }
+    return "";
+}
+
 } // namespace
 
 TFormMenu::TFormMenu(QWidget *parent)
@@ -87,12 +111,20 @@ TFormMenu::TFormMenu(QWidget *parent)
 
     FormMenu = this;
     SetMainWindowHooks(this);
+    // Reports show the memory and hard-disk summary of the computer this window's hardware
+    // view last loaded, as its labels read at the moment of rendering.
+    SetHardwareCaptionSource([this](HardwareSummaryCaption caption) {
+        const auto *label = FrameHardwareInformation->Widget()->findChild<const QLabel *>(
+            QString::fromLatin1(HardwareSummaryLabel(caption)));
+        return label ? label->text() : QString();
+    });
     FormCreate();
 }
 
 TFormMenu::~TFormMenu()
 {
     FormDestroy();
+    SetHardwareCaptionSource({});
     SetMainWindowHooks(nullptr);
     if (FormMenu == this)
         FormMenu = nullptr;

@@ -308,3 +308,36 @@ TEST_F(InventoryWriterTest, InstalledSoftwareBatchedEqualsRowByRow)
     EXPECT_GT(batched.size(), 4);
     EXPECT_LT(batched.size(), qsizetype(std::size(variants)));
 }
+
+TEST_F(InventoryWriterTest, RowsOfTablesInAnyMixTravelAsOneStatementPerTableInTheirOrder)
+{
+    db->exec(QStringLiteral("create trigger zelvar_db.refuse_marked before insert on zelvar_db.ci_keyboard for each row "
+                            "begin if new._Caption='refused' then "
+                            "signal sqlstate '45000' set message_text='refused'; end if; end"));
+    const QString biosPrefix = QStringLiteral("insert into ci_bios (_computer_id,_Caption) values (");
+    const QString keyboardPrefix = QStringLiteral("insert into ci_keyboard (_computer_id,_Caption) values (");
+    QStringList keyboards;
+    {
+        InventoryStore store(connection, Id, InventoryTableList(true));
+        const quint64 before = connection.statementCount();
+        for (int i = 0; i < 12; ++i) {
+            store.insertRow(biosPrefix, biosPrefix + QStringLiteral("7,'b%1')").arg(i));
+            const QString keyboard = i == 5 ? QStringLiteral("refused") : QStringLiteral("k%1").arg(i);
+            if (i != 5)
+                keyboards.append(keyboard);
+            store.insertRow(keyboardPrefix, keyboardPrefix + QStringLiteral("7,'%1')").arg(keyboard));
+        }
+        store.flush();
+        // One statement for the BIOS rows; the keyboard batch that the server refused, then its
+        // 12 rows one by one.
+        EXPECT_EQ(connection.statementCount() - before, 1u + 1u + 12u);
+        store.commit();
+    }
+    QStringList bioses;
+    for (int i = 0; i < 12; ++i)
+        bioses.append(QStringLiteral("b%1").arg(i));
+    const QString captions = QStringLiteral("select _Caption from zelvar_db.%1 where _computer_id=7 and _mostupdate=1 "
+                                            "order by __id");
+    EXPECT_EQ(db->column(captions.arg(QLatin1String("ci_bios"))), bioses);
+    EXPECT_EQ(db->column(captions.arg(QLatin1String("ci_keyboard"))), keyboards);
+}
