@@ -9,8 +9,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 namespace qm {
@@ -45,6 +47,19 @@ QWidget *NewSheet(const char *name, QWidget *content)
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(content);
     return sheet;
+}
+
+// A property list's rows; its "Fields" column widens to its longest caption (the property
+// names of the operating system are long), never narrower than it was set.
+void SetPropertyRows(InventoryListView *list, ListRows rows)
+{
+    int wanted = 0;
+    for (const ListRow &row : rows)
+        wanted = std::max(wanted, list->fontMetrics().horizontalAdvance(row.caption));
+    list->setRows(std::move(rows));
+    wanted += 2 * list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 12;
+    if (wanted > list->columnWidth(0))
+        list->setColumnWidth(0, wanted);
 }
 
 QString CodeText(const char *code)
@@ -164,7 +179,7 @@ void TFrameSoftwareInformation::ShowLoad(const SoftwareLoad &load, const Softwar
         return;
     }
     if (load.windowOs.loaded) {
-        m_windowOs->setRows(load.windowOs.rows);
+        SetPropertyRows(m_windowOs, load.windowOs.rows);
         for (std::size_t i = 0; i < load.windowOs.labels.size() && i < m_osLabels.size(); ++i)
             m_osLabels[i]->setText(load.windowOs.labels[i].second);
         if (!load.windowOs.failure.isEmpty())
@@ -174,7 +189,7 @@ void TFrameSoftwareInformation::ShowLoad(const SoftwareLoad &load, const Softwar
         const SoftwareListLoad &list = load.lists[i];
         if (!list.loaded)
             continue;   // a hidden category keeps what it showed
-        m_lists[i].properties->setRows(list.details);
+        SetPropertyRows(m_lists[i].properties, list.details);
         m_lists[i].records->setRows(list.items);
         if (!list.listFailure.isEmpty())
             ShowAndLogError(CodeText(codes.list[i]) + list.listFailure);
@@ -204,7 +219,7 @@ void TFrameSoftwareInformation::RecordListDblClick(SoftwareList list)
             if (!m_serial.isCurrent(serial))
                 return;
             m_loading = false;
-            m_lists[std::size_t(list)].properties->setRows(std::move(rows));
+            SetPropertyRows(m_lists[std::size_t(list)].properties, std::move(rows));
             if (!failure.isEmpty())
                 ShowAndLogError(CodeText(FrameSoftwareCodes.details[std::size_t(list)]) + failure);
             emit loaded();
