@@ -1,10 +1,12 @@
 #include "ui/views/formpcinformation.h"
 
+#include "core/store/computergeneralstore.h"
+#include "core/store/computersoftwarestore.h"
 #include "core/store/hardwarestore.h"
 #include "ui/views/allcomputerframe.h"
+#include "ui/views/framegeneral.h"
 #include "ui/views/framehardware.h"
-#include "ui/views/inventoryview.h"
-#include "ui/views/viewfailure.h"
+#include "ui/views/framesoftware.h"
 #include "ui/views/viewloader.h"
 
 #include <QGuiApplication>
@@ -18,8 +20,6 @@ namespace qm {
 
 namespace {
 
-constexpr int GeneralCode = 90084;
-constexpr int SoftwareCode = 90085;
 constexpr int HardwareCode = 90086;
 
 QToolButton *AddButton(QToolBar *bar, const char *name, const char *caption, const char *hint)
@@ -37,8 +37,9 @@ QToolButton *AddButton(QToolBar *bar, const char *name, const char *caption, con
 // What the window's worker read.
 struct WindowLoad
 {
+    ListRows general;
     QString generalFailure;
-    QString softwareFailure;
+    SoftwareLoad software;
     HardwareLoad hardware;
 };
 
@@ -75,10 +76,11 @@ TFormPCInformation::TFormPCInformation(QWidget *parent) : QWidget(parent, Qt::Wi
     hardware->setToolTip(QString());
     layout->addWidget(bar);
 
-    m_general = CreateInventoryView(InventoryViewSlot::General, panel);
-    m_software = CreateInventoryView(InventoryViewSlot::Software, panel);
+    m_general = new TFrameGeneralInformation(panel, ERR90084);
+    m_software = new TFrameSoftwareInformation(panel);
     m_hardware = new TFrameHardwareInformation(panel);
-    for (QWidget *frame : {m_general->Widget(), m_software->Widget(), static_cast<QWidget *>(m_hardware)})
+    for (QWidget *frame : {static_cast<QWidget *>(m_general), static_cast<QWidget *>(m_software),
+                           static_cast<QWidget *>(m_hardware)})
         layout->addWidget(frame, 1);
     connect(all, &QToolButton::clicked, this, &TFormPCInformation::ShowGeneralFrame);
     connect(software, &QToolButton::clicked, this, &TFormPCInformation::ShowSoftwareFrame);
@@ -88,18 +90,19 @@ TFormPCInformation::TFormPCInformation(QWidget *parent) : QWidget(parent, Qt::Wi
 
 void TFormPCInformation::showOnly(QWidget *frame)
 {
-    for (QWidget *each : {m_general->Widget(), m_software->Widget(), static_cast<QWidget *>(m_hardware)})
+    for (QWidget *each : {static_cast<QWidget *>(m_general), static_cast<QWidget *>(m_software),
+                          static_cast<QWidget *>(m_hardware)})
         each->setVisible(each == frame);
 }
 
 void TFormPCInformation::ShowGeneralFrame()
 {
-    showOnly(m_general->Widget());
+    showOnly(m_general);
 }
 
 void TFormPCInformation::ShowSoftwareFrame()
 {
-    showOnly(m_software->Widget());
+    showOnly(m_software);
 }
 
 void TFormPCInformation::ShowHardwareFrame()
@@ -109,37 +112,32 @@ void TFormPCInformation::ShowHardwareFrame()
 
 void TFormPCInformation::LoadInformation(const QString &address)
 {
-    // The Show flags as they are now: later changes do not reach this window.
+    // The Show flags as they are now: later changes do not reach this window. The tabs of
+    // both frames are set once, here.
     const CategoryShowFlags show = CurrentCategoryShowFlags();
+    m_software->SetTabsShown(show);
     m_hardware->SetTabsShown(show);
     m_loading = true;
     auto load = std::make_shared<WindowLoad>();
     RunViewLoad(
         this,
         [load, address, show](DbConnection &db) {
-            // The general and software steps each begin by finding the computer.
-            for (QString *failure : {&load->generalFailure, &load->softwareFailure}) {
-                try {
-                    HardwareComputerId(db, address);
-                } catch (const std::exception &e) {
-                    *failure = FailureMessage(e);
-                }
+            try {
+                LoadComputerGeneralRows(db, address, show, load->general);
+            } catch (const std::exception &e) {
+                load->generalFailure = FailureMessage(e);
             }
+            load->software = LoadComputerSoftware(db, address, show);
             load->hardware = LoadComputerHardware(db, address, show);
         },
-        [this, load, address](const QString &failure) {
+        [this, load](const QString &failure) {
             if (!failure.isEmpty()) {
                 // No connection: no step could read anything.
-                load->generalFailure = load->softwareFailure = load->hardware.failure = failure;
+                load->general.clear();
+                load->generalFailure = load->software.failure = load->hardware.failure = failure;
             }
-            if (load->generalFailure.isEmpty())
-                m_general->LoadComputer(address);
-            else
-                ShowAndLogError(HardwareCodeText(GeneralCode) + load->generalFailure);
-            if (load->softwareFailure.isEmpty())
-                m_software->LoadComputer(address);
-            else
-                ShowAndLogError(HardwareCodeText(SoftwareCode) + load->softwareFailure);
+            m_general->ShowRows(std::move(load->general), load->generalFailure);
+            m_software->ShowLoad(load->software, WindowSoftwareCodes);
             m_hardware->ShowLoad(load->hardware, HardwareCodes::Window, HardwareCode);
             m_loading = false;
             emit loaded();

@@ -5,10 +5,11 @@
 // main window opens a new one for each request; several can be open at once, and closing one
 // frees it.
 //
-// The window loads in one go: one worker reads the computer for the general and software
-// steps and every hardware category; then, on the main thread, each step reports its failure
-// under the window's code (ERR90084 general, ERR90085 software, ERR90086 hardware; the
-// categories ERR90095 to ERR90146) and the others still load. A double click inside the
+// The window loads in one go: one worker reads the general rows, the software and every
+// hardware category; then, on the main thread, each step reports its failure under the
+// window's code (ERR90084 general, ERR90085 software, ERR90086 hardware; the software
+// categories ERR90087 to ERR90094, the hardware ones ERR90095 to ERR90146) and the others
+// still load. A double click inside the
 // window afterwards is the frame's own and reports with the frame's code.
 
 #include <QPointer>
@@ -18,8 +19,9 @@ class QToolButton;
 
 namespace qm {
 
-class InventoryView;
+class TFrameGeneralInformation;
 class TFrameHardwareInformation;
+class TFrameSoftwareInformation;
 
 class TFormPCInformation : public QWidget
 {
@@ -34,6 +36,8 @@ public:
     // Loads the general, software and hardware information of the computer with that address.
     void LoadInformation(const QString &address);
 
+    TFrameGeneralInformation *generalFrame() const { return m_general; }
+    TFrameSoftwareInformation *softwareFrame() const { return m_software; }
     TFrameHardwareInformation *hardwareFrame() const { return m_hardware; }
     bool isLoading() const { return m_loading; }
 
@@ -44,8 +48,8 @@ signals:
 private:
     void showOnly(QWidget *frame);
 
-    InventoryView *m_general;
-    InventoryView *m_software;
+    TFrameGeneralInformation *m_general;
+    TFrameSoftwareInformation *m_software;
     TFrameHardwareInformation *m_hardware;
     bool m_loading = false;
 };

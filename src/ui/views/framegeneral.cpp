@@ -10,8 +10,9 @@
 
 namespace qm {
 
-TFrameGeneralInformation::TFrameGeneralInformation(QWidget *parent)
-    : QFrame(parent), m_list(new InventoryListView({nullptr, false, false}, this))
+TFrameGeneralInformation::TFrameGeneralInformation(QWidget *parent, const char *failureCode)
+    : QFrame(parent), m_list(new InventoryListView({nullptr, false, false}, this)),
+      m_failureCode(QString::fromLatin1(failureCode))
 {
     setObjectName(QStringLiteral("FrameGeneralInformation"));
     m_list->setObjectName(QStringLiteral("ListViewGeneral"));
@@ -39,15 +40,19 @@ void TFrameGeneralInformation::LoadComputer(const QString &address)
     RunViewLoad(
         this, [rows, address, show](DbConnection &db) { LoadComputerGeneralRows(db, address, show, *rows); },
         [this, rows, serial](const QString &failure) {
-            if (!m_serial.isCurrent(serial))
-                return;
-            m_loading = false;
-            if (!rows->empty())
-                m_list->setRows(std::move(*rows));
-            if (!failure.isEmpty())
-                ShowAndLogError(QString::fromLatin1(ERR90015) + failure);
-            emit loaded();
+            if (m_serial.isCurrent(serial))
+                ShowRows(std::move(*rows), failure);
         });
+}
+
+void TFrameGeneralInformation::ShowRows(ListRows rows, const QString &failure)
+{
+    m_loading = false;
+    if (!rows.empty())
+        m_list->setRows(std::move(rows));
+    if (!failure.isEmpty())
+        ShowAndLogError(m_failureCode + failure);
+    emit loaded();
 }
 
 } // namespace qm

@@ -3,6 +3,7 @@
 #include "core/categories.h"
 #include "inventory/propertypairing.h"
 #include "platform/textutil.h"
+#include "ui/views/captionedlabel.h"
 #include "ui/views/viewfailure.h"
 
 #include <QGridLayout>
@@ -43,15 +44,8 @@ QGroupBox *LabelGroup(const HardwareCategory &category, QWidget *parent)
     auto *grid = new QGridLayout(group);
     int row = 0, column = 0;
     for (const HardwareLabel &label : category.labels) {
-        auto *caption = new QLabel(Latin(label.caption), group);
-        caption->setObjectName(Latin(label.labelName) + QStringLiteral("Caption"));
-        QFont bold = caption->font();
-        bold.setBold(true);
-        caption->setFont(bold);
-        auto *value = new QLabel(QString(label.wide ? 89 : 25, QLatin1Char('-')), group);
-        value->setObjectName(Latin(label.labelName));
-        value->setTextFormat(Qt::PlainText);
-        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        const auto [caption, value] =
+            NewCaptionedLabel(Latin(label.caption), Latin(label.labelName), label.wide ? 89 : 25, group);
         caption->setVisible(!label.hidden);
         value->setVisible(!label.hidden);
         // Wide values take a row of their own; the others stand two to a row.
@@ -239,26 +233,16 @@ void TFrameHardwareInformation::InstanceListDblClick(int index)
     const QString id = tab.instances->shownRow(selected.front().row()).caption;
     const int serial = m_serial.next();
     m_loading = true;
-    auto rows = std::make_shared<ListRows>();
-    auto failure = std::make_shared<QString>();
-    RunViewLoad(
-        this,
-        [rows, failure, category, id](DbConnection &db) {
-            try {
-                LoadHardwareDetails(db, *category, id, *rows);
-            } catch (const std::exception &e) {
-                *failure = FailureMessage(e);
-            }
-        },
-        [this, index, rows, failure, serial](const QString &openFailure) {
+    RunRowsLoad(
+        this, [category, id](DbConnection &db, ListRows &rows) { LoadHardwareDetails(db, *category, id, rows); },
+        [this, index, serial](ListRows rows, const QString &failure) {
             if (!m_serial.isCurrent(serial))
                 return;
             m_loading = false;
             const Tab &tab = m_tabs[std::size_t(index)];
-            tab.properties->setRows(*rows);
-            const QString message = openFailure.isEmpty() ? *failure : openFailure;
-            if (!message.isEmpty())
-                ShowAndLogError(HardwareCodeText(tab.category->frameDetailsCode) + message);
+            tab.properties->setRows(std::move(rows));
+            if (!failure.isEmpty())
+                ShowAndLogError(HardwareCodeText(tab.category->frameDetailsCode) + failure);
             emit loaded();
         });
 }

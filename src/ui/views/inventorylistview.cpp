@@ -11,11 +11,16 @@ namespace qm {
 
 namespace {
 
-// Draws each cell as usual, then its right and bottom grid lines.
+// Draws each cell as usual, then its right and bottom grid lines. A row is two pixels taller
+// than its text, so that the bottom line never covers an underscore or a descender.
 class GridLineDelegate : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return QStyledItemDelegate::sizeHint(option, index) + QSize(0, 2);
+    }
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::paint(painter, option, index);

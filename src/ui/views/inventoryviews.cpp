@@ -7,6 +7,7 @@
 #include "ui/views/frameallhardware.h"
 #include "ui/views/framegeneral.h"
 #include "ui/views/framehardware.h"
+#include "ui/views/framesoftware.h"
 #include "ui/views/placeholderview.h"
 
 namespace qm {
@@ -53,6 +54,7 @@ InventoryView *CreateInventoryView(InventoryViewSlot slot, QWidget *parent)
     case InventoryViewSlot::General:
         return new TFrameGeneralInformation(parent);
     case InventoryViewSlot::Software:
+        return new TFrameSoftwareInformation(parent);
     case InventoryViewSlot::AllSoftware:
         break;
     }

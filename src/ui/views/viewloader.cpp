@@ -57,4 +57,13 @@ void RunViewLoad(QObject *receiver, std::function<void(DbConnection &)> work, st
     });
 }
 
+void RunRowsLoad(QObject *receiver, std::function<void(DbConnection &, ListRows &)> read,
+                 std::function<void(ListRows, const QString &)> done)
+{
+    auto rows = std::make_shared<ListRows>();
+    RunViewLoad(
+        receiver, [rows, read = std::move(read)](DbConnection &db) { read(db, *rows); },
+        [rows, done = std::move(done)](const QString &failure) { done(std::move(*rows), failure); });
+}
+
 } // namespace qm

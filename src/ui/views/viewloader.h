@@ -7,6 +7,7 @@
 // result; a view that is destroyed first never receives one.
 
 #include "core/db/dbconnection.h"
+#include "core/store/listrows.h"
 
 #include <QObject>
 #include <QString>
@@ -24,6 +25,11 @@ void SetViewDbSettingsSource(std::function<DbSettings()> source);
 // when none: the connection could not be opened, or `work` threw). `work` writes its results
 // into state that `done` reads; nothing else may touch that state in between.
 void RunViewLoad(QObject *receiver, std::function<void(DbConnection &)> work, std::function<void(const QString &)> done);
+
+// RunViewLoad for one list's rows: `read` fills them on the worker; `done` receives them (those
+// read before a failure too) and the failure's message (empty when none).
+void RunRowsLoad(QObject *receiver, std::function<void(DbConnection &, ListRows &)> read,
+                 std::function<void(ListRows, const QString &)> done);
 
 // Counts the loads of a view, so that only the newest one's result is taken.
 class LoadSerial

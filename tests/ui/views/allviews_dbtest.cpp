@@ -25,14 +25,6 @@ class AllViewsTest : public qmtest::SeededViewTest
 {
 protected:
     AllViewsTest() : SeededViewTest(true) {}
-    template <class Frame>
-    void waitLoaded(Frame &frame)
-    {
-        QSignalSpy spy(&frame, &Frame::loaded);
-        ASSERT_TRUE(frame.isLoading());
-        ASSERT_TRUE(spy.wait(30000));
-        EXPECT_FALSE(frame.isLoading());
-    }
     static QStringList captions(const InventoryListView &list)
     {
         QStringList texts;
@@ -69,7 +61,7 @@ TEST_F(AllViewsTest, GeneralViewLoadsOnTheWorkerAndShowsTheTreesComputers)
     EXPECT_EQ(shownCaptions.mid(0, 7), (QStringList{"Key", "Computer", "IP", "Operation System", "Serial Number",
                                                      "Register User", "BIOS"}));
     EXPECT_FALSE(shownCaptions.contains("Display Card"));
-    waitLoaded(frame);
+    qmtest::WaitLoaded(frame);
     EXPECT_EQ(column(*frame.list(), 0), (QStringList{"3", "1", "2", "1", "4"}));
     EXPECT_EQ(frame.list()->shownRow(1).subItems.size(), 18);
     EXPECT_EQ(frame.list()->header()->sectionSize(0), 1);
@@ -99,7 +91,7 @@ TEST_F(AllViewsTest, GeneralViewFailureKeepsTheColumnsAndReports)
     TFrameAllGeneralInformation frame;
     frame.setTreeSource([] { return qmtest::SeedTreeTexts(); });
     frame.LoadAllGeneral();
-    waitLoaded(frame);
+    qmtest::WaitLoaded(frame);
     EXPECT_EQ(captions(*frame.list()).size(), 20);
     EXPECT_EQ(frame.list()->rowCountShown(), 0);
     ASSERT_EQ(boxes->boxes.size(), 1);
@@ -120,7 +112,7 @@ TEST_F(AllViewsTest, HardwareViewFillsTheListsAndKeepsTheFixedFiltersOnReload)
     EXPECT_EQ(frame.findChild<QComboBox *>(QStringLiteral("TntComboBoxNoOfHD"))->count(), 6);
 
     frame.LoadAll();
-    waitLoaded(frame);
+    qmtest::WaitLoaded(frame);
     EXPECT_EQ(cpu->count(), 5);
     EXPECT_EQ(cpu->itemText(0), QStringLiteral("Please Select..."));
     EXPECT_EQ(frame.list()->rowCountShown(), 6);
@@ -129,14 +121,14 @@ TEST_F(AllViewsTest, HardwareViewFillsTheListsAndKeepsTheFixedFiltersOnReload)
     // A chosen name with quotes filters by containment.
     cpu->setCurrentIndex(cpu->findText(QStringLiteral("Borel \"Q\" 8-Core")));
     frame.findChild<QPushButton *>(QStringLiteral("TntButtonSearch"))->click();
-    waitLoaded(frame);
+    qmtest::WaitLoaded(frame);
     EXPECT_EQ(column(*frame.list(), 1), QStringList{"PC-C"});
 
     // Showing "ALL PC" again clears the chosen name but keeps the fixed range.
     memory->setCurrentIndex(1);   // "<= 512"
     frame.LoadAll();
     EXPECT_EQ(cpu->currentIndex(), 0);
-    waitLoaded(frame);
+    qmtest::WaitLoaded(frame);
     EXPECT_EQ(memory->currentIndex(), 1);
     QStringList names = column(*frame.list(), 1);
     names.sort();
@@ -154,7 +146,7 @@ TEST_F(AllViewsTest, HardwareViewReportsTheFillAndTheLoadSeparately)
     db->exec(QStringLiteral("DROP TABLE zelvar_db.ci_bios"));
     TFrameAllHardwareInformation frame;
     frame.LoadAll();
-    waitLoaded(frame);
+    qmtest::WaitLoaded(frame);
     const QStringList texts = boxTexts();
     ASSERT_EQ(texts.size(), 2);
     EXPECT_TRUE(texts[0].startsWith(QStringLiteral("ERR90077 : ")));
@@ -170,7 +162,7 @@ TEST_F(AllViewsTest, HardwareViewReportsTheFillAndTheLoadSeparately)
         return settings;
     });
     frame.LoadAll();
-    waitLoaded(frame);
+    qmtest::WaitLoaded(frame);
     EXPECT_EQ(boxes->boxes.size(), 2);
     EXPECT_TRUE(boxTexts().value(0).startsWith(QStringLiteral("ERR90077 : ")));
     EXPECT_TRUE(boxTexts().value(1).startsWith(QStringLiteral("ERR90078 : ")));

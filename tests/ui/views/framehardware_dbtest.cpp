@@ -10,6 +10,7 @@
 #include "ui/views/framehardware.h"
 #include "ui/views/viewloader.h"
 #include "ui/main/uitestsupport.h"
+#include "viewtestsupport.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -43,14 +44,6 @@ protected:
         SetViewDbSettingsSource({});
         InventoryCategories = m_oldCategories;
         DatabaseTest::TearDown();
-    }
-    template <class Widget>
-    static void waitLoaded(Widget &widget)
-    {
-        QSignalSpy spy(&widget, &Widget::loaded);
-        ASSERT_TRUE(widget.isLoading());
-        ASSERT_TRUE(spy.wait(30000));
-        EXPECT_FALSE(widget.isLoading());
     }
     static int tabOf(const char *key)
     {
@@ -92,7 +85,7 @@ TEST_F(FrameHardwareTest, LoadShowsTabsByShowFlagsAndTheSummaryOfTheListedInstan
     EXPECT_EQ(labelText(frame, "TntLabelHardwareHarddiskNoOfHarddisk"), QString(25, QLatin1Char('-')));
     showFlag("Keyboard", false);
     frame.LoadComputer(QStringLiteral("10.0.0.1"));
-    waitLoaded(frame);
+    qmtest::WaitLoaded(frame);
     EXPECT_TRUE(boxes->boxes.empty());
     EXPECT_FALSE(frame.pages()->isTabVisible(tabOf("Keyboard")));
     EXPECT_TRUE(frame.pages()->isTabVisible(tabOf("Battery")));
@@ -112,7 +105,7 @@ TEST_F(FrameHardwareTest, LoadShowsTabsByShowFlagsAndTheSummaryOfTheListedInstan
     // A double click on another processor loads its rows.
     select(cpus, cpus->shownRow(2).caption);
     frame.InstanceListDblClick(tabOf("CPU"));
-    waitLoaded(frame);
+    qmtest::WaitLoaded(frame);
     EXPECT_EQ(qmtest::Find<InventoryListView>(frame, "ListViewHardwareCPU")->shownRow(27).text(1),
               QStringLiteral("Aldane Duo"));
 }
@@ -124,7 +117,7 @@ TEST_F(FrameHardwareTest, BoxOpensWithOneMeaningPerLineAndANonBoxRowHidesIt)
     TFrameHardwareInformation frame;
     frame.show();
     frame.LoadComputer(QStringLiteral("10.0.0.1"));
-    waitLoaded(frame);
+    qmtest::WaitLoaded(frame);
     auto *printer = qmtest::Find<InventoryListView>(frame, "ListViewHardwarePrinter");
     auto *box = qmtest::Find<QGroupBox>(frame, "GroupBoxHardwarePrinter");
     auto *memo = qmtest::Find<QPlainTextEdit>(frame, "TntMemoHardwarePrinter");
@@ -155,7 +148,7 @@ TEST_F(FrameHardwareTest, FrameReportsEachLoaderUnderItsCodeAndGoesOn)
     db->exec(QStringLiteral("ALTER TABLE zelvar_db.ci_processor DROP COLUMN _VoltageCaps"));
     TFrameHardwareInformation frame;
     frame.LoadComputer(QStringLiteral("10.0.0.1"));
-    waitLoaded(frame);
+    qmtest::WaitLoaded(frame);
     EXPECT_EQ(boxCodes(), (QStringList{QStringLiteral("ERR90019"), QStringLiteral("ERR90048")}));
     EXPECT_TRUE(boxes->boxes.at(1).text.startsWith(QStringLiteral("ERR90048 : ")));
     EXPECT_TRUE(systemLogText().contains(boxes->boxes.at(1).text));
@@ -173,7 +166,7 @@ TEST_F(FrameHardwareTest, WindowOpensOnTheGeneralFrameWithItsCaptionAndFreesItse
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(qmtest::Find<QWidget>(*window, "FrameGeneralInformation")->isVisible());
     EXPECT_FALSE(window->hardwareFrame()->isVisible());
-    waitLoaded(*window);
+    qmtest::WaitLoaded(*window);
     // The window's code for the printer details; the categories after it loaded.
     EXPECT_EQ(boxCodes(), QStringList{QStringLiteral("ERR90127")});
     EXPECT_EQ(qmtest::Find<InventoryListView>(*window, "ListViewHardwareBUSList")->rowCountShown(), 1);
@@ -186,12 +179,12 @@ TEST_F(FrameHardwareTest, WindowOpensOnTheGeneralFrameWithItsCaptionAndFreesItse
     auto *printers = qmtest::Find<InventoryListView>(*window, "ListViewHardwarePrinterList");
     select(printers, printers->shownRow(0).caption);
     window->hardwareFrame()->InstanceListDblClick(tabOf("Printer"));
-    waitLoaded(*window->hardwareFrame());
+    qmtest::WaitLoaded(*window->hardwareFrame());
     EXPECT_EQ(boxCodes().last(), QStringLiteral("ERR90049"));
 
     // A second window for the same computer; the first stays.
     QPointer<TFormPCInformation> second = OpenPCInformationWindow(QStringLiteral("10.0.0.1"));
-    waitLoaded(*second);
+    qmtest::WaitLoaded(*second);
     EXPECT_EQ(FormPCInformation.data(), second.data());
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -211,7 +204,7 @@ TEST_F(FrameHardwareTest, WindowWithTheDatabaseDownShowsExactlyItsThreeCodes)
     });
     showFlag("Printer", false);
     QPointer<TFormPCInformation> window = OpenPCInformationWindow(QStringLiteral("10.0.0.1"));
-    waitLoaded(*window);
+    qmtest::WaitLoaded(*window);
     EXPECT_EQ(boxCodes(), (QStringList{QStringLiteral("ERR90084"), QStringLiteral("ERR90085"), QStringLiteral("ERR90086")}));
     for (const auto &box : boxes->boxes)
         EXPECT_TRUE(systemLogText().contains(box.text));
@@ -231,7 +224,7 @@ TEST_F(FrameHardwareTest, DoubleClickOnAnAllComputerRowOpensItsWindow)
     emit all.computerActivated(QStringLiteral("10.0.0.3"));
     ASSERT_FALSE(FormPCInformation.isNull());
     EXPECT_EQ(FormPCInformation->windowTitle(), QStringLiteral("10.0.0.3 - PC Information"));
-    waitLoaded(*FormPCInformation);
+    qmtest::WaitLoaded(*FormPCInformation);
     FormPCInformation->close();
 }
 

@@ -1,13 +1,15 @@
 #pragma once
 
 // Helpers of the view tests: a main window stand-in that records the status texts, an export
-// file chooser that answers with a prepared path and counts its calls, and readable texts in
-// failure messages.
+// file chooser that answers with a prepared path and counts its calls, the wait for a view's
+// load, and readable texts in failure messages.
 
 #include "ui/main/mainwindowhooks.h"
 #include "ui/views/listexportcommand.h"
 
+#include <QSignalSpy>
 #include <QStringList>
+#include <gtest/gtest.h>
 #include <ostream>
 
 #include "support/qstringprint.h"
@@ -44,5 +46,15 @@ public:
     QString answer;
     QStringList calls;
 };
+
+// Waits until a view (or window) that has started loading says it has loaded.
+template <class Widget>
+void WaitLoaded(Widget &widget)
+{
+    QSignalSpy spy(&widget, &Widget::loaded);
+    ASSERT_TRUE(widget.isLoading());
+    ASSERT_TRUE(spy.wait(30000));
+    EXPECT_FALSE(widget.isLoading());
+}
 
 } // namespace qmtest
