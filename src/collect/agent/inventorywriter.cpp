@@ -1,5 +1,6 @@
 #include "collect/agent/inventorywriter.h"
 
+#include "collect/agent/inventoryfile.h"
 #include "collect/agent/inventoryrecords.h"
 #include "collect/inventorystore.h"
 #include "collect/wmi/inventorysections.h"
@@ -63,32 +64,58 @@ bool InstalledSoftwareExists(InventoryStore &store, const QString &name, const Q
     return true;
 }
 
-void InventoryWriter(const QDomDocument &document, int computerId, DbQuery &query)
+namespace {
+
+// One element of the document, in a guard of its own.
+void StoreElement(InventoryStore &store, const QDomElement &element, const SqlQuoter &quote)
+{
+    const QString name = element.tagName();
+    try {
+        if (name == ComputerElement) {
+            if (const std::optional<QString> update = ComputerUpdateStatement(element, store.computerId(), quote))
+                store.execute(*update);
+        } else if (const InventorySection *section = FindInventorySectionByRecord(name)) {
+            StoreRecord(store, *section, element, quote);
+        }
+    } catch (...) {
+        // This element is lost; the walk goes on.
+    }
+}
+
+// Stores the elements that `walk` hands over, in one store.
+void WriteInventory(int computerId, DbQuery &query,
+                    const std::function<void(const std::function<void(const QDomElement &)> &)> &walk)
 {
     DbConnection *connection = query.connection();
     if (!connection)
         throw DbError(QStringLiteral("The query has no connection."));
     InventoryStore store(*connection, computerId, InventoryTableList(true));
     const SqlQuoter quote = QuoterOf(*connection);
-
-    const QDomElement root = document.documentElement();
-    for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
-        if (!node.isElement())
-            continue;
-        const QDomElement element = node.toElement();
-        const QString name = element.tagName();
-        try {
-            if (name == ComputerElement) {
-                if (const std::optional<QString> update = ComputerUpdateStatement(element, computerId, quote))
-                    store.execute(*update);
-            } else if (const InventorySection *section = FindInventorySectionByRecord(name)) {
-                StoreRecord(store, *section, element, quote);
-            }
-        } catch (...) {
-            // This element is lost; the walk goes on.
-        }
-    }
+    walk([&](const QDomElement &element) { StoreElement(store, element, quote); });
     store.commit();
+}
+
+} // namespace
+
+void InventoryWriter(const QDomDocument &document, int computerId, DbQuery &query)
+{
+    WriteInventory(computerId, query, [&document](const std::function<void(const QDomElement &)> &store) {
+        for (QDomElement element = document.documentElement().firstChildElement(); !element.isNull();
+             element = element.nextSiblingElement())
+            store(element);
+    });
+}
+
+bool IsInventoryElementName(QStringView name)
+{
+    return name == ComputerElement || FindInventorySectionByRecord(name.toString()) != nullptr;
+}
+
+void InventoryWriter(const QString &path, int computerId, DbQuery &query)
+{
+    WriteInventory(computerId, query, [&path](const std::function<void(const QDomElement &)> &store) {
+        ReadInventoryElements(path, IsInventoryElementName, store);
+    });
 }
 
 } // namespace qm

@@ -17,6 +17,7 @@
 
 #include <QDomDocument>
 #include <QString>
+#include <QStringView>
 
 namespace qm {
 
@@ -25,6 +26,14 @@ class InventoryStore;
 
 // The query's connection must be open.
 void InventoryWriter(const QDomDocument &document, int computerId, DbQuery &query);
+// The same for an inventory file, read one element at a time (ReadInventoryElements), so that
+// a file of any size takes little memory. A file that turns out not to be well-formed XML
+// raises std::runtime_error and stores nothing; check it first (CheckInventoryFile) to know
+// before anything is written.
+void InventoryWriter(const QString &path, int computerId, DbQuery &query);
+
+// Whether the writer stores an element of that name (Computer and the 33 record names).
+bool IsInventoryElementName(QStringView name);
 
 // Whether the computer's new generation already holds this software (name and version are
 // trimmed of characters of codes 0 to 32 first; the server compares them by the column's

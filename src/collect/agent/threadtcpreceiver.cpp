@@ -43,21 +43,6 @@ void SetAgentScanRefreshWait(int milliseconds)
     RefreshWait = milliseconds;
 }
 
-QDomDocument LoadInventoryFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()).toStdString());
-    QDomDocument document;
-    QString message;
-    int line = 0;
-    int column = 0;
-    if (!document.setContent(&file, &message, &line, &column))
-        throw std::runtime_error(
-            QStringLiteral("%1 (line %2, column %3)").arg(message).arg(line).arg(column).toStdString());
-    return document;
-}
-
 ThreadTCPReceiver::ThreadTCPReceiver(const QString &jobKind, int computerId, std::unique_ptr<AgentTransport> client,
                                      const QString &host, int port, const QString &backupFolder,
                                      const QString &backupPrefix, int connectTimeout, int readTimeout,
@@ -131,9 +116,10 @@ void ThreadTCPReceiver::RunStoreStep(ReceivedFileState &received)
         const QString fileName = FBackupPrefix + received.name + QLatin1String(ReceivedFileExtension);
         Cleaner(FBackupFolder, fileName);
         FDBConnection.open();
-        QDomDocument document = LoadInventoryFile(FBackupFolder + fileName);
+        // Read element by element while it is stored; a file that turns out not to be an XML
+        // document stores nothing.
+        InventoryWriter(FBackupFolder + fileName, FComputerId, FDBQuery);
         received.fileLock.release();
-        InventoryWriter(document, FComputerId, FDBQuery);
     } catch (const FileCleaningError &e) {
         FSuccess = false;
         FErrorText += LoadingErrorText(e.what());

@@ -5,7 +5,7 @@
 //   1. TCP stage: the refresh exchange, then the file exchange, which receives the agent's
 //      inventory into FBackupFolder + FBackupPrefix + the agent's name + ".xml";
 //   2. store step, whatever became of step 1: the client is released; the file is cleaned
-//      of control bytes, the item's own database connection is opened, the file is parsed
+//      of control bytes, the item's own database connection is opened, the file is read
 //      and stored by InventoryWriter. Only a file that this scan's file exchange created is
 //      cleaned and stored: without one the store step fails as for a missing file.
 // The outcome is left in FSuccess and FErrorText, which the main thread reads when the pool
@@ -27,7 +27,6 @@
 #include "core/db/dbquery.h"
 #include "collect/workitem.h"
 
-#include <QDomDocument>
 #include <QString>
 
 #include <functional>
@@ -39,10 +38,6 @@ namespace qm {
 // RefreshWaitTime unless changed (tests of the whole program shorten it).
 int AgentScanRefreshWait();
 void SetAgentScanRefreshWait(int milliseconds);
-
-// Parses an inventory file. Throws std::runtime_error with the reason (the parser's message
-// with line and column; the file's content is never quoted).
-QDomDocument LoadInventoryFile(const QString &path);
 
 class ThreadTCPReceiver : public CollectWorkItem
 {

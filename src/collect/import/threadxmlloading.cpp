@@ -1,6 +1,7 @@
 #include "collect/import/threadxmlloading.h"
 
 #include "collect/agent/agentprotocol.h"
+#include "collect/agent/inventoryfile.h"
 #include "collect/agent/inventoryrecords.h"
 #include "collect/agent/inventorywriter.h"
 #include "collect/agent/removecontrolchars.h"
@@ -10,7 +11,10 @@
 #include "core/store/computerstore.h"
 #include "platform/textutil.h"
 
-#include <QDomDocument>
+#include <QDomElement>
+
+#include <optional>
+#include <vector>
 
 namespace qm {
 
@@ -98,43 +102,61 @@ void ThreadXMLLoading::Execute()
 {
     const QString path = FImportFolder + FImportFileName;
     try {
-        QDomDocument document;
-        {
-            // An agent scan that receives a file of the same name waits until this one is read.
-            KeyedLock::Guard fileLock = LockInventoryFile(path);
-            Cleaner(FImportFolder, FImportFileName);
-            document = LoadInventoryFile(path);
-        }
+        // An agent scan that receives a file of the same name waits until this one is stored.
+        KeyedLock::Guard fileLock = LockInventoryFile(path);
+        Cleaner(FImportFolder, FImportFileName);
 
-        // The first Computer element that can be read decides the computer.
-        const QDomElement root = document.documentElement();
-        for (QDomElement element = root.firstChildElement(ComputerElement); !element.isNull();
-             element = element.nextSiblingElement(ComputerElement)) {
-            try {
-                FIP = TrimBlanks(ElementValue(element, QStringLiteral("IP_Address")));
-                FComputerId = FindComputerIdByIp(FIP);
-                if (FComputerId == 0) {
-                    // The texts as read, in the order the registration takes them.
+        // The first Computer element that can be read decides the computer. The file is read
+        // through first (nothing reaches the database when it is no XML document), keeping
+        // what the decision needs: the address of each Computer element up to the first whose
+        // registration values can all be read, and those values where they can.
+        struct Candidate
+        {
+            QString address;
+            std::optional<QStringList> texts;   // in the order the registration takes them
+        };
+        std::vector<Candidate> candidates;
+        ReadInventoryElements(
+            path, [](QStringView name) { return name == ComputerElement; },
+            [&candidates](const QDomElement &element) {
+                if (!candidates.empty() && candidates.back().texts)
+                    return;
+                Candidate candidate;
+                try {
+                    candidate.address = TrimBlanks(ElementValue(element, QStringLiteral("IP_Address")));
+                } catch (...) {
+                    return;   // this element cannot be read; the next one gets its turn
+                }
+                try {
                     QStringList texts;
                     for (const char *child : {"Current_Username", "Computer_Name", "CPU_Number",
                                               "Physical_Total_Memory", "Physical_Used_Slot", "Physical_Slot",
                                               "Harddisk_Number", "Harddisk_Space", "Harddisk_Freespace"})
                         texts.append(ElementValue(element, QString::fromLatin1(child)));
-                    FComputerId = AddComputerFromXml(FIP, texts[0], texts[1], texts[2], texts[3], texts[4],
-                                                     texts[5], texts[6], texts[7], texts[8]);
+                    candidate.texts = std::move(texts);
+                } catch (...) {
+                    // Good for a computer that exists, not for a registration.
                 }
-                break;
-            } catch (...) {
-                // This element cannot be read; the next Computer element gets its turn.
-                FComputerId = 0;
+                candidates.push_back(std::move(candidate));
+            });
+
+        for (const Candidate &candidate : candidates) {
+            FIP = candidate.address;
+            FComputerId = FindComputerIdByIp(FIP);
+            if (FComputerId == 0 && candidate.texts) {
+                const QStringList &texts = *candidate.texts;
+                FComputerId = AddComputerFromXml(FIP, texts[0], texts[1], texts[2], texts[3], texts[4], texts[5],
+                                                 texts[6], texts[7], texts[8]);
             }
+            if (FComputerId != 0 || candidate.texts)
+                break;
         }
 
         if (FComputerId <= 0) {
             FSuccess = false;
             FErrorText = QLatin1Char('[') + FImportFileName + QLatin1String(" : Cannot find IP Error]");
         } else {
-            InventoryWriter(document, FComputerId, FDBQuery);
+            InventoryWriter(path, FComputerId, FDBQuery);
         }
     } catch (const FileCleaningError &e) {
         FSuccess = false;

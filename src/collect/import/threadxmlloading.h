@@ -3,11 +3,12 @@
 // ThreadXMLLoading: the import of one inventory XML file that the administrator chose. Built
 // on the main thread, run once on a pool thread:
 //   1. the chosen file is cleaned of control bytes in place (RemoveControlChars);
-//   2. it is parsed (no external entity is ever read);
+//   2. it is read through (no external entity is ever read), element by element;
 //   3. the first Computer element that can be read names the computer by its IP_Address
 //      (trimmed): the computer row with that address, or a new row registered from the
 //      element's values (FindComputerIdByIp, AddComputerFromXml);
-//   4. the whole document is stored for that computer by InventoryWriter.
+//   4. the whole document is stored for that computer by InventoryWriter, which reads the
+//      file a second time, element by element: a file of any size takes little memory.
 // The item's own database connection is opened only by the first look-up, so a file that
 // cannot be cleaned or parsed, or names no address, never reaches the database; it is closed
 // when Execute ends, whatever happened.

@@ -10,6 +10,9 @@
 #include "support/testdb.h"
 
 #include <QDomDocument>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -340,4 +343,46 @@ TEST_F(InventoryWriterTest, RowsOfTablesInAnyMixTravelAsOneStatementPerTableInTh
                                             "order by __id");
     EXPECT_EQ(db->column(captions.arg(QLatin1String("ci_bios"))), bioses);
     EXPECT_EQ(db->column(captions.arg(QLatin1String("ci_keyboard"))), keyboards);
+}
+
+TEST_F(InventoryWriterTest, AFileReadElementByElementStoresWhatItsDocumentStores)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("inventory.xml"));
+    const auto writeFile = [&path](const QByteArray &content) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+    };
+    // Every section twice, a Computer element, and the software duplicates the writer leaves out.
+    const QByteArray content = agenttest::AllSectionsDocument(QStringLiteral("f"), 2).replace(
+        "</config>", "<Installed_Software no=\"9\"><DisplayName>F1 </DisplayName><DisplayVersion/></Installed_Software>"
+                     "</config>");
+    const auto rows = [this](int computerId) {
+        QStringList all;
+        for (const QString &table : InventoryTableList(true))
+            all += db->rows(QStringLiteral("select '%1',t.* from zelvar_db.%1 t where _computer_id=%2 order by __id")
+                                .arg(table)
+                                .arg(computerId))
+                       .replaceInStrings(QRegularExpression(QStringLiteral("^([^|]*)\\|\\d+\\|\\d+\\|")),
+                                         QStringLiteral("\\1|"));
+        return all;
+    };
+
+    store(content, 8);
+    writeFile(content);
+    {
+        DbQuery query(&connection);
+        InventoryWriter(path, Id, query);
+    }
+    EXPECT_EQ(rows(Id), rows(8));
+    EXPECT_EQ(computerRow(Id).section(QLatin1Char('|'), 0, 8), computerRow(8).section(QLatin1Char('|'), 0, 8));
+    EXPECT_EQ(count(QStringLiteral("ci_bios"), 1), 2);
+
+    // A file that turns out to be no document halfway stores nothing: the generations stand.
+    const QStringList before = rows(Id);
+    writeFile(agenttest::AllSectionsDocument(QStringLiteral("g")).replace("</config>", "<BIOS></config>"));
+    DbQuery query(&connection);
+    EXPECT_THROW(InventoryWriter(path, Id, query), std::runtime_error);
+    EXPECT_EQ(rows(Id), before);
 }
