@@ -7,6 +7,7 @@
 #include "ui/main/windowhelpers.h"
 #include "ui/views/frameallsoftware.h"
 
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -62,6 +63,21 @@ TFormUpdateSoftwareProduct::TFormUpdateSoftwareProduct(TFrameAllSoftwareInformat
 void TFormUpdateSoftwareProduct::FormShow()
 {
     m_apply->setEnabled(false);
+}
+
+void TFormUpdateSoftwareProduct::setVisible(bool visible)
+{
+    m_showing = visible;
+    TModelessDialog::setVisible(visible);
+    m_showing = false;
+}
+
+bool TFormUpdateSoftwareProduct::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn
+        && (m_showing || static_cast<QFocusEvent *>(event)->reason() == Qt::ActiveWindowFocusReason))
+        return QDialog::eventFilter(watched, event);
+    return TModelessDialog::eventFilter(watched, event);
 }
 
 void TFormUpdateSoftwareProduct::enableApplyButton()

@@ -39,10 +39,18 @@ public:
     void TntButtonApplyClick();
     void TntButtonCancelClick();
 
+    void setVisible(bool visible) override;
+
+protected:
+    // The focus a field gets because the window is shown or activated is no entering of it:
+    // Apply stays disabled until the user goes into a field.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     TFrameAllSoftwareInformation *m_frame;
     ProductDialogMode FMode = ProductDialogMode::Add;
     int FProductId = 0;
+    bool m_showing = false;
 
     QGroupBox *m_groupBox;
     QLineEdit *m_name, *m_version, *m_publisher, *m_available;
