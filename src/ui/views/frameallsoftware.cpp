@@ -38,6 +38,17 @@ QAction *MenuItem(QMenu *menu, const char *caption, const char *objectName, cons
     return action;
 }
 
+// Widens the columns whose caption does not fit the width they were given.
+void FitCaptions(InventoryListView *list)
+{
+    QHeaderView *header = list->header();
+    const QList<ListColumn> &columns = list->listModel()->columns();
+    for (int c = 0; c < columns.size(); ++c) {
+        if (!columns[c].fixedWidth)
+            header->resizeSection(c, std::max(columns[c].width, header->sectionSizeHint(c)));
+    }
+}
+
 int IntegerOr(const QString &text, int fallback)
 {
     int value = 0;
@@ -69,9 +80,10 @@ TFrameAllSoftwareInformation::TFrameAllSoftwareInformation(QWidget *parent)
                             {QStringLiteral("Publisher"), 70, false},
                             {QStringLiteral("No of available licenses"), 130, false},
                             {QStringLiteral("No of used licenses"), 130, false}});
+    FitCaptions(m_products);
     // "Software" takes the room the other columns leave.
     m_products->header()->setSectionResizeMode(NamePosition, QHeaderView::Stretch);
-    m_products->setMinimumWidth(1 + 150 + 70 + 70 + 130 + 130 + 4);
+    m_products->setMinimumWidth(m_products->header()->length() + 4);
     connect(m_products, &QAbstractItemView::doubleClicked, this,
             &TFrameAllSoftwareInformation::TntListViewAllSoftwareDblClick);
 
@@ -102,6 +114,7 @@ TFrameAllSoftwareInformation::TFrameAllSoftwareInformation(QWidget *parent)
     m_computers->setToolTip(QStringLiteral("Double-click to show this PC 's detail information..."));
     m_computers->setColumns(
         {{QStringLiteral("Key"), 1, true}, {QStringLiteral("Computer"), 70, false}, {QStringLiteral("IP"), 70, false}});
+    FitCaptions(m_computers);
     connect(m_computers, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         OpenPCInformationWindow(m_computers->shownRow(index.row()).text(2));
     });
@@ -116,7 +129,7 @@ TFrameAllSoftwareInformation::TFrameAllSoftwareInformation(QWidget *parent)
     splitter->addWidget(m_groupBoxPC);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 0);
-    splitter->setSizes({600, 150});
+    splitter->setSizes({800, 190});
     m_groupBoxPC->setMinimumWidth(150);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -179,7 +192,7 @@ void TFrameAllSoftwareInformation::LoadSoftwareProducts()
                 ShowAndLogError(QString::fromLatin1(ERR90081) + failure);
             } else if (m_products->rowCountShown() > 0) {
                 // With no product, the list of PCs keeps what it shows.
-                m_computers->setRows(std::move(outcome->computers));
+                showComputers(std::move(outcome->computers));
                 if (!outcome->computersFailure.isEmpty())
                     ShowAndLogError(QString::fromLatin1(ERR90082) + outcome->computersFailure);
             }
@@ -194,11 +207,19 @@ void TFrameAllSoftwareInformation::LoadComputersOfProduct(const QString &name, c
         ComputersWork, SerialViewWork::Merge::ReplaceWaiting,
         [rows, name, version](DbConnection &db) { *rows = LoadComputersOfProductRows(db, name, version); },
         [this, rows](const QString &failure) {
-            m_computers->setRows(std::move(*rows));
+            showComputers(std::move(*rows));
             if (!failure.isEmpty())
                 ShowAndLogError(QString::fromLatin1(ERR90082) + failure);
             emit computersLoaded();
         });
+}
+
+void TFrameAllSoftwareInformation::showComputers(ListRows rows)
+{
+    m_computers->setRows(std::move(rows));
+    // Whole addresses rather than the given width.
+    m_computers->resizeColumnToContents(2);
+    m_computers->header()->resizeSection(2, std::max(70, m_computers->header()->sectionSize(2)));
 }
 
 void TFrameAllSoftwareInformation::write(const char *code, std::function<void(DbConnection &)> work)

@@ -92,6 +92,7 @@ private:
     // The selected product row, or nullptr.
     const ListRow *selectedProduct() const;
     TFormUpdateSoftwareProduct *showProductDialog();
+    void showComputers(ListRows rows);
     void write(const char *code, std::function<void(DbConnection &)> work);
 
     InventoryListView *m_products;
