@@ -111,6 +111,7 @@ TFrameAllSoftwareInformation::TFrameAllSoftwareInformation(QWidget *parent)
 
     m_groupBoxPC->setObjectName(QStringLiteral("GroupBoxPC"));
     m_computers->setObjectName(QStringLiteral("TntListViewListOfPC"));
+    m_computers->popupMenu()->setObjectName(QStringLiteral("PopupMenuListOfPC"));   // no items
     m_computers->setToolTip(QStringLiteral("Double-click to show this PC 's detail information..."));
     m_computers->setColumns(
         {{QStringLiteral("Key"), 1, true}, {QStringLiteral("Computer"), 70, false}, {QStringLiteral("IP"), 70, false}});
@@ -234,17 +235,17 @@ void TFrameAllSoftwareInformation::write(const char *code, std::function<void(Db
 void TFrameAllSoftwareInformation::InsertSoftwareProduct(const QString &name, const QString &version,
                                                          const QString &publisher, int available)
 {
-    write(ERR90084, [=](DbConnection &db) { qm::InsertSoftwareProduct(db, name, version, publisher, available); });
+    write(ERR90084Insert, [=](DbConnection &db) { qm::InsertSoftwareProduct(db, name, version, publisher, available); });
 }
 
 void TFrameAllSoftwareInformation::UpdateAvailableLicenses(int productId, int available)
 {
-    write(ERR90085, [=](DbConnection &db) { qm::UpdateAvailableLicenses(db, productId, available); });
+    write(ERR90085Update, [=](DbConnection &db) { qm::UpdateAvailableLicenses(db, productId, available); });
 }
 
 void TFrameAllSoftwareInformation::DeleteSoftwareProduct(int productId)
 {
-    write(ERR90086, [=](DbConnection &db) { qm::DeleteSoftwareProduct(db, productId); });
+    write(ERR90086Delete, [=](DbConnection &db) { qm::DeleteSoftwareProduct(db, productId); });
 }
 
 const ListRow *TFrameAllSoftwareInformation::selectedProduct() const

@@ -34,9 +34,10 @@ inline constexpr char ERR90080[] = "ERR90080 : ";
 inline constexpr char ERR90081[] = "ERR90081 : ";
 inline constexpr char ERR90082[] = "ERR90082 : ";
 inline constexpr char ERR90083[] = "ERR90083 : ";
-inline constexpr char ERR90084[] = "ERR90084 : ";
-inline constexpr char ERR90085[] = "ERR90085 : ";
-inline constexpr char ERR90086[] = "ERR90086 : ";
+// The codes of the writes share their numbers with the PC information window's loads.
+inline constexpr char ERR90084Insert[] = "ERR90084 : ";
+inline constexpr char ERR90085Update[] = "ERR90085 : ";
+inline constexpr char ERR90086Delete[] = "ERR90086 : ";
 
 class TFrameAllSoftwareInformation : public QFrame, public InventoryView
 {
