@@ -27,6 +27,14 @@ qm::BoxAnswer RecordingBoxes::show(qm::BoxKind kind, const QString &text)
     return kind == qm::BoxKind::Question ? answer : qm::BoxAnswer::Ok;
 }
 
+QStringList RecordingBoxes::texts() const
+{
+    QStringList out;
+    for (const Box &box : boxes)
+        out << box.text;
+    return out;
+}
+
 TempProgramFolder::TempProgramFolder()
     : m_oldAppPath(qm::AppPath)
 {

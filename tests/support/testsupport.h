@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace qmtest {
@@ -24,6 +25,8 @@ public:
     RecordingBoxes();
     ~RecordingBoxes() override;
     qm::BoxAnswer show(qm::BoxKind kind, const QString &text) override;
+    // The texts of the boxes shown, in order.
+    QStringList texts() const;
 
     QList<Box> boxes;
     qm::BoxAnswer answer = qm::BoxAnswer::Yes;

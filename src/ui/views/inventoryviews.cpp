@@ -5,6 +5,7 @@
 
 #include "ui/views/frameallgeneral.h"
 #include "ui/views/frameallhardware.h"
+#include "ui/views/frameallsoftware.h"
 #include "ui/views/framegeneral.h"
 #include "ui/views/framehardware.h"
 #include "ui/views/framesoftware.h"
@@ -56,7 +57,7 @@ InventoryView *CreateInventoryView(InventoryViewSlot slot, QWidget *parent)
     case InventoryViewSlot::Software:
         return new TFrameSoftwareInformation(parent);
     case InventoryViewSlot::AllSoftware:
-        break;
+        return new TFrameAllSoftwareInformation(parent);
     }
     return new TPlaceholderView(InventoryViewName(slot), parent);
 }

@@ -8,13 +8,15 @@
 #include "core/texthelpers.h"
 #include "platform/wmi/wsmanclient.h"
 #include "support/wsmanendpoint.h"
-#include "ui/views/placeholderview.h"
+#include "ui/views/frameallsoftware.h"
 #include "ui/main/mainwindowdbtest.h"
 #include "ui/main/windowhelpers.h"
 
 #include <QAction>
 #include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QSignalSpy>
+#include <QTest>
 #include <QLabel>
 #include <QThread>
 #include <QTimer>
@@ -219,17 +221,21 @@ TEST_F(MainWindowDbTest, APassQueuesEachActiveRowOnceAndShowsWhatWasQueued)
     EXPECT_EQ(treeCaptions(), afterPass);
 
     // Completions: the refresh runs once, after the last computer node in progress.
-    TPlaceholderView *software = Find<TPlaceholderView>(*form, "FrameAllSoftwareInformation");
+    auto *software = Find<TFrameAllSoftwareInformation>(*form, "FrameAllSoftwareInformation");
+    ASSERT_TRUE(QTest::qWaitFor([software] { return !software->isBusy(); }, 30000));
+    QSignalSpy refreshed(software, &TFrameAllSoftwareInformation::refreshed);
     form->WorkItemDone(ScanOutcome(WorkItemKind::WmiScan, hidden, QStringLiteral("10.1.1.1"), true));
     form->WorkItemDone(ScanOutcome(WorkItemKind::WmiScan, wmi, QStringLiteral("10.0.0.5"), true));
-    EXPECT_EQ(software->RebuildCount, 0);
+    EXPECT_FALSE(software->isRefreshing());
     form->WorkItemDone(ScanOutcome(WorkItemKind::LocalScan, local, QStringLiteral("10.0.0.2"), false,
                                    QStringLiteral("[10.0.0.2 WMI Connection Error:disk full]")));
-    EXPECT_EQ(software->RebuildCount, 0);
+    EXPECT_FALSE(software->isRefreshing());
     form->WorkItemDone(ScanOutcome(WorkItemKind::AgentScan, tcp, QStringLiteral("10.0.0.6"), false,
                                    QStringLiteral("[10.0.0.6:8099 TCP Connection Error:ERR10004 Invalid Port] "
                                                   "[Loading XML Error:ERR10001]")));
-    EXPECT_EQ(software->RebuildCount, 1);
+    EXPECT_TRUE(software->isRefreshing());
+    ASSERT_TRUE(QTest::qWaitFor([software] { return !software->isBusy(); }, 30000));
+    EXPECT_EQ(refreshed.count(), 1);
     EXPECT_FALSE(form->LocalScanRunning);
     EXPECT_EQ(treeCaptions().mid(1, 4),
               QStringList({"10.0.0.2 localhost [Fail]", "10.0.0.3 [Fail]", "10.0.0.5 [Success]", "10.0.0.6 [Fail]"}));
@@ -299,6 +305,8 @@ TEST_F(MainWindowDbTest, TheRealPoolScansThisMachineAndShowsSuccess)
     writeSettings(QStringLiteral("AutoUpdatePC=1\nInitStart=0\n"));
     ReportDirectory.clear();   // the first start, which had to create the report folder
     createForm(false);
+    auto *software = Find<TFrameAllSoftwareInformation>(*form, "FrameAllSoftwareInformation");
+    QSignalSpy refreshed(software, &TFrameAllSoftwareInformation::refreshed);
     ASSERT_FALSE(LocalIPAddress.isEmpty());
     form->TimerInitTimer();
     ASSERT_TRUE(form->LocalScanRunning) << (boxes->boxes.isEmpty() ? "" : boxes->boxes[0].text.toStdString());
@@ -315,7 +323,8 @@ TEST_F(MainWindowDbTest, TheRealPoolScansThisMachineAndShowsSuccess)
         << logText().toStdString();
     EXPECT_GT(db->value(QStringLiteral("SELECT COUNT(*) FROM zelvar_db.ci_process WHERE _computer_id=%1 AND "
                                        "_mostupdate=1").arg(id)).toInt(), 0);
-    EXPECT_EQ(Find<TPlaceholderView>(*form, "FrameAllSoftwareInformation")->RebuildCount, 1);
+    ASSERT_TRUE(QTest::qWaitFor([software] { return !software->isBusy(); }, 30000));
+    EXPECT_EQ(refreshed.count(), 1);
     // The backup document lands in the report folder, for the owner and the group only.
     const QString backup = folder->sub(QStringLiteral("report/QuillMk_") + LocalIPAddress + QStringLiteral(".xml"));
     ASSERT_TRUE(QFile::exists(backup));

@@ -9,8 +9,8 @@
 #include "core/texthelpers.h"
 #include "ui/views/frameallgeneral.h"
 #include "ui/views/frameallhardware.h"
+#include "ui/views/frameallsoftware.h"
 #include "ui/views/framegeneral.h"
-#include "ui/views/placeholderview.h"
 #include "ui/main/mainwindowdbtest.h"
 #include "ui/dialogs/formscheduling.h"
 
@@ -350,7 +350,8 @@ TEST_F(MainWindowDbTest, RemovePCDeletesTheComputerAndAllItsRows)
     EXPECT_EQ(rowsOf(kept), 68);
     EXPECT_EQ(db->column(QStringLiteral("SELECT _ip FROM zelvar_db.computer")), QStringList({"10.0.0.6"}));
     EXPECT_EQ(treeCaptions(), QStringList({"ALL PC", "10.0.0.6 [Processing]"}));
-    EXPECT_EQ(Find<TPlaceholderView>(*form, "FrameAllSoftwareInformation")->RebuildCount, 0);
+    // No refresh started (it would be running now, ahead of the view's load).
+    EXPECT_FALSE(Find<TFrameAllSoftwareInformation>(*form, "FrameAllSoftwareInformation")->isRefreshing());
     EXPECT_EQ(form->Selection, QStringLiteral("ALL PC"));
     EXPECT_EQ(Find<QStackedWidget>(*form, "PanelViews")->currentWidget(), Find<QWidget>(*form, "FrameAllGeneralInformation"));
     EXPECT_TRUE(Find<QProgressBar>(*form, "ProgressBar")->isHidden());

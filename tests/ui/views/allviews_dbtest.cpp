@@ -39,13 +39,6 @@ protected:
             texts << list.shownRow(row).text(position);
         return texts;
     }
-    QStringList boxTexts() const
-    {
-        QStringList texts;
-        for (const auto &box : boxes->boxes)
-            texts << box.text;
-        return texts;
-    }
 
 };
 
@@ -147,7 +140,7 @@ TEST_F(AllViewsTest, HardwareViewReportsTheFillAndTheLoadSeparately)
     TFrameAllHardwareInformation frame;
     frame.LoadAll();
     qmtest::WaitLoaded(frame);
-    const QStringList texts = boxTexts();
+    const QStringList texts = boxes->texts();
     ASSERT_EQ(texts.size(), 2);
     EXPECT_TRUE(texts[0].startsWith(QStringLiteral("ERR90077 : ")));
     EXPECT_TRUE(texts[1].startsWith(QStringLiteral("ERR90078 : ")));
@@ -164,8 +157,8 @@ TEST_F(AllViewsTest, HardwareViewReportsTheFillAndTheLoadSeparately)
     frame.LoadAll();
     qmtest::WaitLoaded(frame);
     EXPECT_EQ(boxes->boxes.size(), 2);
-    EXPECT_TRUE(boxTexts().value(0).startsWith(QStringLiteral("ERR90077 : ")));
-    EXPECT_TRUE(boxTexts().value(1).startsWith(QStringLiteral("ERR90078 : ")));
+    EXPECT_TRUE(boxes->texts().value(0).startsWith(QStringLiteral("ERR90077 : ")));
+    EXPECT_TRUE(boxes->texts().value(1).startsWith(QStringLiteral("ERR90078 : ")));
 }
 
 TEST_F(AllViewsTest, OnlyTheNewestLoadIsShownAndADestroyedViewGetsNothing)
