@@ -3,7 +3,9 @@
 // which lives only here as the baseline. It starts a private MariaDB server on loopback (with
 // the server's default flush at every commit), creates the inventory database, and stores
 // inventories of a fixed fixture of rows spread over the 33 inventory tables: on one
-// connection, then with 8 connections in parallel, each way in the same run.
+// connection, then with 8 connections in parallel, each way in the same run. On one connection
+// it also stores the fixture for computers that have no rows yet: the same statements with a
+// turnover that finds nothing, which is the limit of the multi-row INSERTs alone.
 //
 //   build/bench/store_bench [--rows 1528] [--baseline 5] [--count 40] [--port 0]
 //
@@ -210,6 +212,17 @@ int main(int argc, char **argv)
             const double now = Measure(settings, connections, storeCount, StoreThroughStore, fixture);
             std::printf("%-12d %-11s %12d %14.2f %7.1fx\n", connections, "store", connections * storeCount, now,
                         now / old);
+            if (connections == 1) {
+                int fresh = 100000;
+                const double first = Measure(
+                    settings, 1, options.count,
+                    [&fresh](qm::DbConnection &connection, int, const std::vector<FixtureRow> &rows) {
+                        StoreThroughStore(connection, ++fresh, rows);
+                    },
+                    fixture);
+                std::printf("%-12d %-11s %12d %14.2f %7.1fx\n", connections, "first store", options.count, first,
+                            first / old);
+            }
             std::fflush(stdout);
         }
     } catch (const qm::DbError &e) {
