@@ -18,6 +18,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QThread>
 #include <QTimer>
 
 #include <memory>
@@ -28,6 +29,13 @@ class QThread;
 namespace qm {
 
 class TGpThreadPoolManager;
+
+// Whether the pool that runs the calling thread is shutting down (Shutdown asks its threads to
+// stop): a long item checks this between its steps and ends early. False on other threads.
+inline bool PoolStopRequested()
+{
+    return QThread::currentThread()->isInterruptionRequested();
+}
 
 // How the pool finished with an item.
 enum class TGpTPStatus

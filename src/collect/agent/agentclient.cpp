@@ -1,5 +1,7 @@
 #include "collect/agent/agentclient.h"
 
+#include "platform/threadpool.h"
+
 #include "collect/agent/agentprotocol.h"
 
 #include <QDeadlineTimer>
@@ -33,7 +35,7 @@ constexpr int WaitSliceMs = 100;
 
 void ThrowIfStopRequested()
 {
-    if (QThread::currentThread()->isInterruptionRequested())
+    if (PoolStopRequested())
         throw AgentError(AgentError::Kind::Other, QStringLiteral("The scan was stopped."));
 }
 

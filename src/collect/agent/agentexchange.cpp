@@ -1,5 +1,7 @@
 #include "collect/agent/agentexchange.h"
 
+#include "platform/threadpool.h"
+
 #include "collect/agent/agenttransport.h"
 #include "collect/agent/freshfile.h"
 
@@ -15,7 +17,7 @@ void InterruptiblePause(int milliseconds)
 {
     const QDeadlineTimer deadline(std::max(milliseconds, 0));
     while (!deadline.hasExpired()) {
-        if (QThread::currentThread()->isInterruptionRequested())
+        if (PoolStopRequested())
             throw AgentError(AgentError::Kind::Other, QStringLiteral("The scan was stopped."));
         QThread::msleep(std::min<qint64>(deadline.remainingTime(), 100));
     }

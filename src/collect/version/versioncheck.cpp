@@ -1,5 +1,7 @@
 #include "collect/version/versioncheck.h"
 
+#include "platform/threadpool.h"
+
 #include <QDomDocument>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -95,7 +97,7 @@ bool ThreadURLVersionUpgrade::Fetch(QByteArray &body) const
     // A pool that shuts down asks its threads to stop: the check gives up at once.
     QTimer interruption;
     QObject::connect(&interruption, &QTimer::timeout, &loop, [&] {
-        if (QThread::currentThread()->isInterruptionRequested())
+        if (PoolStopRequested())
             reply->abort();
     });
     interruption.start(kInterruptionPollMs);
