@@ -11,13 +11,18 @@ namespace qm {
 
 namespace {
 
-[[noreturn]] void ThrowParseError(const QXmlStreamReader &reader)
+[[noreturn]] void ThrowFailure(const QString &message, const QXmlStreamReader &reader)
 {
     throw std::runtime_error(QStringLiteral("%1 (line %2, column %3)")
-                                 .arg(reader.errorString())
+                                 .arg(message)
                                  .arg(reader.lineNumber())
                                  .arg(reader.columnNumber())
                                  .toStdString());
+}
+
+[[noreturn]] void ThrowParseError(const QXmlStreamReader &reader)
+{
+    ThrowFailure(reader.errorString(), reader);
 }
 
 // Writes the start tag the reader stands on with its names as written (the reader does no
@@ -29,18 +34,28 @@ void WriteStartTag(QXmlStreamWriter &writer, const QXmlStreamReader &reader)
         writer.writeAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
 }
 
-// Copies the element the reader stands on (its start tag read) with all its content, as
-// markup; false when the parser failed inside it.
-bool CopyElement(QXmlStreamReader &reader, QString &markup)
+// Marks the reader failed when an element that starts at `depth` lies deeper than the limit.
+bool WithinDepth(QXmlStreamReader &reader, int depth)
+{
+    if (depth <= MaxInventoryDepth)
+        return true;
+    reader.raiseError(QStringLiteral("The document is nested deeper than %1 elements.").arg(MaxInventoryDepth));
+    return false;
+}
+
+// Copies the element the reader stands on (its start tag read, at `depth`) with all its
+// content, as markup; false when the parser failed inside it.
+bool CopyElement(QXmlStreamReader &reader, int depth, QString &markup)
 {
     QXmlStreamWriter writer(&markup);
     WriteStartTag(writer, reader);
-    for (int depth = 1; depth > 0;) {
+    for (const int top = depth; depth >= top;) {
         switch (reader.readNext()) {
         case QXmlStreamReader::Invalid:
             return false;
         case QXmlStreamReader::StartElement:
-            ++depth;
+            if (!WithinDepth(reader, ++depth))
+                return false;
             WriteStartTag(writer, reader);
             break;
         case QXmlStreamReader::EndElement:
@@ -58,6 +73,15 @@ bool CopyElement(QXmlStreamReader &reader, QString &markup)
     return true;
 }
 
+// Parses the copied element into a document of its own. A copy that does not parse fails the
+// whole file, at the element's end: a record is never left out silently.
+void ParseCopy(const QString &markup, const QXmlStreamReader &reader, QDomDocument &element)
+{
+    QString message;
+    if (!element.setContent(markup, &message))
+        ThrowFailure(message, reader);
+}
+
 } // namespace
 
 void ReadInventoryElements(const QString &path, const std::function<bool(QStringView name)> &wanted,
@@ -69,17 +93,19 @@ void ReadInventoryElements(const QString &path, const std::function<bool(QString
     QXmlStreamReader reader(&file);
     // As the whole-document parse: qualified names as written, no namespace processing.
     reader.setNamespaceProcessing(false);
-    int depth = 0;
+    int depth = 0;   // of the element the reader is in
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement:
+            if (!WithinDepth(reader, depth + 1))
+                ThrowParseError(reader);
             if (depth == 1 && wanted(reader.name())) {
                 QString markup;
-                if (!CopyElement(reader, markup))
+                if (!CopyElement(reader, depth + 1, markup))
                     ThrowParseError(reader);
                 QDomDocument element;
-                if (element.setContent(markup))
-                    visit(element.documentElement());
+                ParseCopy(markup, reader, element);
+                visit(element.documentElement());
             } else {
                 ++depth;
             }

@@ -169,6 +169,14 @@ TEST_F(ThreadTCPReceiverTest, OutcomeOfEveryCourse)
     hostile.reply = MakeAgentReply("../pc");
     Scripted broken = file;
     broken.payload = "<config><Computer></config>";
+    Scripted deep = file;
+    deep.payload = "<config><BIOS>" + QByteArray("<v>").repeated(100000) + QByteArray("</v>").repeated(100000)
+                   + "</BIOS></config>";
+    Scripted unreadable = file;   // its second record cannot be carried over on its own
+    unreadable.payload = document;
+    unreadable.payload.replace("<!DOCTYPE data>", "<!DOCTYPE data SYSTEM \"inventory.dtd\">");
+    unreadable.payload.replace("</config>", "<BIOS no=\"2\"><Caption>&a--b;</Caption></BIOS></config>");
+    ASSERT_TRUE(unreadable.payload.contains("SYSTEM"));
 
     const QString tcp = QStringLiteral("[10.9.8.7:8099");
     const QString database = QStringLiteral("[127.0.0.1:") + qmtest::TestDbPortText() + QStringLiteral(" Database Error:");
@@ -196,6 +204,9 @@ TEST_F(ThreadTCPReceiverTest, OutcomeOfEveryCourse)
         {"stall after half the file", {ok, stalled}, 2, false,
          tcp + QStringLiteral(" TCP Connection Error:Read timed out.]") + database + QStringLiteral("...")},
         {"not well-formed", {ok, broken}, 2, false, database + QStringLiteral("...")},
+        {"nested too deep", {ok, deep}, 2, false,
+         database + QStringLiteral("The document is nested deeper than 64 elements. (line 1, column ...")},
+        {"a record that cannot be read", {ok, unreadable}, 2, false, database + QStringLiteral("...")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.course);

@@ -205,6 +205,13 @@ TEST_F(ThreadXMLLoadingTest, EveryFailureLeavesItsTextAndNoRow)
         {"copy not renamed", "<config/>", false, RenameFileFailure,
          QStringLiteral("[f.xml : Loading XML Error: ERR10003]"), {}},
         {"not XML", "this is not <xml", true, nullptr, QStringLiteral("[f.xml : Loading XML Error:"), {}},
+        {"nested too deep",
+         Doc(ComputerElement(QStringLiteral("10.0.0.7")) + QStringLiteral("<BIOS>%1x%2</BIOS>")
+                                                             .arg(QString(QStringLiteral("<v>")).repeated(100000),
+                                                                  QString(QStringLiteral("</v>")).repeated(100000)))
+             .toUtf8(),
+         false, nullptr,
+         QStringLiteral("[f.xml : Loading XML Error:The document is nested deeper than 64 elements. (line 1, column"), {}},
         {"no Computer element", Doc(Bios).toUtf8(), true, nullptr, cannotFind, {}},
         {"other case", Doc(QStringLiteral("<computer><IP_Address>10.0.0.7</IP_Address></computer>")).toUtf8(), true,
          nullptr, cannotFind, {}},
@@ -230,7 +237,7 @@ TEST_F(ThreadXMLLoadingTest, EveryFailureLeavesItsTextAndNoRow)
         }
         import->Execute();
         EXPECT_FALSE(import->FSuccess);
-        if (c.errorText.endsWith(QLatin1Char(':'))) {
+        if (c.errorText.endsWith(QLatin1Char(':')) || c.errorText.endsWith(QLatin1String("column"))) {
             EXPECT_TRUE(import->FErrorText.startsWith(c.errorText)) << import->FErrorText.toStdString();
             EXPECT_TRUE(import->FErrorText.endsWith(QLatin1String(")]"))) << import->FErrorText.toStdString();
             EXPECT_GT(import->FErrorText.size(), c.errorText.size() + 3);
@@ -244,6 +251,23 @@ TEST_F(ThreadXMLLoadingTest, EveryFailureLeavesItsTextAndNoRow)
     }
     // The missing file left no temporary copy.
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("temp_f.xml")));
+}
+
+TEST_F(ThreadXMLLoadingTest, ARecordThatCannotBeReadStoresNothing)
+{
+    // The record that cannot be carried over comes after one that can: the store, begun, is
+    // rolled back, and the failure is the document's.
+    write(QStringLiteral("<?xml version=\"1.0\"?><!DOCTYPE config SYSTEM \"inventory.dtd\"><config>%1"
+                         "<BIOS no=\"1\"><Caption>readable</Caption></BIOS>"
+                         "<BIOS no=\"2\"><Caption>&a--b;</Caption></BIOS></config>")
+              .arg(ComputerElement(QStringLiteral("10.0.0.7")))
+              .toUtf8());
+    const auto import = run();
+    EXPECT_FALSE(import->FSuccess);
+    EXPECT_TRUE(import->FErrorText.startsWith(QLatin1String("[f.xml : Loading XML Error:"))) << import->FErrorText.toStdString();
+    EXPECT_TRUE(import->FErrorText.endsWith(QLatin1String(")]"))) << import->FErrorText.toStdString();
+    EXPECT_EQ(bios(7), (QStringList{QStringLiteral("older|0"), QStringLiteral("previous|1")}));
+    EXPECT_EQ(computerRow(7).substr(0, 22), "10.0.0.7|nobody|before");
 }
 
 TEST_F(ThreadXMLLoadingTest, DocumentValuesChangeNoOtherComputer)
