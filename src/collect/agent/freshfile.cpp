@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qm {
@@ -38,6 +39,15 @@ void FreshFile::write(const char *data, qsizetype size)
         size -= n;
         m_size += n;
     }
+}
+
+void FreshFile::takeOwnerAndMode(uid_t owner, gid_t group, mode_t mode)
+{
+    // The owner first: changing it may clear the set-id bits, which the mode then restores.
+    if (::fchown(m_fd, owner, group) != 0 && errno != EPERM)
+        fail("Cannot change the owner of", errno);
+    if (::fchmod(m_fd, mode & 07777) != 0)
+        fail("Cannot change the mode of", errno);
 }
 
 void FreshFile::close()

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <stdexcept>
+#include <sys/types.h>
 
 namespace qm {
 
@@ -34,6 +35,10 @@ public:
 
     // Throws FileError.
     void write(const char *data, qsizetype size);
+    // Gives the open file the owner and the permission bits (mode & 07777) of another file: the
+    // owner only where the process may change it (a refusal leaves the owner as it is), the
+    // mode always. Throws FileError when the mode cannot be set.
+    void takeOwnerAndMode(uid_t owner, gid_t group, mode_t mode);
     // Throws FileError; closing twice does nothing.
     void close();
 

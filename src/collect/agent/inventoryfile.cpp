@@ -1,11 +1,16 @@
 #include "collect/agent/inventoryfile.h"
 
+#include "collect/agent/regularfile.h"
+
 #include <QDomDocument>
 #include <QFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace qm {
 
@@ -87,9 +92,16 @@ void ParseCopy(const QString &markup, const QXmlStreamReader &reader, QDomDocume
 void ReadInventoryElements(const QString &path, const std::function<bool(QStringView name)> &wanted,
                            const std::function<void(const QDomElement &element)> &visit)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()).toStdString());
+    // Only a regular file, and without waiting: the file may have been put in place by others.
+    const int fd = OpenRegularFile(path);
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        const int error = errno;
+        if (fd >= 0)
+            ::close(fd);
+        throw std::runtime_error(
+            QStringLiteral("Cannot open %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))).toStdString());
+    }
     QXmlStreamReader reader(&file);
     // As the whole-document parse: qualified names as written, no namespace processing.
     reader.setNamespaceProcessing(false);

@@ -23,10 +23,11 @@ inline constexpr int MaxInventoryDepth = 64;
 
 // Reads the file to its end. For each direct child element of the document element whose name
 // `wanted` accepts, in document order, calls `visit`. Throws std::runtime_error when the file
-// cannot be opened, is not well-formed XML or is nested deeper than MaxInventoryDepth (the
-// parser's message with line and column; the file's content is never quoted), and when a
-// wanted element cannot be made into a document of its own: no element is ever left out
-// without a failure. Elements visited before the fault have been visited.
+// cannot be opened or is not a regular file (OpenRegularFile), is not well-formed XML or is
+// nested deeper than MaxInventoryDepth (the parser's message with line and column; the
+// file's content is never quoted), and when a wanted element cannot be made into a document of
+// its own: no element is ever left out without a failure. Elements visited before the fault
+// have been visited.
 void ReadInventoryElements(const QString &path, const std::function<bool(QStringView name)> &wanted,
                            const std::function<void(const QDomElement &element)> &visit);
 

@@ -1,12 +1,12 @@
 #include "collect/agent/removecontrolchars.h"
 
 #include "collect/agent/freshfile.h"
+#include "collect/agent/regularfile.h"
 
 #include <QFile>
 
 #include <array>
 #include <cerrno>
-#include <fcntl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -23,19 +23,21 @@ constexpr std::array<bool, 256> KeptBytes = [] {
     return kept;
 }();
 
+// The file to be cleaned, open for reading: a regular file only (OpenRegularFile).
 class InputFile
 {
 public:
-    explicit InputFile(const QString &path)
-        : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC))
-    {
-    }
+    explicit InputFile(const QString &path) : m_fd(OpenRegularFile(path, &m_status)) {}
     ~InputFile()
     {
         if (m_fd >= 0)
             ::close(m_fd);
     }
+    InputFile(const InputFile &) = delete;
+    InputFile &operator=(const InputFile &) = delete;
+
     bool isOpen() const { return m_fd >= 0; }
+    const struct stat &status() const { return m_status; }
     // The bytes read (0 at the end); -1 on failure.
     ssize_t read(char *data, size_t size)
     {
@@ -47,6 +49,7 @@ public:
     }
 
 private:
+    struct stat m_status{};
     int m_fd;
 };
 
@@ -62,6 +65,8 @@ void CopyKeptBytes(const QString &source, const QString &target)
         Fail(RemoveCharFailure);
     try {
         FreshFile output(target);
+        // The cleaned file takes the place of the chosen one with its owner and mode.
+        output.takeOwnerAndMode(input.status().st_uid, input.status().st_gid, input.status().st_mode);
         std::vector<char> in(ChunkSize);
         std::vector<char> out(ChunkSize);
         for (;;) {

@@ -4,6 +4,7 @@
 #include "collect/agent/inventoryfile.h"
 #include "collect/agent/inventoryrecords.h"
 
+#include "support/specialfiles.h"
 #include "support/qstringprint.h"
 
 #include <QDomDocument>
@@ -187,6 +188,25 @@ TEST_F(InventoryFileTest, ARecordThatCannotBeReadFailsTheFile)
                                        }),
                  std::runtime_error);
     EXPECT_EQ(visited, QStringList{QStringLiteral("first")});
+}
+
+TEST_F(InventoryFileTest, OnlyARegularFileIsRead)
+{
+    const QString target = write("<config><BIOS><Caption>b</Caption></BIOS></config>");
+    const QString entries = folder.path() + QLatin1Char('/');
+    for (const QString &name : qmtest::MakeSpecialEntries(entries, target)) {
+        SCOPED_TRACE(name.toStdString());
+        // A FIFO is refused without waiting for a writer.
+        EXPECT_TRUE(qmtest::RunBesideFifo(entries + name, [&] {
+            try {
+                CheckInventoryFile(entries + name);
+                return false;
+            } catch (const std::runtime_error &) {
+                return true;
+            }
+        }));
+    }
+    EXPECT_NO_THROW(CheckInventoryFile(target));
 }
 
 } // namespace

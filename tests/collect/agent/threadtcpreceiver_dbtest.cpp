@@ -328,6 +328,8 @@ TEST_F(ThreadTCPReceiverTest, EndToEndWithAnAgent)
               QStringLiteral("AGENTPC|alice|2|123456789012"));
 
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("QuillMk_agentpc.xml")});
+    EXPECT_EQ(QFile::permissions(folder + QStringLiteral("QuillMk_agentpc.xml")),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup);
     const QByteArray kept = read(folder + QStringLiteral("QuillMk_agentpc.xml"));
     qsizetype dropped = 0;
     for (const char c : document)
