@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace qm {
 
@@ -57,6 +58,23 @@ void FreshFile::close()
     const int fd = std::exchange(m_fd, -1);
     if (::close(fd) != 0)
         fail("Cannot close", errno);
+}
+
+void FreshFile::renameTo(const QString &path)
+{
+    if (::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(path).constData()) != 0)
+        fail("Cannot rename", errno);
+    m_path = path;
+    m_moved = true;
+}
+
+void FreshFile::discard()
+{
+    if (m_fd >= 0)
+        ::close(std::exchange(m_fd, -1));
+    if (!m_moved)
+        ::unlink(QFile::encodeName(m_path).constData());
+    m_moved = true;   // nothing of this file is at its path any more
 }
 
 void FreshFile::fail(const char *what, int error) const

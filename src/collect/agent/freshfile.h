@@ -41,12 +41,19 @@ public:
     void takeOwnerAndMode(uid_t owner, gid_t group, mode_t mode);
     // Throws FileError; closing twice does nothing.
     void close();
+    // Moves the file (closed, or still open) to `path`, replacing a file of that name; path()
+    // is then `path`. Throws FileError.
+    void renameTo(const QString &path);
+    // Removes the file if this object created it and it has not been moved: the leftover of a
+    // failed write. Errors are not reported.
+    void discard();
 
 private:
     [[noreturn]] void fail(const char *what, int error) const;
 
     QString m_path;
     int m_fd = -1;
+    bool m_moved = false;   // the path no longer names the file this object created
     qint64 m_size = 0;
 };
 

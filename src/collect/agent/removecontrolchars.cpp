@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cerrno>
+#include <optional>
 #include <unistd.h>
 #include <vector>
 
@@ -63,16 +64,17 @@ void CopyKeptBytes(const QString &source, const QString &target)
     InputFile input(source);
     if (!input.isOpen())
         Fail(RemoveCharFailure);
+    std::optional<FreshFile> output;
     try {
-        FreshFile output(target);
+        output.emplace(target);
         // The cleaned file takes the place of the chosen one with its owner and mode.
-        output.takeOwnerAndMode(input.status().st_uid, input.status().st_gid, input.status().st_mode);
+        output->takeOwnerAndMode(input.status().st_uid, input.status().st_gid, input.status().st_mode);
         std::vector<char> in(ChunkSize);
         std::vector<char> out(ChunkSize);
         for (;;) {
             const ssize_t n = input.read(in.data(), in.size());
             if (n < 0)
-                Fail(RemoveCharFailure);
+                throw FileError("Cannot read " + QFile::encodeName(source).toStdString());
             if (n == 0)
                 break;
             qsizetype kept = 0;
@@ -81,10 +83,13 @@ void CopyKeptBytes(const QString &source, const QString &target)
                 out[size_t(kept)] = c;
                 kept += KeptBytes[static_cast<unsigned char>(c)];
             }
-            output.write(out.data(), kept);
+            output->write(out.data(), kept);
         }
-        output.close();
+        output->close();
     } catch (const FileError &) {
+        // An incomplete copy is of no use to anyone (and a full disk would keep it for ever).
+        if (output)
+            output->discard();
         Fail(RemoveCharFailure);
     }
 }

@@ -33,9 +33,10 @@ bool KeepsByte(unsigned char byte);
 // nothing. Steps, each only after the one before succeeded:
 // 1. copy the kept bytes into folder + "temp_" + fileName (an old copy is replaced); any
 //    failure, a file that is not a regular file included, leaves the file as it was and raises
-//    EIdRemoveChar (a copy begun stays behind);
+//    EIdRemoveChar (a copy begun is removed again);
 // 2. delete the file if it exists, else EIdDeleteFile;
 // 3. move the copy to the file's name if the copy exists, else EIdRenameFile.
+// After a failure of step 2 or 3 the complete copy stays under its temporary name.
 void RemoveControlChars(const QString &folder, const QString &fileName);
 
 } // namespace qm

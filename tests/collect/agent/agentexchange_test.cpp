@@ -152,7 +152,10 @@ TEST_F(AgentExchangeTest, TwoCommandsOnTwoConnectionsWithThePauseBetween)
 
     EXPECT_EQ(state.name, QStringLiteral("pc-17"));
     EXPECT_TRUE(state.created);
-    EXPECT_EQ(read(folder + QStringLiteral("QuillMk_pc-17.xml")), QByteArray("<config/>"));
+    EXPECT_TRUE(state.complete);
+    EXPECT_EQ(state.file, folder + QStringLiteral("QuillMk_pc-17.xml"));
+    EXPECT_EQ(read(state.file), QByteArray("<config/>"));
+    EXPECT_EQ(allFiles(), QStringList{QStringLiteral("backup/QuillMk_pc-17.xml")});
 }
 
 TEST_F(AgentExchangeTest, RefreshIgnoresExtraBytesAndAShortReplyFailsAfterThePause)
@@ -244,8 +247,15 @@ TEST_F(AgentExchangeTest, ShortReplyAndHostileNamesWriteNoFile)
     }
 }
 
-TEST_F(AgentExchangeTest, StallFailsWithTheReadTimeOutAndKeepsWhatArrived)
+TEST_F(AgentExchangeTest, StallFailsWithTheReadTimeOutAndKeepsWhatArrivedAside)
 {
+    // The file of the last complete transfer of that name.
+    const QString path = folder + QStringLiteral("QuillMk_stall.xml");
+    {
+        QFile earlier(path);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("<config>earlier</config>");
+    }
     FakeAgent agent;
     AgentScript stall = AgentScript::Reply(MakeAgentReply("stall"), "<config><part");
     stall.hold = true;
@@ -260,8 +270,12 @@ TEST_F(AgentExchangeTest, StallFailsWithTheReadTimeOutAndKeepsWhatArrived)
     EXPECT_EQ(failure->message(), QStringLiteral("Read timed out."));
     EXPECT_GE(timer.elapsed(), ReadTimeout);
     EXPECT_TRUE(state.created);
+    EXPECT_FALSE(state.complete);
     EXPECT_EQ(state.name, QStringLiteral("stall"));
-    EXPECT_EQ(read(folder + QStringLiteral("QuillMk_stall.xml")), QByteArray("<config><part"));
+    EXPECT_EQ(state.path, path);
+    EXPECT_EQ(state.file, path + QStringLiteral(".part"));
+    EXPECT_EQ(read(state.file), QByteArray("<config><part"));
+    EXPECT_EQ(read(path), QByteArray("<config>earlier</config>"));
 }
 
 TEST_F(AgentExchangeTest, EndlessStreamIsCutAtTheSizeLimit)

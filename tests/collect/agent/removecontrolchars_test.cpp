@@ -1,6 +1,7 @@
 #include "collect/agent/removecontrolchars.h"
 
 #include "support/specialfiles.h"
+#include "support/filesizelimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -220,4 +221,19 @@ TEST_F(RemoveControlCharsTest, TheCleanedFileKeepsItsModeAndOwner)
         }
         EXPECT_EQ(read(QStringLiteral("chosen.xml")), QByteArray("<x></x>"));
     }
+}
+
+TEST_F(RemoveControlCharsTest, AFullDiskLeavesTheFileAndNoCopy)
+{
+    const QByteArray content = QByteArray("<x>\x01</x>").repeated(2000);
+    write(QStringLiteral("big.xml"), content);
+    try {
+        const qmtest::FileSizeLimit limit(4096);
+        RemoveControlChars(folder, QStringLiteral("big.xml"));
+        FAIL() << "no failure";
+    } catch (const FileCleaningError &e) {
+        EXPECT_STREQ(e.what(), "EIdRemoveChar");
+    }
+    EXPECT_EQ(read(QStringLiteral("big.xml")), content);
+    EXPECT_EQ(files(), QStringList{QStringLiteral("big.xml")});
 }

@@ -4,6 +4,7 @@
 
 #include "collect/agent/inventoryfixture.h"
 #include "support/fakeagent.h"
+#include "support/filesizelimit.h"
 #include "support/testdb.h"
 
 #include <QDir>
@@ -13,6 +14,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace qm;
 using qmtest::AgentScript;
@@ -231,6 +234,9 @@ TEST_F(ThreadTCPReceiverTest, OutcomeOfEveryCourse)
             EXPECT_EQ(count(QStringLiteral("ci_bios"), 1), 1);
         else
             EXPECT_EQ(inventoryRows(), before);
+        // Nothing is left beside the received file.
+        EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.part"), QStringLiteral("temp_*")}, QDir::Files),
+                  QStringList());
         // The pause follows a refresh that connected, also when its reply failed.
         const bool refreshConnected = c.script.first().connect == Scripted::Connect::Ok;
         EXPECT_EQ(pauses, refreshConnected ? QList<int>{150} : QList<int>{});
@@ -297,6 +303,57 @@ TEST_F(ThreadTCPReceiverTest, AFileThisScanDidNotReceiveIsNeverStored)
         << scan->FErrorText.toStdString();
     EXPECT_EQ(inventoryRows(), before);
     EXPECT_EQ(read(folder + QStringLiteral("QuillMk_.xml")), stale);
+}
+
+TEST_F(ThreadTCPReceiverTest, ATransferThatFailsPartWayLeavesTheLastCompleteFileAndNothingElse)
+{
+    // The received file of the last complete transfer, whose inventory is stored already.
+    const QString backup = folder + QStringLiteral("QuillMk_pc.xml");
+    const QByteArray previous = agenttest::AllSectionsDocument(QStringLiteral("previous"));
+    {
+        QFile file(backup);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(previous);
+    }
+    Scripted stalled;
+    stalled.payload = agenttest::AllSectionsDocument().left(5000);
+    stalled.streamFailure = QStringLiteral("Read timed out.");
+    Scripted whole;
+    whole.payload = agenttest::AllSectionsDocument();
+    ASSERT_GT(whole.payload.size(), 8192);
+
+    const QString tcp = QStringLiteral("[10.9.8.7:8099 TCP Connection Error:");
+    const QString database = QStringLiteral("][127.0.0.1:") + qmtest::TestDbPortText() + QStringLiteral(" Database Error:");
+    const struct
+    {
+        const char *course;
+        Scripted file;
+        rlim_t diskRoom;   // 0: no limit
+        QString textStart;
+        QString textPart;
+    } cases[] = {
+        {"the agent stalls", stalled, 0, tcp + QStringLiteral("Read timed out.") + database, QString()},
+        {"the disk is full", whole, 4096, tcp + QStringLiteral("Cannot write file ") + folder,
+         QStringLiteral("QuillMk_pc.xml.part: File too large") + database},
+    };
+    const QStringList before = inventoryRows();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.course);
+        auto scan = scripted({Scripted(), c.file});
+        {
+            std::optional<qmtest::FileSizeLimit> limit;
+            if (c.diskRoom)
+                limit.emplace(c.diskRoom);
+            scan->Execute();
+        }
+        EXPECT_FALSE(scan->FSuccess);
+        EXPECT_TRUE(scan->FErrorText.startsWith(c.textStart)) << scan->FErrorText.toStdString();
+        EXPECT_TRUE(scan->FErrorText.contains(c.textPart)) << scan->FErrorText.toStdString();
+        // The last complete file stays, and it is not stored again as this scan's inventory.
+        EXPECT_EQ(read(backup), previous);
+        EXPECT_EQ(inventoryRows(), before);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("QuillMk_pc.xml")});
+    }
 }
 
 TEST_F(ThreadTCPReceiverTest, EndToEndWithAnAgent)
