@@ -1,4 +1,5 @@
 #include "collect/agent/threadtcpreceiver.h"
+#include "collect/agent/agentclient.h"
 #include "collect/agent/removecontrolchars.h"
 #include "collect/wmi/inventorysections.h"
 
@@ -354,6 +355,35 @@ TEST_F(ThreadTCPReceiverTest, ATransferThatFailsPartWayLeavesTheLastCompleteFile
         EXPECT_EQ(inventoryRows(), before);
         EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("QuillMk_pc.xml")});
     }
+}
+
+TEST_F(ThreadTCPReceiverTest, AnAgentThatTricklesIsCutOff)
+{
+    // The agent sends its reply and then one byte every 40 ms: each within the read time-out,
+    // far below the floor (here 4 KiB in any 400 ms).
+    QByteArray trickle = agenttest::AllSectionsDocument().left(100);
+    AgentScript script = AgentScript::Reply(MakeAgentReply("pc"));
+    for (const char byte : trickle)
+        script.sends.append({40, QByteArray(1, byte)});
+    FakeAgent agent;
+    agent.addScript(AgentScript::RefreshReply());
+    agent.addScript(script);
+    const QStringList before = inventoryRows();
+
+    auto scan = item(std::make_unique<AgentClient>(QStringLiteral("127.0.0.1"), agent.port(), 3000,
+                                                   ThroughputFloor(400, 4096)),
+                     QStringLiteral("127.0.0.1"), agent.port());
+    scan->Execute();
+    EXPECT_FALSE(scan->FSuccess);
+    const QString expected = QStringLiteral("[127.0.0.1:%1 TCP Connection Error:Read timed out.][127.0.0.1:%2 Database Error:")
+                                 .arg(agent.port())
+                                 .arg(qmtest::TestDbPortText());
+    EXPECT_TRUE(scan->FErrorText.startsWith(expected)) << scan->FErrorText.toStdString();
+    ASSERT_TRUE(agent.waitForConnections(2));
+    EXPECT_TRUE(agent.connections()[1].sendFailed);
+    EXPECT_LT(agent.connections()[1].bytesSent, 303 + 50);
+    EXPECT_EQ(inventoryRows(), before);
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(ThreadTCPReceiverTest, EndToEndWithAnAgent)
