@@ -66,19 +66,40 @@ QList<QRect> WrappingTabBar::wrappedTabRects(int width) const
     QList<QRect> rects(count());
     const int height = rowHeight();
     width = qMax(1, width);
-    TabRows rows;
     QList<int> widths(count());
-    int used = 0;
+    int total = 0;
     for (int index = 0; index < count(); ++index) {
-        if (!isTabVisible(index))
-            continue;
-        widths[index] = qMin(tabSizeHint(index).width(), width);
-        if (rows.isEmpty() || used + widths[index] > width) {
-            rows.append(QList<int>());
-            used = 0;
+        if (isTabVisible(index)) {
+            widths[index] = qMin(tabSizeHint(index).width(), width);
+            total += widths[index];
         }
-        rows.last().append(index);
-        used += widths[index];
+    }
+    // Rows that take tabs while they fit a limit.
+    const auto wrap = [&](int limit) {
+        TabRows rows;
+        int used = 0;
+        for (int index = 0; index < count(); ++index) {
+            if (!isTabVisible(index))
+                continue;
+            if (rows.isEmpty() || (used > 0 && used + widths[index] > limit)) {
+                rows.append(QList<int>());
+                used = 0;
+            }
+            rows.last().append(index);
+            used += widths[index];
+        }
+        return rows;
+    };
+    TabRows rows = wrap(width);
+    // As few rows as the width needs, filled evenly: the smallest limit that needs no more rows.
+    if (rows.size() > 1) {
+        for (int limit = int(total / rows.size()); limit < width; limit += 4) {
+            TabRows even = wrap(limit);
+            if (even.size() == rows.size()) {
+                rows = even;
+                break;
+            }
+        }
     }
     // The row of the current tab stands last, next to the pages it belongs to.
     for (qsizetype row = 0; row + 1 < rows.size(); ++row) {

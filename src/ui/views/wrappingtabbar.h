@@ -20,9 +20,9 @@ public:
     explicit WrappingTabBar(QWidget *parent = nullptr);
 
     // Where each tab stands in a bar of the given width, by tab index; a hidden tab has an
-    // empty rectangle. Tabs keep their order and a row takes tabs while they fit; with more
-    // than one row, every row spans the whole width and the current tab's row stands last,
-    // next to the pages.
+    // empty rectangle. Tabs keep their order in as few rows as the width needs, the rows filled
+    // evenly; with more than one row, every row spans the whole width and the current tab's row
+    // stands last, next to the pages.
     QList<QRect> wrappedTabRects(int width) const;
     // The rectangle of a tab in the bar as it stands (empty for a hidden tab).
     QRect wrappedTabRect(int index) const;

@@ -5,6 +5,7 @@
 #include "ui/views/wrappingtabbar.h"
 
 #include <QApplication>
+#include <QMap>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -67,6 +68,12 @@ TEST_F(WrappingTabs, EveryTabShowsWholeInRowsThatFollowTheWidth)
     EXPECT_FALSE(bar()->usesScrollButtons());
     const int narrowRows = int(checkLayout().size());
     EXPECT_GE(narrowRows, 3);
+    // The rows are filled evenly: no short last row under full ones.
+    QMap<int, int> perRow;
+    for (int i = 0; i < pages.count(); ++i)
+        ++perRow[bar()->wrappedTabRect(i).top()];
+    const QList<int> counts = perRow.values();
+    EXPECT_LE(*std::max_element(counts.begin(), counts.end()) - *std::min_element(counts.begin(), counts.end()), 1);
     EXPECT_GE(bar()->height(), narrowRows * bar()->wholeTabSize(0).height());
 
     pages.resize(2000, 240);
