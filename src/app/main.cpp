@@ -1,4 +1,5 @@
 #include "core/entry.h"
+#include "ui/main/artwork.h"
 #include "ui/main/formmenu.h"
 #include "ui/main/splash.h"
 #include "ui/main/widgetmessagebox.h"
@@ -12,6 +13,8 @@ int main(int argc, char **argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(qm::ApplicationTitle));
+    // The mark: the icon of every window and of the tray.
+    QApplication::setWindowIcon(qm::ProductIcon());
     qm::InstallWidgetMessageBoxes();
 
     qm::EntryOptions options;

@@ -46,6 +46,8 @@ bool LocateHelpFile();
 QString HelpTopicPath(const QString &topic = QString());
 // Whether the linked database client library answers.
 bool DbExpressDriverExists();
+// The name and version of the linked database client library, as it gives them.
+QString DatabaseClientVersion();
 
 // The path the work items are told their driver library lies at (kept for their signature;
 // nothing is loaded from it).

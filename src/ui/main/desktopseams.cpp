@@ -26,6 +26,14 @@ QSize ScreenSizeForWindow()
     return screen ? screen->size() : QSize(1024, 768);
 }
 
+QSize AvailableScreenSize()
+{
+    if (g_screenSize)
+        return g_screenSize();
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry().size() : QSize(1024, 768);
+}
+
 void SetScreenSizeSource(std::function<QSize()> source)
 {
     g_screenSize = std::move(source);

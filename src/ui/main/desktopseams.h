@@ -18,10 +18,15 @@ namespace qm {
 
 // The size of the primary screen (1024 by 768 when there is none).
 QSize ScreenSizeForWindow();
+// The part of the primary screen that windows may take (without the desktop's panels); the
+// size the screen source gives when one is set.
+QSize AvailableScreenSize();
 void SetScreenSizeSource(std::function<QSize()> source);
 
 // Whether the desktop offers a system tray for the notification icon.
 bool SystemTrayAvailable();
+// The tool tip of what needs a tray ("Hide", "Run as window tray") where there is none.
+inline constexpr char NoSystemTrayHint[] = "This desktop has no system tray: the window cannot be hidden in it.";
 void SetSystemTraySource(std::function<bool()> source);
 
 // Hands an address (a web page, or a local file through a file URL) to the desktop, which
