@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -195,6 +196,44 @@ bool WritePage(const QString &folder, const QString &name, const std::function<v
 bool SaveReportHtml(const QString &folder, const QString &name, const QString &body)
 {
     return WritePage(folder, name, [&](ReportOutput &output) { output.write(body); });
+}
+
+bool CopyReportPage(const QString &pagePath, const QString &target, QString &failure)
+{
+    const QFileInfo from(pagePath);
+    const QFileInfo to(target);
+    if (to.exists() && from.canonicalFilePath() == to.canonicalFilePath())
+        return true;
+    QFile source(pagePath);
+    if (!source.open(QIODevice::ReadOnly)) {
+        failure = source.errorString();
+        return false;
+    }
+    QSaveFile copy(target);
+    if (!copy.open(QIODevice::WriteOnly)) {
+        failure = copy.errorString();
+        return false;
+    }
+    for (;;) {
+        const QByteArray bytes = source.read(1 << 20);
+        if (bytes.isEmpty())
+            break;
+        if (copy.write(bytes) != bytes.size()) {
+            failure = copy.errorString();
+            copy.cancelWriting();
+            return false;
+        }
+    }
+    if (!source.atEnd()) {
+        failure = source.errorString();
+        copy.cancelWriting();
+        return false;
+    }
+    if (!copy.commit()) {
+        failure = copy.errorString();
+        return false;
+    }
+    return true;
 }
 
 bool WriteReportPage(const QString &folder, const QString &name, const QString &templateText,
