@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 namespace qm {
 
@@ -36,7 +37,11 @@ public:
 
     void write(const QString &text) override
     {
-        m_buffer += text.toUtf8();
+        // Encoded straight into the buffer, which keeps its room from one flush to the next.
+        const qsizetype used = m_buffer.size();
+        m_buffer.resize(used + text.size() * 3);
+        char *end = m_encoder.appendToBuffer(m_buffer.data() + used, text);
+        m_buffer.truncate(end - m_buffer.constData());
         if (m_buffer.size() >= 1 << 20)
             flush();
     }
@@ -69,11 +74,12 @@ private:
     {
         if (m_failure.isEmpty() && !m_buffer.isEmpty() && m_file.write(m_buffer) != m_buffer.size())
             m_failure = m_file.errorString();
-        m_buffer.clear();
+        m_buffer.truncate(0);
     }
 
     QSaveFile m_file;
     const char *m_code;
+    QStringEncoder m_encoder{QStringEncoder::Utf8};
     QByteArray m_buffer;
     QString m_failure;
 };
