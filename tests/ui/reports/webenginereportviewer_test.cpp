@@ -153,9 +153,13 @@ TEST_F(WebEngineReportViewerTest, APageTooLargeForTheEngineIsShownInPart)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), page);   // the page file stays whole
 
-    // A small page afterwards is shown whole again.
+    // A page replaced by the next before it has loaded is no failure; the next one is shown
+    // whole again.
+    QString failure;
+    ASSERT_TRUE(viewer->navigate(path, failure));
     ASSERT_TRUE(show(QStringLiteral(QUILLMARK_TEST_DATA_DIR "/reports/All General.html")));
     EXPECT_FALSE(viewer->shownInPart());
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(WebEngineReportViewerTest, AStoppedEngineIsReportedOnceAndTheNextPageShowsAgain)
