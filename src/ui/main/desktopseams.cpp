@@ -1,7 +1,5 @@
 #include "ui/main/desktopseams.h"
 
-#include "core/paths.h"
-
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -55,13 +53,6 @@ void OpenDesktopUrl(const QUrl &url)
         g_urlOpener(url);
     else
         QDesktopServices::openUrl(url);
-}
-
-void OpenHelp(const QString &topic)
-{
-    const QString page = HelpTopicPath(topic);
-    if (!page.isEmpty())
-        OpenDesktopUrl(QUrl::fromLocalFile(page));
 }
 
 void SetDesktopUrlOpener(std::function<void(const QUrl &)> opener)

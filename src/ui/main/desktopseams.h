@@ -1,9 +1,8 @@
 #pragma once
 
 // What the main window asks of the desktop, each replaceable so that tests can set the screen,
-// say whether a system tray exists, and record the web pages and files that would be opened
-// (no test may start a browser or reach an outside host). An empty function restores the
-// real behaviour.
+// say whether a system tray exists, and record the web pages that would be opened (no test may
+// start a browser or reach an outside host). An empty function restores the real behaviour.
 
 #include <QSize>
 #include <QString>
@@ -33,10 +32,6 @@ void SetSystemTraySource(std::function<bool()> source);
 // opens it with the program the user chose. The result is not looked at.
 void OpenDesktopUrl(const QUrl &url);
 void SetDesktopUrlOpener(std::function<void(const QUrl &)> opener);
-
-// Opens the help at a topic (HelpTopicPath) in the desktop's browser; nothing when there is
-// no help.
-void OpenHelp(const QString &topic = QString());
 
 // Asks for an existing folder's file to import: title, initial folder and preset file name.
 // Returns the chosen path, or an empty text when the user cancelled.

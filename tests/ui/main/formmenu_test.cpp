@@ -20,6 +20,7 @@
 #include "ui/main/formabout.h"
 #include "ui/views/placeholderview.h"
 #include "ui/main/traymenu.h"
+#include "ui/main/helptestsupport.h"
 #include "ui/main/uitestsupport.h"
 
 #include <QAction>
@@ -304,28 +305,31 @@ TEST_F(FormMenuTest, FunctionBarTogglesThePanelAndTheSetting)
     EXPECT_TRUE(ShowFunctionBar);
 }
 
-TEST_F(FormMenuTest, HelpAndWebActionsOpenTheirAddresses)
+TEST_F(FormMenuTest, HelpOpensInTheProgramsWindowAndWebPagesInTheDesktopsBrowser)
 {
     TFormMenu form;
     EnableMainMenu(true);
     HelpFilePath.clear();
     Find<QAction>(form, "ActionBrenthawHelp")->trigger();   // no help file: nothing opens
+    EXPECT_EQ(HelpWindow(), nullptr);
     EXPECT_TRUE(openedUrls.isEmpty());
 
-    HelpFilePath = folder.sub(QStringLiteral("help/index.html"));
+    qmtest::TempHelpFolder help;
     Find<QAction>(form, "ActionBrenthawHelp")->trigger();
+    EXPECT_EQ(qmtest::ShownHelpPage(), help.path(QStringLiteral("index.html")));
+    HelpWindow()->hide();
+    Find<QAction>(form, "TrayHelp")->trigger();
+    EXPECT_EQ(qmtest::ShownHelpPage(), help.path(QStringLiteral("index.html")));
+
+    // F11, F10 and the download page go to the desktop's browser.
     Find<QAction>(form, "ActionZelvarHomePage")->trigger();
     Find<QAction>(form, "ActionQAPage")->trigger();
     Find<QAction>(form, "ActionVersionUpgrade")->trigger();
-    Find<QAction>(form, "TrayHelp")->trigger();
-    HelpFilePath.clear();
-    ASSERT_EQ(openedUrls.size(), 5);
-    EXPECT_EQ(openedUrls[0], QUrl::fromLocalFile(folder.sub(QStringLiteral("help/index.html"))));
-    EXPECT_EQ(openedUrls[1].toString(), QStringLiteral("http://www.quillmark.invalid"));
-    EXPECT_EQ(openedUrls[2].toString(), QStringLiteral("http://www.quillmark.invalid/faq/index.php"));
-    EXPECT_EQ(openedUrls[3].toString(), QStringLiteral("http://www.quillmark.invalid/download.php#quillmark_server"));
-    EXPECT_EQ(openedUrls[3].fragment(), QStringLiteral("quillmark_server"));
-    EXPECT_EQ(openedUrls[4], openedUrls[0]);
+    ASSERT_EQ(openedUrls.size(), 3);
+    EXPECT_EQ(openedUrls[0].toString(), QStringLiteral("http://www.quillmark.invalid"));
+    EXPECT_EQ(openedUrls[1].toString(), QStringLiteral("http://www.quillmark.invalid/faq/index.php"));
+    EXPECT_EQ(openedUrls[2].toString(), QStringLiteral("http://www.quillmark.invalid/download.php#quillmark_server"));
+    EXPECT_EQ(openedUrls[2].fragment(), QStringLiteral("quillmark_server"));
 }
 
 TEST_F(FormMenuTest, ImportQueuesTheChosenFile)
