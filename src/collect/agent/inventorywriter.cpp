@@ -91,7 +91,11 @@ void WriteInventory(int computerId, DbQuery &query,
         throw DbError(QStringLiteral("The query has no connection."));
     InventoryStore store(*connection, computerId, InventoryTableList(true));
     const SqlQuoter quote = QuoterOf(*connection);
-    walk([&](const QDomElement &element) { StoreElement(store, element, quote); });
+    walk([&](const QDomElement &element) {
+        // A stop request ends the walk between two elements, outside their guards.
+        store.checkStop();
+        StoreElement(store, element, quote);
+    });
     store.commit();
 }
 

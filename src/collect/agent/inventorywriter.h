@@ -13,7 +13,8 @@
 // Each element's handling runs in a guard of its own: an element whose values cannot be read
 // or whose statement the server refuses is lost alone and reported nowhere. A failure of the
 // store itself (the transaction cannot start or commit, the connection was lost) raises
-// DbError, and the computer's previous generations stand.
+// DbError, and the computer's previous generations stand; so does a stop request of the pool,
+// which ends the walk between two elements.
 
 #include <QDomDocument>
 #include <QString>

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -385,4 +386,45 @@ TEST_F(InventoryWriterTest, AFileReadElementByElementStoresWhatItsDocumentStores
     DbQuery query(&connection);
     EXPECT_THROW(InventoryWriter(path, Id, query), std::runtime_error);
     EXPECT_EQ(rows(Id), before);
+}
+
+TEST_F(InventoryWriterTest, AStopRequestedDuringAStoreKeepsThePreviousGenerations)
+{
+    store(agenttest::AllSectionsDocument(QStringLiteral("a")));
+    store(agenttest::AllSectionsDocument(QStringLiteral("b")));
+    const QStringList before = otherRows(0);
+
+    // The test holds the computer row, so the store waits at the Computer element, after it
+    // has turned the generations over.
+    db->exec(QStringLiteral("start transaction"));
+    db->value(QStringLiteral("select __id from zelvar_db.computer where __id=7 for update"));
+
+    QString failure;
+    QThread *writer = QThread::create([&failure] {
+        DbConnection own;
+        try {
+            own.open(qmtest::TestDbSettings(QStringLiteral("zelvar_db")));
+            QDomDocument document;
+            document.setContent(agenttest::AllSectionsDocument(QStringLiteral("c"), 3));
+            DbQuery query(&own);
+            InventoryWriter(document, Id, query);
+        } catch (const DbError &e) {
+            failure = e.message();
+        }
+        EndDatabaseThread();
+    });
+    writer->start();
+    for (int i = 0; i < 600 && db->value(QStringLiteral("select count(*) from information_schema.innodb_trx where "
+                                                         "trx_state='LOCK WAIT' and trx_query like 'update computer%'"))
+                                   != QLatin1String("1");
+         ++i)
+        QThread::msleep(100);
+    writer->requestInterruption();
+    db->exec(QStringLiteral("rollback"));
+    ASSERT_TRUE(writer->wait(60000));
+    delete writer;
+
+    EXPECT_EQ(failure, QStringLiteral("The scan was stopped."));
+    EXPECT_EQ(otherRows(0), before);
+    EXPECT_EQ(count(QStringLiteral("ci_bios"), 1), 1);
 }
