@@ -27,9 +27,10 @@ namespace qm {
 class DbConnection;
 class DbError;
 
-// Slots of the gate before the server's limits are known, and the most it ever gets: stores
-// at once beyond this add no throughput (bench/storebench.cpp measures it).
-inline constexpr int DefaultItemConnections = 64;
+// Slots of the gate before the server's limits are known, and the most it ever gets: the
+// server stores no more inventories per second with more stores at once than this (measured
+// by bench/storebench.cpp with 8, 16, 32 and 64), and every further connection costs it memory.
+inline constexpr int DefaultItemConnections = 32;
 
 // The failure of an item whose wait or pause a stop request ended.
 inline constexpr char ItemStoppedMessage[] = "The scan was stopped.";

@@ -44,10 +44,15 @@ TEST(ItemConnectionGate, SlotsFromTheServerLimits)
         qint64 maxConnections, maxUserConnections;
         int reserve, expected;
     } cases[] = {
-        {151, 0, 10, 64},   // MariaDB's default: the default figure
-        {60, 0, 10, 50},    {20, 0, 10, 10},   {11, 0, 10, 1},   {5, 0, 10, 1},
-        {151, 30, 10, 20},  // a limit per user counts too
-        {151, -1, 10, 64},  {100000, 0, 0, 64},
+        {151, 0, 10, DefaultItemConnections},   // MariaDB's default
+        {60, 0, 10, DefaultItemConnections},
+        {40, 0, 10, 30},
+        {20, 0, 10, 10},
+        {11, 0, 10, 1},
+        {5, 0, 10, 1},
+        {151, 25, 10, 15},   // a limit per user counts too
+        {151, -1, 10, DefaultItemConnections},
+        {100000, 0, 0, DefaultItemConnections},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ItemConnectionSlots(c.maxConnections, c.maxUserConnections, c.reserve), c.expected)
