@@ -7,11 +7,21 @@
 // it also stores the fixture for computers that have no rows yet: the same statements with a
 // turnover that finds nothing, which is the limit of the multi-row INSERTs alone.
 //
-//   build/bench/store_bench [--rows 1528] [--baseline 5] [--count 40] [--port 0]
+// Then the path of the agent scans and the imports: the fixture as an inventory document file,
+// stored by InventoryWriter with its installed-software test answered by the server for every
+// record (the way before) and from the rows written (the writer's way), on one connection and
+// on 8, first among few computers, then after --fleet more computers with the same programs
+// were stored; and the writer's way with 8, 16, 32 and 64 stores at once, the figures the
+// gate of the work items' connections is sized by.
+//
+//   build/bench/store_bench [--rows 1528] [--baseline 5] [--count 40] [--fleet 300] [--port 0]
 //
 // --baseline and --count are the inventories stored per connection the old and the new way;
 // --port 0 picks a free loopback port.
 
+#include "benchinventory.h"
+#include "benchoptions.h"
+#include "collect/agent/inventorywriter.h"
 #include "collect/inventorystore.h"
 #include "collect/wmi/inventorygenerations.h"
 #include "collect/wmi/inventoryrowstatement.h"
@@ -19,16 +29,14 @@
 #include "core/db/dbconnection.h"
 #include "core/db/dbquery.h"
 #include "dbgen.h"
+#include "privateserver.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QTcpServer>
-#include <QTemporaryDir>
 
 #include <atomic>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -36,48 +44,16 @@
 
 namespace {
 
+using qmbench::FixtureRow;
+
 struct Options
 {
     int rows = 1528;
     int baseline = 5;
     int count = 40;
+    int fleet = 300;
     int port = 0;
 };
-
-// One row of the fixture: its table's statement and the value text of each column.
-struct FixtureRow
-{
-    const qm::InventoryRowStatement *statement;
-    QStringList values;
-};
-
-// `rows` rows over the 33 tables, a few tables holding most of them as on a real computer
-// (software, processes, drivers, updates), every value of a plausible length.
-std::vector<FixtureRow> MakeFixture(int rows)
-{
-    const QStringList tables = qm::InventoryTableList(true);
-    const QStringList heavy = {QStringLiteral("ci_installedsoftwares"), QStringLiteral("ci_process"),
-                               QStringLiteral("ci_driver"), QStringLiteral("ci_installedpacks")};
-    std::vector<FixtureRow> fixture;
-    for (int r = 0; int(fixture.size()) < rows; ++r) {
-        // Every other row goes to a heavy table, the rest round the whole list.
-        const QString table = r % 2 ? heavy[(r / 2) % heavy.size()] : tables[(r / 2) % tables.size()];
-        const qm::InventoryRowStatement *statement = qm::InventoryRowStatement::ForTable(table);
-        if (!statement)
-            continue;
-        QStringList values;
-        // As in a real answer, a few texts per row and most other columns empty or short numbers.
-        for (qsizetype c = 0; c < statement->columns().size(); ++c) {
-            const qm::InventoryValueRule rule = statement->columns()[c].rule;
-            if (rule == qm::InventoryValueRule::Text || rule == qm::InventoryValueRule::LimitedText)
-                values.append(c < 6 ? QStringLiteral("Value %1 'of' column %2").arg(r).arg(c) : QString());
-            else
-                values.append(QString::number((r * 31 + c) % 1000));
-        }
-        fixture.push_back({statement, values});
-    }
-    return fixture;
-}
 
 qm::SqlQuoter QuoterOf(const qm::DbConnection &connection)
 {
@@ -104,12 +80,26 @@ void StoreThroughStore(qm::DbConnection &connection, int computerId, const std::
     store.commit();
 }
 
+// The writer's path: the document file through InventoryWriter.
+void StoreThroughWriter(qm::DbConnection &connection, int computerId, const QString &path,
+                        qm::SoftwareCheckSource check)
+{
+    qm::DbQuery query(&connection);
+    qm::InventoryWriter(path, computerId, query, check);
+}
+
 using StoreFunction = std::function<void(qm::DbConnection &, int, const std::vector<FixtureRow> &)>;
+
+struct Rate
+{
+    double perSecond = 0;
+    double statements = 0;   // per inventory
+};
 
 // Stores `perConnection` inventories on each of `connections` connections at once (connection
 // k stores computers k*1000+1, ...); returns inventories per second over all connections.
-double Measure(const qm::DbSettings &settings, int connections, int perConnection, const StoreFunction &store,
-               const std::vector<FixtureRow> &fixture)
+Rate Measure(const qm::DbSettings &settings, int connections, int perConnection, const StoreFunction &store,
+             const std::vector<FixtureRow> &fixture)
 {
     std::vector<std::unique_ptr<qm::DbConnection>> open;
     for (int k = 0; k < connections; ++k) {
@@ -137,28 +127,61 @@ double Measure(const qm::DbSettings &settings, int connections, int perConnectio
     const double seconds = timer.nsecsElapsed() / 1e9;
     if (failed)
         std::exit(1);
-    return connections * perConnection / seconds;
+    quint64 statements = 0;
+    for (const auto &connection : open)
+        statements += connection->statementCount();
+    const int inventories = connections * perConnection;
+    return {inventories / seconds, double(statements) / inventories};
 }
 
-int FreeLoopbackPort()
+// The writer's path, the installed-software test answered by the server and from memory.
+void MeasureWriter(const qm::DbSettings &settings, const Options &options, const std::vector<FixtureRow> &fixture,
+                   const QString &path)
 {
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    return server.serverPort();
-}
-
-// Runs a function of scripts/mariadb.sh.
-bool RunMariaDbScript(const QString &call, const QStringList &arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start(QStringLiteral("bash"),
-                  QStringList{QStringLiteral("-c"),
-                              QStringLiteral("source '" QUILLMARK_SOURCE_DIR "/scripts/mariadb.sh' && ") + call
-                                  + QStringLiteral(" \"$@\""),
-                              QStringLiteral("store_bench")}
-                      + arguments);
-    return process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(qmbench::FixtureDocument(fixture)) < 0)
+            throw qm::DbError(QStringLiteral("cannot write ") + path);
+    }
+    int software = 0;
+    for (const FixtureRow &row : fixture)
+        software += row.statement->table() == QLatin1String("ci_installedsoftwares");
+    const auto writer = [&path](qm::SoftwareCheckSource check) {
+        return [&path, check](qm::DbConnection &connection, int computerId, const std::vector<FixtureRow> &) {
+            StoreThroughWriter(connection, computerId, path, check);
+        };
+    };
+    std::printf("\nwriter: the fixture as a document file (%d installed-software records)\n", software);
+    std::printf("%-7s %-12s %-8s %12s %14s %13s %11s\n", "fleet", "connections", "check", "inventories",
+                "inventories/s", "ms/inventory", "statements");
+    int fleet = 0;
+    for (const int more : {0, options.fleet}) {
+        // More computers with the same programs: the server's test reads the index entries of all.
+        for (int i = 0; i < more; ++i) {
+            qm::DbConnection connection;
+            connection.setSettings(settings);
+            connection.open();
+            StoreThroughWriter(connection, 500000 + fleet++, path, qm::SoftwareCheckSource::Memory);
+        }
+        for (const int connections : {1, 8}) {
+            const int count = connections == 1 ? std::max(1, options.count / 2) : std::max(1, options.count / 8);
+            for (const qm::SoftwareCheckSource check : {qm::SoftwareCheckSource::Server, qm::SoftwareCheckSource::Memory}) {
+                const Rate rate = Measure(settings, connections, count, writer(check), fixture);
+                std::printf("%-7d %-12d %-8s %12d %14.2f %13.1f %11.0f\n", fleet, connections,
+                            check == qm::SoftwareCheckSource::Server ? "server" : "memory", connections * count,
+                            rate.perSecond, 1000.0 * connections / rate.perSecond, rate.statements);
+                std::fflush(stdout);
+            }
+        }
+    }
+    std::printf("\nwriter, memory check, stores at once (fleet %d)\n", fleet);
+    std::printf("%-12s %12s %14s\n", "at once", "inventories", "inventories/s");
+    for (const int connections : {8, 16, 32, 64}) {
+        const int count = std::max(2, 4 * options.count / connections);
+        const Rate rate = Measure(settings, connections, count, writer(qm::SoftwareCheckSource::Memory), fixture);
+        std::printf("%-12d %12d %14.2f\n", connections, connections * count, rate.perSecond);
+        std::fflush(stdout);
+    }
 }
 
 } // namespace
@@ -167,49 +190,38 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     Options options;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const int value = std::atoi(argv[i + 1]);
-        if (!std::strcmp(argv[i], "--rows"))
-            options.rows = value;
-        else if (!std::strcmp(argv[i], "--baseline"))
-            options.baseline = value;
-        else if (!std::strcmp(argv[i], "--count"))
-            options.count = value;
-        else if (!std::strcmp(argv[i], "--port"))
-            options.port = value;
-    }
-    if (!options.port)
-        options.port = FreeLoopbackPort();
-
-    QTemporaryDir folder;
-    const QString dataDir = folder.path() + QStringLiteral("/db");
-    if (!folder.isValid()
-        || !RunMariaDbScript(QStringLiteral("mariadb_start"),
-                             {dataDir, QString::number(options.port), QStringLiteral("--max-connections=50")})) {
+    qmbench::ReadIntegerOptions(argc, argv,
+                                {{"--rows", &options.rows},
+                                 {"--baseline", &options.baseline},
+                                 {"--count", &options.count},
+                                 {"--fleet", &options.fleet},
+                                 {"--port", &options.port}});
+    qmbench::PrivateServer server(options.port, {QStringLiteral("--max-connections=100")});
+    if (!server.started()) {
         std::fprintf(stderr, "store_bench: the private server did not start\n");
         return 1;
     }
+    options.port = server.port();
     int status = 0;
     try {
-        qm::DbSettings settings = qm::DbSettings::Of(QStringLiteral("127.0.0.1"), QString::number(options.port),
-                                                     QString(), QStringLiteral("root"), QString());
+        qm::DbSettings settings = server.settings();
         {
-            qm::DbConnection server;
-            server.setSettings(settings);
-            server.open();
-            qmbench::CreateEmptyInventoryDatabase(server);
+            qm::DbConnection connection;
+            connection.setSettings(settings);
+            connection.open();
+            qmbench::CreateEmptyInventoryDatabase(connection);
         }
         settings.database = QStringLiteral("zelvar_db");
-        const std::vector<FixtureRow> fixture = MakeFixture(options.rows);
+        const std::vector<FixtureRow> fixture = qmbench::MakeFixture(options.rows);
         std::printf("fixture: %d rows over %lld tables; private server on 127.0.0.1:%d\n", int(fixture.size()),
                     qsizetype(qm::InventoryTableList(true).size()), options.port);
         std::printf("%-12s %-11s %12s %14s %8s\n", "connections", "way", "inventories", "inventories/s", "ratio");
         for (const int connections : {1, 8}) {
             const int baselineCount = connections == 1 ? options.baseline : std::max(1, options.baseline / 2);
             const int storeCount = connections == 1 ? options.count : std::max(1, options.count / 4);
-            const double old = Measure(settings, connections, baselineCount, StoreRowByRow, fixture);
+            const double old = Measure(settings, connections, baselineCount, StoreRowByRow, fixture).perSecond;
             std::printf("%-12d %-11s %12d %14.2f\n", connections, "row-by-row", connections * baselineCount, old);
-            const double now = Measure(settings, connections, storeCount, StoreThroughStore, fixture);
+            const double now = Measure(settings, connections, storeCount, StoreThroughStore, fixture).perSecond;
             std::printf("%-12d %-11s %12d %14.2f %7.1fx\n", connections, "store", connections * storeCount, now,
                         now / old);
             if (connections == 1) {
@@ -219,16 +231,16 @@ int main(int argc, char **argv)
                     [&fresh](qm::DbConnection &connection, int, const std::vector<FixtureRow> &rows) {
                         StoreThroughStore(connection, ++fresh, rows);
                     },
-                    fixture);
+                    fixture).perSecond;
                 std::printf("%-12d %-11s %12d %14.2f %7.1fx\n", connections, "first store", options.count, first,
                             first / old);
             }
             std::fflush(stdout);
         }
+        MeasureWriter(settings, options, fixture, server.filePath(QStringLiteral("inventory.xml")));
     } catch (const qm::DbError &e) {
         std::fprintf(stderr, "store_bench: %s\n", qPrintable(e.message()));
         status = 1;
     }
-    RunMariaDbScript(QStringLiteral("mariadb_stop"), {dataDir});
     return status;
 }

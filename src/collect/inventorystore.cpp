@@ -1,8 +1,10 @@
 #include "collect/inventorystore.h"
 
+#include "collect/itemconnectiongate.h"
 #include "collect/wmi/inventorygenerations.h"
 #include "core/db/dbconnection.h"
 #include "core/db/dbquery.h"
+#include "platform/threadpool.h"
 
 #include <algorithm>
 
@@ -17,11 +19,19 @@ bool EndsTransaction(const DbError &error)
     return error.isConnectionLoss() || error.code() == 1213;
 }
 
+// The failure of a store that a stop request ended.
+DbError Stopped()
+{
+    return DbError(QString::fromLatin1(ItemStoppedMessage));
+}
+
 } // namespace
 
 InventoryStore::InventoryStore(DbConnection &connection, int computerId, const QStringList &tables)
     : m_connection(connection), m_computerId(computerId), m_lock(LockComputerInventory(computerId))
 {
+    if (PoolStopRequested())
+        throw Stopped();
     // The turnover selects a computer's rows by _computer_id and _mostupdate, which have an
     // index each. Intersecting the two would read the _mostupdate entries of every computer,
     // and wait on the rows that other stores have just inserted; the _computer_id index alone
@@ -50,6 +60,10 @@ bool InventoryStore::run(const QString &sql)
     // Once the transaction is gone, nothing more is sent: it would be committed on its own.
     if (!m_brokenMessage.isEmpty())
         return false;
+    if (PoolStopRequested()) {
+        m_brokenMessage = Stopped().message();
+        return false;
+    }
     try {
         m_connection.execute(sql);
         return true;
@@ -109,9 +123,17 @@ void InventoryStore::flush()
         send(batch);
 }
 
+void InventoryStore::checkStop()
+{
+    if (PoolStopRequested())
+        throw Stopped();
+}
+
 void InventoryStore::commit()
 {
     flush();
+    if (m_brokenMessage.isEmpty() && PoolStopRequested())
+        m_brokenMessage = Stopped().message();
     if (!m_brokenMessage.isEmpty())
         throw DbError(m_brokenMessage, m_brokenCode);
     m_connection.execute(QStringLiteral("commit"));

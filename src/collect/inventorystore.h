@@ -13,6 +13,9 @@
 // own. commit() makes the new generation visible as a whole; a store that is destroyed
 // without it, or whose connection was lost or whose transaction the server rolled back,
 // leaves the previous generations as they were.
+// A stop request of the pool ends a store between two statements: nothing more is sent, and
+// commit() fails with ItemStoppedMessage, so the store rolls back and the previous generations
+// stand; a program that shuts down never waits for the rest of an inventory.
 
 #include "collect/keyedlock.h"
 
@@ -28,7 +31,8 @@ class DbConnection;
 class InventoryStore
 {
 public:
-    // The connection must be open. Throws DbError when the transaction cannot be started.
+    // The connection must be open. Throws DbError when the transaction cannot be started or
+    // the pool has asked the thread to stop.
     InventoryStore(DbConnection &connection, int computerId, const QStringList &tables);
     // Rolls back unless committed.
     ~InventoryStore();
@@ -50,6 +54,9 @@ public:
     // server rolled the transaction back (a deadlock) or the commit failed: the previous
     // generations then stand as they were.
     void commit();
+    // Throws DbError(ItemStoppedMessage) once the pool has asked the thread to stop (a long
+    // walk asks between its records).
+    void checkStop();
 
     // Rows of one table sent in one statement at most, and the longest statement text.
     static constexpr int MaxBatchRows = 500;

@@ -3,8 +3,10 @@
 // What every collection work item shares: the request it is built from, the outcome the main
 // thread reads when the pool is done with it, and the base class that hands that outcome over.
 // A work item never shows a dialog; it owns its own database connection, created on the main
-// thread and opened and used only inside Execute.
+// thread and opened and used only inside Execute, through the gate of the items' connections
+// (OpenItemConnection).
 
+#include "collect/itemconnectiongate.h"
 #include "core/db/dbconnection.h"
 #include "core/db/dbquery.h"
 #include "platform/threadpool.h"
@@ -78,7 +80,8 @@ inline WorkItemOutcome CollectOutcome(WorkItemKind kind, int computerId, const Q
 }
 
 // The end of an item's use of its database, on the pool thread: its query and connection are
-// closed and the thread's client-library data released. Failures are ignored.
+// closed (which gives the connection's slot back to the gate) and the thread's client-library
+// data released. Failures are ignored.
 inline void ReleaseItemDatabase(DbQuery &query, DbConnection &connection) noexcept
 {
     try {

@@ -1,6 +1,7 @@
 #include "collect/agent/inventoryrecords.h"
 
 #include <QDomNodeList>
+#include <QHash>
 
 namespace qm {
 
@@ -27,11 +28,11 @@ constexpr SummaryColumn SummaryColumns[] = {
 
 } // namespace
 
-QString ElementValue(const QDomElement &element, const QString &childName)
+namespace {
+
+// The value of a child element found (see ElementValue).
+QString ChildValue(const QDomElement &child)
 {
-    const QDomElement child = element.firstChildElement(childName);
-    if (child.isNull())
-        return QString();
     const QDomNodeList nodes = child.childNodes();
     if (nodes.isEmpty())
         return QString();
@@ -41,12 +42,30 @@ QString ElementValue(const QDomElement &element, const QString &childName)
     throw ElementValueError();
 }
 
+} // namespace
+
+QString ElementValue(const QDomElement &element, const QString &childName)
+{
+    const QDomElement child = element.firstChildElement(childName);
+    return child.isNull() ? QString() : ChildValue(child);
+}
+
 QStringList RecordValues(const QDomElement &record, const InventoryRowStatement &statement)
 {
+    // The first child of each name, found in one pass over the children (a record of many
+    // columns would otherwise be searched once per column).
+    QHash<QString, QDomElement> first;
+    for (QDomElement child = record.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        const QString name = child.tagName();
+        if (!first.contains(name))
+            first.insert(name, child);
+    }
     QStringList values;
     values.reserve(statement.columns().size());
-    for (const InventoryStatementColumn &column : statement.columns())
-        values.append(ElementValue(record, column.property));
+    for (const InventoryStatementColumn &column : statement.columns()) {
+        const auto child = first.constFind(column.property);
+        values.append(child == first.constEnd() ? QString() : ChildValue(*child));
+    }
     return values;
 }
 

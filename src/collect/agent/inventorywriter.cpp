@@ -1,6 +1,7 @@
 #include "collect/agent/inventorywriter.h"
 
 #include "collect/agent/inventoryfile.h"
+#include "collect/agent/installedsoftwarecheck.h"
 #include "collect/agent/inventoryrecords.h"
 #include "collect/inventorystore.h"
 #include "collect/wmi/inventorysections.h"
@@ -21,18 +22,24 @@ SqlQuoter QuoterOf(const DbConnection &connection)
     return [&connection](const QString &text) { return connection.quote(text); };
 }
 
-void StoreRecord(InventoryStore &store, const InventorySection &section, const QDomElement &record,
-                 const SqlQuoter &quote)
+void StoreRecord(InventoryStore &store, InstalledSoftwareCheck &software, const InventorySection &section,
+                 const QDomElement &record, const SqlQuoter &quote)
 {
     const InventoryRowStatement *statement = InventoryRowStatement::ForTable(section.table);
     if (!statement)
         return;
     const QStringList values = RecordValues(record, *statement);
-    if (section.table == InstalledSoftwareTable
-        && InstalledSoftwareExists(store, LimitText256(ElementValue(record, QStringLiteral("DisplayName"))),
-                                   LimitText256(ElementValue(record, QStringLiteral("DisplayVersion")))))
+    if (section.table != InstalledSoftwareTable) {
+        store.insertRow(statement->prefix(), statement->build(store.computerId(), values, quote));
+        return;
+    }
+    // The texts the test takes are the ones the row stores.
+    const QString name = LimitText256(ElementValue(record, QStringLiteral("DisplayName")));
+    const QString version = LimitText256(ElementValue(record, QStringLiteral("DisplayVersion")));
+    if (software.exists(name, version))
         return;
     store.insertRow(statement->prefix(), statement->build(store.computerId(), values, quote));
+    software.added(name, version);
 }
 
 } // namespace
@@ -67,7 +74,8 @@ bool InstalledSoftwareExists(InventoryStore &store, const QString &name, const Q
 namespace {
 
 // One element of the document, in a guard of its own.
-void StoreElement(InventoryStore &store, const QDomElement &element, const SqlQuoter &quote)
+void StoreElement(InventoryStore &store, InstalledSoftwareCheck &software, const QDomElement &element,
+                  const SqlQuoter &quote)
 {
     const QString name = element.tagName();
     try {
@@ -75,7 +83,7 @@ void StoreElement(InventoryStore &store, const QDomElement &element, const SqlQu
             if (const std::optional<QString> update = ComputerUpdateStatement(element, store.computerId(), quote))
                 store.execute(*update);
         } else if (const InventorySection *section = FindInventorySectionByRecord(name)) {
-            StoreRecord(store, *section, element, quote);
+            StoreRecord(store, software, *section, element, quote);
         }
     } catch (...) {
         // This element is lost; the walk goes on.
@@ -83,23 +91,28 @@ void StoreElement(InventoryStore &store, const QDomElement &element, const SqlQu
 }
 
 // Stores the elements that `walk` hands over, in one store.
-void WriteInventory(int computerId, DbQuery &query,
+void WriteInventory(int computerId, DbQuery &query, SoftwareCheckSource softwareCheck,
                     const std::function<void(const std::function<void(const QDomElement &)> &)> &walk)
 {
     DbConnection *connection = query.connection();
     if (!connection)
         throw DbError(QStringLiteral("The query has no connection."));
     InventoryStore store(*connection, computerId, InventoryTableList(true));
+    InstalledSoftwareCheck software(store, softwareCheck);
     const SqlQuoter quote = QuoterOf(*connection);
-    walk([&](const QDomElement &element) { StoreElement(store, element, quote); });
+    walk([&](const QDomElement &element) {
+        // A stop request ends the walk between two elements, outside their guards.
+        store.checkStop();
+        StoreElement(store, software, element, quote);
+    });
     store.commit();
 }
 
 } // namespace
 
-void InventoryWriter(const QDomDocument &document, int computerId, DbQuery &query)
+void InventoryWriter(const QDomDocument &document, int computerId, DbQuery &query, SoftwareCheckSource softwareCheck)
 {
-    WriteInventory(computerId, query, [&document](const std::function<void(const QDomElement &)> &store) {
+    WriteInventory(computerId, query, softwareCheck, [&document](const std::function<void(const QDomElement &)> &store) {
         for (QDomElement element = document.documentElement().firstChildElement(); !element.isNull();
              element = element.nextSiblingElement())
             store(element);
@@ -111,9 +124,9 @@ bool IsInventoryElementName(QStringView name)
     return name == ComputerElement || FindInventorySectionByRecord(name.toString()) != nullptr;
 }
 
-void InventoryWriter(const QString &path, int computerId, DbQuery &query)
+void InventoryWriter(const QString &path, int computerId, DbQuery &query, SoftwareCheckSource softwareCheck)
 {
-    WriteInventory(computerId, query, [&path](const std::function<void(const QDomElement &)> &store) {
+    WriteInventory(computerId, query, softwareCheck, [&path](const std::function<void(const QDomElement &)> &store) {
         ReadInventoryElements(path, IsInventoryElementName, store);
     });
 }

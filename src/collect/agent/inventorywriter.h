@@ -8,12 +8,14 @@
 //      element names inserts one row into its table with the row statement the scans build;
 //      anything else (other names, comments, text) is passed over;
 //   3. an Installed_Software record is skipped when the computer's new generation already
-//      holds it (InstalledSoftwareExists);
+//      holds it (InstalledSoftwareExists, answered from the rows the walk has written:
+//      InstalledSoftwareCheck);
 //   4. the store is committed.
 // Each element's handling runs in a guard of its own: an element whose values cannot be read
 // or whose statement the server refuses is lost alone and reported nowhere. A failure of the
 // store itself (the transaction cannot start or commit, the connection was lost) raises
-// DbError, and the computer's previous generations stand.
+// DbError, and the computer's previous generations stand; so does a stop request of the pool,
+// which ends the walk between two elements.
 
 #include <QDomDocument>
 #include <QString>
@@ -24,13 +26,19 @@ namespace qm {
 class DbQuery;
 class InventoryStore;
 
+// Where the duplicate test of Installed_Software records is answered: from the rows written
+// (the writer's way), or by the server for every record (InstalledSoftwareExists alone).
+enum class SoftwareCheckSource { Memory, Server };
+
 // The query's connection must be open.
-void InventoryWriter(const QDomDocument &document, int computerId, DbQuery &query);
+void InventoryWriter(const QDomDocument &document, int computerId, DbQuery &query,
+                     SoftwareCheckSource softwareCheck = SoftwareCheckSource::Memory);
 // The same for an inventory file, read one element at a time (ReadInventoryElements), so that
 // a file of any size takes little memory. A file that turns out not to be well-formed XML
 // raises std::runtime_error and stores nothing; check it first (CheckInventoryFile) to know
 // before anything is written.
-void InventoryWriter(const QString &path, int computerId, DbQuery &query);
+void InventoryWriter(const QString &path, int computerId, DbQuery &query,
+                     SoftwareCheckSource softwareCheck = SoftwareCheckSource::Memory);
 
 // Whether the writer stores an element of that name (Computer and the 33 record names).
 bool IsInventoryElementName(QStringView name);

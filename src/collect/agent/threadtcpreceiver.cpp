@@ -71,7 +71,9 @@ ThreadTCPReceiver::ThreadTCPReceiver(const QString &jobKind, int computerId, std
 
 WorkItemOutcome ThreadTCPReceiver::Outcome() const
 {
-    return CollectOutcome(WorkItemKind::AgentScan, FComputerId, FIP, FSuccess, FErrorText);
+    WorkItemOutcome outcome = CollectOutcome(WorkItemKind::AgentScan, FComputerId, FIP, FSuccess, FErrorText);
+    outcome.detailText = m_storeDetail;
+    return outcome;
 }
 
 void ThreadTCPReceiver::SetTcpFailure(const QString &text)
@@ -116,7 +118,7 @@ void ThreadTCPReceiver::RunStoreStep(ReceivedFileState &received)
             throw FileCleaningError(RemoveCharFailure);
         Q_ASSERT(received.file.startsWith(FBackupFolder));
         Cleaner(FBackupFolder, received.file.mid(FBackupFolder.size()));
-        FDBConnection.open();
+        OpenItemConnection(FDBConnection);
         // Read element by element while it is stored; a file that turns out not to be an XML
         // document stores nothing.
         InventoryWriter(received.file, FComputerId, FDBQuery);
@@ -124,14 +126,19 @@ void ThreadTCPReceiver::RunStoreStep(ReceivedFileState &received)
         FSuccess = false;
         FErrorText += LoadingErrorText(e.what());
     } catch (const std::exception &e) {
-        FSuccess = false;
-        FErrorText += QLatin1Char('[') + FDBHost + QLatin1Char(':') + FDBPort + QLatin1String(" Database Error:")
-                      + MessageText(FailureMessage(e)) + QLatin1Char(']');
+        SetStoreFailure(MessageText(FailureMessage(e)));
     } catch (...) {
-        FSuccess = false;
-        FErrorText += QLatin1Char('[') + FDBHost + QLatin1Char(':') + FDBPort
-                      + QLatin1String(" Database Error:Unknown failure]");
+        SetStoreFailure(QStringLiteral("Unknown failure"));
     }
+}
+
+void ThreadTCPReceiver::SetStoreFailure(const QString &message)
+{
+    FSuccess = false;
+    FErrorText += QLatin1Char('[') + FDBHost + QLatin1Char(':') + FDBPort + QLatin1String(" Database Error:") + message
+                  + QLatin1Char(']');
+    m_storeDetail = QLatin1Char('[') + FIP + QLatin1Char(':') + QString::number(FAgentPort)
+                    + QLatin1String(" Database Detail:The inventory of this computer was not stored.]");
 }
 
 void ThreadTCPReceiver::Execute()

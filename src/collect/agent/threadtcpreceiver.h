@@ -83,9 +83,13 @@ private:
     void RunTcpStage(ReceivedFileState &received);
     void RunStoreStep(ReceivedFileState &received);
     void SetTcpFailure(const QString &text);
+    void SetStoreFailure(const QString &message);
 
     int m_refreshWait;
     AgentPause m_pause;
+    // A line for the log that names the computer whose inventory the database did not take
+    // (the database error text names only the database).
+    QString m_storeDetail;
 };
 
 } // namespace qm

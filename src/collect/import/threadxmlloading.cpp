@@ -57,7 +57,7 @@ WorkItemOutcome ThreadXMLLoading::Outcome() const
 DbConnection &ThreadXMLLoading::OpenedConnection()
 {
     if (!FDBConnection.isOpen())
-        FDBConnection.open();
+        OpenItemConnection(FDBConnection);
     return FDBConnection;
 }
 

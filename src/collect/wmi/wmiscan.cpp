@@ -177,7 +177,7 @@ void WmiScanWorkItem::RunPass(bool localSections)
 
             // Opened here, after the computer has answered, so that a computer that cannot be
             // reached changes nothing; a database that cannot be reached is a failed scan.
-            FDBConnection.open();
+            OpenItemConnection(FDBConnection);
 
             store.emplace(FDBConnection, FComputerId, InventoryTableList(localSections));
             m_store = &*store;

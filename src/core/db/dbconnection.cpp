@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <mysql.h>
 
 #include <poll.h>
@@ -163,6 +164,12 @@ void DbConnection::close() noexcept
     if (m_mysql) {
         mysql_close(m_mysql);
         m_mysql = nullptr;
+    }
+    if (std::function<void()> handler = std::exchange(m_whenCloses, {})) {
+        try {
+            handler();
+        } catch (...) {
+        }
     }
 }
 

@@ -90,7 +90,12 @@ public:
     // connection is then closed.
     void open(const DbSettings &settings);
     void open();
+    // Closes the connection (also one that is already closed) and then runs the handler that
+    // whenCloses left, once.
     void close() noexcept;
+    // Leaves a handler for the next close(), which the destructor and open() call too: an
+    // owner that counts open connections gives its count back there.
+    void whenCloses(std::function<void()> handler) { m_whenCloses = std::move(handler); }
     bool isOpen() const { return m_mysql != nullptr; }
 
     // After a lost connection (a statement failed because the connection is gone), the next
@@ -145,6 +150,7 @@ private:
     quint64 m_statementCount = 0;
     bool m_lost = false;
     std::function<void()> m_reconnected;
+    std::function<void()> m_whenCloses;
     bool m_reconnectAfterLoss = false;
 };
 

@@ -3,9 +3,11 @@
 
 #include "ui/main/formmenu.h"
 
+#include "collect/itemconnectiongate.h"
 #include "core/appcontrol.h"
 #include "core/categories.h"
 #include "core/database.h"
+#include "core/datamodules.h"
 #include "core/entry.h"
 #include "core/db/dberror.h"
 #include "ui/main/loginform.h"
@@ -30,6 +32,7 @@
 #include <QMovie>
 #include <QProgressBar>
 #include <QShowEvent>
+#include <QThreadPool>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -174,6 +177,10 @@ void TFormMenu::TimerInitTimer()
     EnableToolButtons(true);
     UpdateProgress(10);
     SetTimerEnabled(TimerInit, false);
+    // The scans' connections stay below the server's limit, leaving room for this window's
+    // connection, the views' workers and one more client.
+    if (DUZuvaduRezodez)
+        SizeItemConnectionGate(DUZuvaduRezodez->SQLConnection, QThreadPool::globalInstance()->maxThreadCount() + 2);
     CreateWorkItemQueue();
     UpdateProgress(20);
     FinishStartup();

@@ -41,12 +41,23 @@ TEST(InventoryRecords, ValueRule)
         {"<r><Name>a<!-- c -->b</Name></r>", "Name", nullptr},
         {"<r><Name>a<![CDATA[x]]>b</Name></r>", "Name", nullptr},
     };
+    // A record's values follow the same rule, each column from the child its property names.
+    const InventoryRowStatement *bios = InventoryRowStatement::ForTable(QStringLiteral("ci_bios"));
+    ASSERT_NE(bios, nullptr);
+    const int caption = bios->propertyIndex(QStringLiteral("Caption"));
     for (const auto &c : cases) {
         const QDomElement record = Parse(QString::fromUtf8(c.xml));
         if (c.value) {
             EXPECT_EQ(ElementValue(record, QString::fromLatin1(c.child)), QString::fromUtf8(c.value)) << c.xml;
         } else {
             EXPECT_THROW(ElementValue(record, QString::fromLatin1(c.child)), ElementValueError) << c.xml;
+        }
+        const QDomElement biosRecord =
+            Parse(QString::fromUtf8(c.xml).replace(QLatin1String("Name>"), QLatin1String("Caption>")));
+        if (c.value) {
+            EXPECT_EQ(RecordValues(biosRecord, *bios).at(caption), QString::fromUtf8(c.value)) << c.xml;
+        } else {
+            EXPECT_THROW(RecordValues(biosRecord, *bios), ElementValueError) << c.xml;
         }
     }
 }

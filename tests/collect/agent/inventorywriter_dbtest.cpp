@@ -7,12 +7,14 @@
 #include "core/db/dbquery.h"
 
 #include "collect/agent/inventoryfixture.h"
+#include "support/qstringprint.h"
 #include "support/testdb.h"
 
 #include <QDomDocument>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -273,10 +275,18 @@ TEST_F(InventoryWriterTest, InstalledSoftwareBatchedEqualsRowByRow)
         {"eDiToR", "2.0 "},   {"Editor", ""},      {"Viewer", "3.1"},  {"VIEWER", "3.1"},    {"viewer\t", ""},
         {"Viewer", "3.1a"},   {"", ""},            {" ", ""},          {"", "1.0"},          {"Tool", ""},
         {"TOOL", ""},         {"tool", "0.9"},     {"Tool ", "0.9"},   {"Tool", "1.0"},      {"Player", "5"},
+        // What the server's collation holds equal beyond letter case: accents, sharp s, final
+        // sigma; and what it holds apart: blanks other than spaces at the end, full-width letters.
+        {"Éditör", "2.0"},    {"ÉDITOR", "3.0"},   {"Straße", ""},     {"STRASSE", "1"},     {"strase", "1"},
+        {"ΣΟΦΙΑΣ", "1"},      {"σοφιας", "1"},     {"Editor\u00a0", "2.0"}, {"Editor", "2.0\u3000"},
+        {"Ｅｄｉｔｏｒ", ""},     {"Viewer", "\u00a0"}, {"Viewer", "3.1\u00a0"},
+        // A name beyond the plane: from here on the server answers.
+        {"Smile \U0001F600", "1"}, {"SMILE \U0001F600", "1"}, {"Smile \U0001F601", ""}, {"Tool", "2.0"},
+        {"TOOL", "2.0 "},     {"Straße", "1"},     {"Player", ""},
     };
     QString body;
     for (qsizetype i = 0; i < qsizetype(std::size(variants)); ++i) {
-        body += record.arg(QString::fromLatin1(variants[i][0]), QString::fromLatin1(variants[i][1]),
+        body += record.arg(QString::fromUtf8(variants[i][0]), QString::fromUtf8(variants[i][1]),
                            QString::number(i));
         if (i % 3 == 0)
             body += bios;
@@ -385,4 +395,88 @@ TEST_F(InventoryWriterTest, AFileReadElementByElementStoresWhatItsDocumentStores
     DbQuery query(&connection);
     EXPECT_THROW(InventoryWriter(path, Id, query), std::runtime_error);
     EXPECT_EQ(rows(Id), before);
+}
+
+TEST_F(InventoryWriterTest, TheSoftwareTestSendsNoStatementPerRecord)
+{
+    // Software records in letter-case, accent and blank variants and without versions; none
+    // gives a version to an earlier row.
+    const QString record = QStringLiteral("<Installed_Software no=\"1\"><DisplayName>%1</DisplayName>"
+                                          "<DisplayVersion>%2</DisplayVersion></Installed_Software>");
+    const auto document = [&record](int programs) {
+        QString body = QString::fromUtf8(agenttest::AllSectionsDocument(QStringLiteral("s")))
+                           .section(QStringLiteral("<Installed_Software"), 0, 0)
+                           .section(QStringLiteral("<config>"), 1);
+        for (int i = 0; i < programs; ++i) {
+            const QString name = QStringLiteral("Program %1").arg(i % (programs / 3 + 1));
+            body += record.arg(i % 2 ? name.toUpper() + QLatin1Char(' ') : name, QStringLiteral("%1.0").arg(i % 4));
+            body += record.arg(QString::fromUtf8("Prögram %1").arg(i), QString());
+            body += record.arg(QString::fromUtf8("PROGRAM %1").arg(i), QString());
+        }
+        return Doc(body);
+    };
+    const auto statementsToStore = [this](const QString &xml, int computerId) {
+        const quint64 before = connection.statementCount();
+        store(xml, computerId);
+        return connection.statementCount() - before;
+    };
+
+    statementsToStore(document(3), 8);   // the collation's weights are read once per process
+    const quint64 few = statementsToStore(document(3), Id);
+    const quint64 many = statementsToStore(document(300), Id);
+    EXPECT_EQ(many, few);
+
+    // And the rows are those that the server's own test leaves.
+    DbQuery query(&connection);
+    QDomDocument parsed;
+    ASSERT_TRUE(parsed.setContent(document(300)));
+    InventoryWriter(parsed, 8, query, SoftwareCheckSource::Server);
+    const QString software = QStringLiteral("select _DisplayName,_DisplayVersion from zelvar_db.ci_installedsoftwares "
+                                            "where _computer_id=%1 and _mostupdate=1 order by __id");
+    const QStringList rows = db->rows(software.arg(Id));
+    EXPECT_EQ(rows, db->rows(software.arg(8)));
+    // Of the 900 records, the duplicates were left out.
+    EXPECT_GT(rows.size(), 300);
+    EXPECT_LT(rows.size(), 900);
+}
+
+TEST_F(InventoryWriterTest, AStopRequestedDuringAStoreKeepsThePreviousGenerations)
+{
+    store(agenttest::AllSectionsDocument(QStringLiteral("a")));
+    store(agenttest::AllSectionsDocument(QStringLiteral("b")));
+    const QStringList before = otherRows(0);
+
+    // The test holds the computer row, so the store waits at the Computer element, after it
+    // has turned the generations over.
+    db->exec(QStringLiteral("start transaction"));
+    db->value(QStringLiteral("select __id from zelvar_db.computer where __id=7 for update"));
+
+    QString failure;
+    QThread *writer = QThread::create([&failure] {
+        DbConnection own;
+        try {
+            own.open(qmtest::TestDbSettings(QStringLiteral("zelvar_db")));
+            QDomDocument document;
+            document.setContent(agenttest::AllSectionsDocument(QStringLiteral("c"), 3));
+            DbQuery query(&own);
+            InventoryWriter(document, Id, query);
+        } catch (const DbError &e) {
+            failure = e.message();
+        }
+        EndDatabaseThread();
+    });
+    writer->start();
+    for (int i = 0; i < 600 && db->value(QStringLiteral("select count(*) from information_schema.innodb_trx where "
+                                                         "trx_state='LOCK WAIT' and trx_query like 'update computer%'"))
+                                   != QLatin1String("1");
+         ++i)
+        QThread::msleep(100);
+    writer->requestInterruption();
+    db->exec(QStringLiteral("rollback"));
+    ASSERT_TRUE(writer->wait(60000));
+    delete writer;
+
+    EXPECT_EQ(failure, QStringLiteral("The scan was stopped."));
+    EXPECT_EQ(otherRows(0), before);
+    EXPECT_EQ(count(QStringLiteral("ci_bios"), 1), 1);
 }

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 #include <chrono>
@@ -93,6 +94,29 @@ protected:
         for (const QString &table : InventoryTableList(true))
             rows += db->rows(QStringLiteral("select '%1',t.* from zelvar_db.%1 t order by __id").arg(table));
         return rows;
+    }
+
+    // A first scan that gives the computer a complete generation; its backup file removed.
+    void scanOnce()
+    {
+        auto first = makeItem();
+        first->Execute();
+        ASSERT_TRUE(first->FSuccess) << first->FErrorText.toStdString();
+        ASSERT_TRUE(QFile::remove(backupFile()));
+    }
+
+    // The connection of a scan whose computer update waits (on a row the test holds); empty
+    // when none came within ten seconds.
+    QString scanWaitingOnTheComputerRow()
+    {
+        QString id;
+        for (int i = 0; i < 1000 && id.isEmpty(); ++i) {
+            id = db->value(
+                QStringLiteral("select ID from information_schema.PROCESSLIST where INFO like 'update computer set%'"));
+            if (id.isEmpty())
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return id;
     }
 
     QTemporaryDir backup;
@@ -351,10 +375,7 @@ TEST_F(WmiScanTest, HostileTextsAreStoredAsTheyCameAndNonNumbersLoseTheirRow)
 TEST_F(WmiScanTest, ALostConnectionFailsTheScanAndKeepsThePreviousGeneration)
 {
     // A first scan gives the computer a complete generation.
-    auto first = makeItem();
-    first->Execute();
-    ASSERT_TRUE(first->FSuccess) << first->FErrorText.toStdString();
-    ASSERT_TRUE(QFile::remove(backupFile()));
+    scanOnce();
     const QStringList before = snapshot();
 
     // The second scan blocks on the computer row, which the test holds; the test then kills the
@@ -364,12 +385,7 @@ TEST_F(WmiScanTest, ALostConnectionFailsTheScanAndKeepsThePreviousGeneration)
     holder.exec(QStringLiteral("select * from zelvar_db.computer where __id=7 for update"));
     auto second = makeItem();
     std::thread scan([&] { second->Execute(); });
-    QString id;
-    for (int i = 0; i < 1000 && id.isEmpty(); ++i) {
-        id = db->value(QStringLiteral("select ID from information_schema.PROCESSLIST where INFO like 'update computer set%'"));
-        if (id.isEmpty())
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const QString id = scanWaitingOnTheComputerRow();
     ASSERT_FALSE(id.isEmpty()) << "the scan never reached the computer row";
     db->exec(QStringLiteral("KILL CONNECTION ") + id);
     scan.join();
@@ -466,5 +482,30 @@ TEST_F(WmiScanTest, ALostConnectionFailsTheScanAndLeavesThePreviousGenerations)
     EXPECT_TRUE(item->FErrorText.startsWith(QLatin1String("[10.1.2.3 WMI Connection Error:Lost connection")))
         << item->FErrorText.toStdString();
     EXPECT_EQ(Checksum(snapshot()), before);
+    EXPECT_FALSE(QFile::exists(backupFile()));
+}
+
+TEST_F(WmiScanTest, AStopRequestedDuringTheStoreKeepsThePreviousGeneration)
+{
+    scanOnce();
+    const QStringList before = snapshot();
+
+    // The second scan waits on the computer row, which the test holds, after its turnover; the
+    // pool asks its thread to stop while it waits.
+    qmtest::TestDb holder;
+    holder.exec(QStringLiteral("start transaction"));
+    holder.exec(QStringLiteral("select * from zelvar_db.computer where __id=7 for update"));
+    auto second = makeItem();
+    std::unique_ptr<QThread> scan(QThread::create([&second] { second->Execute(); }));
+    scan->start();
+    const QString id = scanWaitingOnTheComputerRow();
+    scan->requestInterruption();
+    holder.exec(QStringLiteral("rollback"));
+    ASSERT_TRUE(scan->wait(60000));
+    ASSERT_FALSE(id.isEmpty()) << "the scan never reached the computer row";
+
+    EXPECT_FALSE(second->FSuccess);
+    EXPECT_EQ(second->FErrorText, QStringLiteral("[10.1.2.3 WMI Connection Error:The scan was stopped.]"));
+    EXPECT_EQ(snapshot(), before);
     EXPECT_FALSE(QFile::exists(backupFile()));
 }

@@ -1,0 +1,138 @@
+// Texts compared in memory against the test server's own comparison under each collation.
+
+#include "core/db/collationkeys.h"
+#include "support/testdb.h"
+
+#include <QRandomGenerator>
+#include <QSet>
+
+#include <set>
+#include <utility>
+
+using namespace qm;
+
+namespace {
+
+class CollationKeysTest : public qmtest::DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        createInventoryDatabase();
+        connection.open(qmtest::TestDbSettings(QStringLiteral("zelvar_db")));
+    }
+
+    // The pairs (i < j) of texts that the server finds equal under the collation.
+    std::set<std::pair<int, int>> ServerEqualPairs(const QString &collation, const QStringList &texts)
+    {
+        db->exec(QStringLiteral("drop table if exists zelvar_db.collation_probe"));
+        db->exec(QStringLiteral("create table zelvar_db.collation_probe (id int primary key, "
+                                "v varchar(256) character set utf8mb4 collate %1)")
+                     .arg(collation));
+        QStringList rows;
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            rows.append(QStringLiteral("(%1,%2)").arg(i).arg(db->connection().quote(texts[i])));
+        db->exec(QStringLiteral("insert into zelvar_db.collation_probe values ") + rows.join(QLatin1Char(',')));
+        std::set<std::pair<int, int>> pairs;
+        for (const QString &row : db->rows(QStringLiteral("select a.id,b.id from zelvar_db.collation_probe a join "
+                                                          "zelvar_db.collation_probe b on a.v=b.v and a.id<b.id")))
+            pairs.emplace(row.section(QLatin1Char('|'), 0, 0).toInt(), row.section(QLatin1Char('|'), 1, 1).toInt());
+        return pairs;
+    }
+
+    DbConnection connection;
+};
+
+QString Shown(const QString &text)
+{
+    QString shown;
+    for (const QChar c : text)
+        shown += c.unicode() < 0x21 || c.unicode() > 0x7e ? QStringLiteral("<U+%1>").arg(c.unicode(), 4, 16, QLatin1Char('0'))
+                                                          : QString(c);
+    return shown;
+}
+
+// Letters that fold together or apart under one collation or another: case, accents, sharp s
+// and long s, dotted and dotless i, final sigma, ligatures, full-width letters, combining
+// marks, blanks that pad and blanks that do not, control characters, ignorable characters.
+const QString Alphabet = QString::fromUtf8("aAáÁäÄåsSßſ ıiIİσςΣﬁf1１Ｅe\u0301\u00a0\u3000\u00ad\t");
+
+QStringList ProbeTexts()
+{
+    QStringList texts = {
+        QStringLiteral("Editor"),       QStringLiteral("EDITOR"),          QStringLiteral("editor"),
+        QStringLiteral("Editor "),      QStringLiteral("Editor   "),       QStringLiteral("Editor\t"),
+        QStringLiteral(" Editor"),      QString::fromUtf8("Editor\u00a0"), QString::fromUtf8("Editor\u3000"),
+        QString::fromUtf8("Éditor"),    QString::fromUtf8("Editör"),       QString::fromUtf8("Edıtor"),
+        QString::fromUtf8("EDİTOR"),    QString::fromUtf8("Straße"),       QStringLiteral("Strasse"),
+        QStringLiteral("Strase"),       QString::fromUtf8("ΣΟΦΙΑΣ"),       QString::fromUtf8("σοφιας"),
+        QString::fromUtf8("σοφιασ"),    QString::fromUtf8("ﬁle"),          QStringLiteral("file"),
+        QString::fromUtf8("Ｅｄｉｔｏｒ"), QString::fromUtf8("Ede\u0301itor"), QString::fromUtf8("Edi\u00adtor"),
+        QString(),                      QStringLiteral(" "),               QStringLiteral("1.0"),
+        QStringLiteral("1.0 "),         QStringLiteral("1.0\t"),           QString::fromUtf8("１.０"),
+    };
+    texts.append(QStringLiteral("Editor") + QChar(0));
+    texts.append(QStringLiteral("Editor ") + QChar(0));
+    // And short random words of the letters above, the same every run.
+    QRandomGenerator random(20240611);
+    for (int i = 0; i < 400; ++i) {
+        QString word;
+        for (int n = int(random.bounded(1, 5)); n > 0; --n)
+            word += Alphabet.at(random.bounded(int(Alphabet.size())));
+        texts.append(word);
+    }
+    return texts;
+}
+
+} // namespace
+
+TEST_F(CollationKeysTest, KeysAreEqualExactlyWhenTheServerFindsTheTextsEqual)
+{
+    const QStringList texts = ProbeTexts();
+    for (const char *name : {"utf8mb4_general_ci", "utf8mb4_unicode_ci", "utf8mb4_unicode_520_ci", "utf8mb4_bin",
+                             "utf8mb4_general_nopad_ci"}) {
+        const QString collation = QString::fromLatin1(name);
+        SCOPED_TRACE(name);
+        const std::shared_ptr<const CollationKeys> keys = CollationKeys::ForCollation(connection, collation);
+        ASSERT_TRUE(keys);
+        const std::set<std::pair<int, int>> server = ServerEqualPairs(collation, texts);
+        std::set<std::pair<int, int>> memory;
+        for (int i = 0; i < int(texts.size()); ++i) {
+            const std::optional<QByteArray> a = keys->key(texts[i]);
+            ASSERT_TRUE(a) << Shown(texts[i]).toStdString();
+            for (int j = i + 1; j < int(texts.size()); ++j) {
+                if (*a == keys->key(texts[j]))
+                    memory.emplace(i, j);
+            }
+        }
+        for (const auto &[i, j] : server)
+            EXPECT_TRUE(memory.count({i, j})) << "the server finds equal: '" << Shown(texts[i]).toStdString()
+                                              << "' and '" << Shown(texts[j]).toStdString() << "'";
+        for (const auto &[i, j] : memory)
+            EXPECT_TRUE(server.count({i, j})) << "the server finds different: '" << Shown(texts[i]).toStdString()
+                                              << "' and '" << Shown(texts[j]).toStdString() << "'";
+        // The probe holds both kinds of pairs.
+        EXPECT_GT(server.size(), 50u);
+    }
+}
+
+TEST_F(CollationKeysTest, WhatHasNoKeyHere)
+{
+    const std::shared_ptr<const CollationKeys> keys =
+        CollationKeys::ForColumn(connection, QStringLiteral("ci_installedsoftwares"), QStringLiteral("_DisplayName"));
+    ASSERT_TRUE(keys);
+    EXPECT_EQ(keys->collation(), QStringLiteral("utf8mb4_general_ci"));
+    // Characters beyond the plane, whole or in halves.
+    EXPECT_FALSE(keys->key(QString::fromUtf8("Editor \U0001F600")));
+    EXPECT_FALSE(keys->key(QString(QChar(0xd83d))));
+    EXPECT_TRUE(keys->key(QString::fromUtf8("Editor \uffff")));
+
+    // Collations that count pairs of letters as one, and columns of other character sets.
+    EXPECT_FALSE(CollationKeys::ForCollation(connection, QStringLiteral("utf8mb4_czech_ci")));
+    db->exec(QStringLiteral("create table zelvar_db.other_sets (a varchar(20) character set utf8mb3, "
+                            "b varchar(20) character set latin1, c int)"));
+    for (const char *column : {"a", "b", "c", "missing"})
+        EXPECT_FALSE(CollationKeys::ForColumn(connection, QStringLiteral("other_sets"), QString::fromLatin1(column)))
+            << column;
+}
