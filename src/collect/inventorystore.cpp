@@ -22,7 +22,7 @@ bool EndsTransaction(const DbError &error)
 // The failure of a store that a stop request ended.
 DbError Stopped()
 {
-    return DbError(QString::fromLatin1(ItemStoppedMessage));
+    return DbError(QString::fromLatin1(PoolStoppedText));
 }
 
 } // namespace

@@ -14,7 +14,7 @@
 // without it, or whose connection was lost or whose transaction the server rolled back,
 // leaves the previous generations as they were.
 // A stop request of the pool ends a store between two statements: nothing more is sent, and
-// commit() fails with ItemStoppedMessage, so the store rolls back and the previous generations
+// commit() fails with PoolStoppedText, so the store rolls back and the previous generations
 // stand; a program that shuts down never waits for the rest of an inventory.
 
 #include "collect/keyedlock.h"
@@ -54,7 +54,7 @@ public:
     // server rolled the transaction back (a deadlock) or the commit failed: the previous
     // generations then stand as they were.
     void commit();
-    // Throws DbError(ItemStoppedMessage) once the pool has asked the thread to stop (a long
+    // Throws DbError(PoolStoppedText) once the pool has asked the thread to stop (a long
     // walk asks between its records).
     void checkStop();
 

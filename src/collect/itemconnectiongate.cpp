@@ -163,7 +163,7 @@ int ItemConnectRefusals()
 void OpenItemConnection(DbConnection &connection, ItemConnectionGate &gate)
 {
     if (!gate.acquire())
-        throw DbError(QString::fromLatin1(ItemStoppedMessage));
+        throw DbError(QString::fromLatin1(PoolStoppedText));
     const std::vector<milliseconds> pauses = ItemConnectRetryPauses();
     for (std::size_t attempt = 0;; ++attempt) {
         try {
@@ -179,7 +179,7 @@ void OpenItemConnection(DbConnection &connection, ItemConnectionGate &gate)
             ++Refusals;
             if (!PauseUnlessStopped(pauses[attempt])) {
                 gate.release();
-                throw DbError(QString::fromLatin1(ItemStoppedMessage));
+                throw DbError(QString::fromLatin1(PoolStoppedText));
             }
         } catch (...) {
             gate.release();

@@ -32,9 +32,6 @@ class DbError;
 // by bench/storebench.cpp with 8, 16, 32 and 64), and every further connection costs it memory.
 inline constexpr int DefaultItemConnections = 32;
 
-// The failure of an item whose wait or pause a stop request ended.
-inline constexpr char ItemStoppedMessage[] = "The scan was stopped.";
-
 class ItemConnectionGate
 {
 public:
@@ -93,7 +90,7 @@ int ItemConnectRefusals();
 
 // Opens a work item's connection with its stored settings, through the gate (see above).
 // Throws DbError: the server's message of the last refusal or of any other failure, or
-// ItemStoppedMessage after a stop request; the connection is then closed and no slot held.
+// PoolStoppedText after a stop request; the connection is then closed and no slot held.
 void OpenItemConnection(DbConnection &connection, ItemConnectionGate &gate = ItemConnections());
 
 } // namespace qm

@@ -37,6 +37,9 @@ inline bool PoolStopRequested()
     return QThread::currentThread()->isInterruptionRequested();
 }
 
+// The failure text of a work item that ended early on the pool's stop request.
+inline constexpr char PoolStoppedText[] = "The scan was stopped.";
+
 // How the pool finished with an item.
 enum class TGpTPStatus
 {

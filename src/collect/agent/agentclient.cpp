@@ -36,7 +36,7 @@ constexpr int WaitSliceMs = 100;
 void ThrowIfStopRequested()
 {
     if (PoolStopRequested())
-        throw AgentError(AgentError::Kind::Other, QStringLiteral("The scan was stopped."));
+        throw AgentError(AgentError::Kind::Other, QString::fromLatin1(PoolStoppedText));
 }
 
 // Waits for events on a socket until the deadline, in slices so that a stop request is seen;

@@ -17,7 +17,7 @@ void InterruptiblePause(int milliseconds)
     const QDeadlineTimer deadline(std::max(milliseconds, 0));
     while (!deadline.hasExpired()) {
         if (PoolStopRequested())
-            throw AgentError(AgentError::Kind::Other, QStringLiteral("The scan was stopped."));
+            throw AgentError(AgentError::Kind::Other, QString::fromLatin1(PoolStoppedText));
         QThread::msleep(std::min<qint64>(deadline.remainingTime(), 100));
     }
 }

@@ -14,8 +14,6 @@ namespace qm {
 
 namespace {
 
-constexpr char StoppedMessage[] = "The scan was stopped.";
-
 WmiQueryResult QueryClass(WmiSession &session, const QString &className, QString &errorText)
 {
     WmiQueryResult result;
@@ -149,13 +147,13 @@ void WmiScanWorkItem::RunPass(bool localSections)
                 if (!sections[i].isWmiClass())
                     continue;
                 if (PoolStopRequested()) {
-                    Fail(QLatin1String(StoppedMessage));
+                    Fail(QLatin1String(PoolStoppedText));
                     break;
                 }
                 QString reason;
                 results[i] = QueryClass(session, sections[i].wmiClass, reason);
                 if (results[i].propertyCount == -1 && PoolStopRequested()) {
-                    Fail(QLatin1String(StoppedMessage));
+                    Fail(QLatin1String(PoolStoppedText));
                     break;
                 }
                 if (first && results[i].propertyCount == -1) {

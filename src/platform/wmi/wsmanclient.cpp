@@ -312,7 +312,7 @@ WsManOutcome WsManClient::exchange(const QByteArray &body, const QByteArray &con
         error = QStringLiteral("timed out (") + curlText + QLatin1Char(')');
         return WsManOutcome::Failed;
     case CURLE_ABORTED_BY_CALLBACK:
-        error = QString::fromLatin1(kWsManStoppedText);
+        error = QString::fromLatin1(PoolStoppedText);
         return WsManOutcome::Stopped;
     case CURLE_PEER_FAILED_VERIFICATION:
         error = QStringLiteral("the TLS certificate was not verified (") + curlText + QLatin1Char(')');
@@ -552,7 +552,7 @@ WsManOutcome WsManClient::enumerate(const QString &resourceUri, WmiClassData &da
     int emptyPages = 0;
     for (;;) {
         if (!context.isEmpty() && PoolStopRequested()) {
-            error = QString::fromLatin1(kWsManStoppedText);
+            error = QString::fromLatin1(PoolStoppedText);
             return end(WsManOutcome::Stopped);
         }
         QByteArray body;

@@ -69,9 +69,6 @@ enum class WsManOutcome {
     Failed,     // any other failure; the error text says what
 };
 
-// The error text of a request that ended because the pool asked the thread to stop.
-inline constexpr char kWsManStoppedText[] = "The scan was stopped.";
-
 class WsManClient
 {
 public:

@@ -23,7 +23,7 @@ public:
                WmiClassData &data, QString &errorText) override
     {
         if (PoolStopRequested()) {
-            errorText = QString::fromLatin1(kWsManStoppedText);
+            errorText = QString::fromLatin1(PoolStoppedText);
             return false;
         }
         if (m_client && (user != m_user || password != m_password)) {
