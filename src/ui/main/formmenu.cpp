@@ -5,6 +5,7 @@
 #include "core/store/hardwarecategories.h"
 #include "reports/reportcontext.h"
 #include "ui/main/computertree.h"
+#include "ui/main/computertreewidget.h"
 #include "ui/views/formpcinformation.h"
 #include "ui/views/inventoryview.h"
 #include "ui/main/traymenu.h"
@@ -318,7 +319,7 @@ void TFormMenu::CreateInformationArea()
     header->setFixedHeight(kTreeHeaderHeight);
     leftLayout->addWidget(header);
 
-    TntTreeView = new QTreeWidget(left);
+    TntTreeView = new ComputerTreeWidget(left);
     TntTreeView->setObjectName(QStringLiteral("TntTreeView"));
     TntTreeView->setHeaderHidden(true);
     TntTreeView->setColumnCount(1);

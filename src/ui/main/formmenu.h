@@ -46,6 +46,7 @@ class QTreeWidgetItem;
 
 namespace qm {
 
+class ComputerTreeWidget;
 class TFormAbout;
 class TFormScheduling;
 class TFormSettings;
@@ -226,7 +227,7 @@ private:
     QToolButton *ToolButtonGeneral = nullptr;
     QLabel *Animate = nullptr;
 
-    QTreeWidget *TntTreeView = nullptr;
+    ComputerTreeWidget *TntTreeView = nullptr;
     QMenu *TntPopupMenuLeft = nullptr;
     QAction *FindAddPC = nullptr;
     QAction *UpdatePC = nullptr;
