@@ -17,6 +17,7 @@
 #include "core/systemlog.h"
 #include "ui/main/windowhelpers.h"
 #include "ui/main/computertree.h"
+#include "ui/main/computertreewidget.h"
 #include "ui/main/desktopseams.h"
 #include "ui/main/formmenusupport.h"
 #include "ui/main/traymenu.h"
@@ -138,6 +139,8 @@ void TFormMenu::SetWorkItemQueue(std::unique_ptr<WorkItemQueue> queue)
         return;
     FWorkQueue->OnWorkItemDone = [this](const WorkItemOutcome &outcome) { WorkItemDone(outcome); };
     FWorkQueue->OnWorkItemError = [this](const QString &text) { WorkItemError(text); };
+    // Outcomes that come back together change the tree in one batch.
+    FWorkQueue->OnCompletionBatch = [this] { TntTreeView->BatchChanges(); };
 }
 
 void TFormMenu::CreateWorkItemQueue()

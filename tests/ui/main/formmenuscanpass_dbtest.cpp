@@ -1,12 +1,18 @@
 // A scan pass over a few hundred computers with the recording queue and a fixed order of
 // completions: the captions of every node and the lines of the log, at three moments of the
-// pass, must match the record in tests/data/scanpass.golden.
+// pass, must match the record in tests/data/scanpass.golden. Then a pass through the real pool
+// against agents that refuse on loopback: more computers than the pool's limits, each scanned
+// once.
 
 #include "core/messages.h"
+#include "core/settings.h"
 #include "ui/main/mainwindowdbtest.h"
 #include "ui/views/frameallsoftware.h"
 
+#include <QHash>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -103,12 +109,20 @@ QList<WorkItemRequest> Shuffled(const QList<WorkItemRequest> &requests)
 class ScanPassRecordTest : public MainWindowDbTest
 {
 protected:
-    // Delivers the completions of the requests in that order.
+    // Delivers the completions of the requests in that order as the pool does, in batches of
+    // 1, 7, 50, 1, 7, ... outcomes.
     void complete(const QList<WorkItemRequest> &requests, int firstK)
     {
+        static const qsizetype sizes[] = {1, 7, 50};
         int k = firstK;
-        for (const WorkItemRequest &request : requests)
-            form->WorkItemDone(OutcomeOf(request, k++));
+        qsizetype at = 0;
+        for (int batch = 0; at < requests.size(); ++batch) {
+            const qsizetype size = sizes[batch % 3];
+            queue->OnCompletionBatch();
+            for (const WorkItemRequest &request : requests.mid(at, size))
+                queue->OnWorkItemDone(OutcomeOf(request, k++));
+            at += size;
+        }
     }
 
     QString section(const char *title) const
@@ -165,4 +179,89 @@ TEST_F(ScanPassRecordTest, APassOverHundredsOfComputersShowsWhatTheRecordShows)
     ASSERT_EQ(actual.size(), expected.size());
     for (qsizetype i = 0; i < actual.size(); ++i)
         ASSERT_EQ(actual[i], expected[i]) << "line " << i + 1;
+}
+
+namespace {
+
+// A loopback port where nothing listens: each agent scan of it is refused at once.
+int ClosedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    const int port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+QString AgentAddress(int i)
+{
+    return QStringLiteral("127.100.%1.%2").arg(i / 250).arg(i % 250 + 1);
+}
+
+// The log's agent-scan failures per address.
+QHash<QString, int> FailuresByAddress(const QString &log)
+{
+    static const QRegularExpression failure(QStringLiteral("\\[ERROR\\] \\[(127\\.100\\.[0-9.]+):[0-9]+ TCP Connection"));
+    QHash<QString, int> failures;
+    for (QRegularExpressionMatchIterator it = failure.globalMatch(log); it.hasNext();)
+        failures[it.next().captured(1)] += 1;
+    return failures;
+}
+
+} // namespace
+
+class ScanPassPoolTest : public MainWindowDbTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowDbTest::SetUp();
+        m_port = TCPPort;
+        m_connectTimeout = TCPConnectionTimeout;
+    }
+    void TearDown() override
+    {
+        MainWindowDbTest::TearDown();
+        TCPPort = m_port;
+        TCPConnectionTimeout = m_connectTimeout;
+    }
+
+    void addAgentComputers(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            addComputer(AgentAddress(i), 0, ComputerStatusActive, QStringLiteral("tcp"));
+    }
+
+private:
+    int m_port = 0;
+    int m_connectTimeout = 0;
+};
+
+TEST_F(ScanPassPoolTest, APassLargerThanThePoolsLimitsScansEveryComputerOnce)
+{
+    createInventoryDatabase();
+    constexpr int kCount = 60;
+    addAgentComputers(kCount);
+    createForm();
+    TCPPort = ClosedPort();
+    TCPConnectionTimeout = 2000;
+    // Three threads and two places in the pool's queue for sixty computers.
+    form->SetWorkItemQueue(CreatePoolWorkItemQueue(PoolLimits{3, 2, 600}));
+    form->BuildComputerTree();
+    auto *software = Find<TFrameAllSoftwareInformation>(*form, "FrameAllSoftwareInformation");
+    ASSERT_TRUE(QTest::qWaitFor([software] { return !software->isBusy(); }, 30000));
+    QSignalSpy refreshed(software, &TFrameAllSoftwareInformation::refreshed);
+
+    form->TimerServiceTimer();
+    // Those not given to the pool yet show "Processing" too.
+    EXPECT_EQ(treeCaptions().filter(QStringLiteral("[Processing]")).size(), kCount);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->AllScansFinished(); }, 120000)) << logText().toStdString();
+
+    EXPECT_EQ(treeCaptions().filter(QStringLiteral("[Fail]")).size(), kCount);
+    const QHash<QString, int> failures = FailuresByAddress(logText());
+    for (int i = 0; i < kCount; ++i)
+        EXPECT_EQ(failures.value(AgentAddress(i)), 1) << AgentAddress(i).toStdString();
+    EXPECT_FALSE(logText().contains(QLatin1String("Queue Error"))) << logText().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([software] { return !software->isBusy(); }, 30000));
+    EXPECT_EQ(refreshed.count(), 1);
 }
