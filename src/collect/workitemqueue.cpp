@@ -42,7 +42,7 @@ public:
         QObject::connect(pool, &TGpThreadPoolManager::OnBatchEnd, pool, [this] { Feed(); });
     }
 
-    ~PoolWorkItemQueue() override { Shutdown(); }
+    ~PoolWorkItemQueue() override { Shutdown(-1); }
 
     bool Supports(WorkItemKind kind) const override { return WorkItemKindAvailable(kind); }
 
@@ -56,12 +56,16 @@ public:
         PostFeed();
     }
 
-    void Shutdown() override
+    bool Shutdown(int waitMs) override
     {
         Waiting.clear();
-        // The pool's destructor waits for the running items, frees the waiting ones without
-        // running them and reports none of them.
+        if (!PoolManager)
+            return true;
+        // Nothing is reported any more: the pool's events go to no one.
+        QObject::disconnect(PoolManager.get(), nullptr, nullptr, nullptr);
+        const bool allEnded = PoolManager->Shutdown(waitMs);
         PoolManager.reset();
+        return allEnded;
     }
 
 private:

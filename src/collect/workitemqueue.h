@@ -25,9 +25,10 @@ public:
     // Builds the item of the request and queues it; throws std::exception when that fails
     // (nothing is queued then).
     virtual void Queue(const WorkItemRequest &request) = 0;
-    // Ends the queue for good: running items finish, waiting ones never run, and nothing is
-    // reported any more.
-    virtual void Shutdown() = 0;
+    // Ends the queue for good: waiting items never run and nothing is reported any more;
+    // running items are waited for up to waitMs (-1: for as long as they take). Returns false
+    // when some were still running then: they go on alone and are never reported.
+    virtual bool Shutdown(int waitMs) = 0;
 
     // Installed by the main window; called on the main thread.
     std::function<void(const WorkItemOutcome &)> OnWorkItemDone;

@@ -133,7 +133,7 @@ void TFormMenu::RestartStartup(int intervalMs)
 void TFormMenu::SetWorkItemQueue(std::unique_ptr<WorkItemQueue> queue)
 {
     if (FWorkQueue)
-        FWorkQueue->Shutdown();
+        FWorkQueue->Shutdown(-1);
     FWorkQueue = std::move(queue);
     if (!FWorkQueue)
         return;
@@ -253,12 +253,7 @@ void TFormMenu::changeEvent(QEvent *event)
 
 void TFormMenu::FormDestroy()
 {
-    // Before the database library ends: running items finish, waiting ones never run, and
-    // nothing more is reported.
-    if (FWorkQueue) {
-        FWorkQueue->Shutdown();
-        FWorkQueue.reset();
-    }
+    // The settings and the end of the run are written first, whatever the work items do.
     if (CheckConfigDirectory())
         SaveSettings(size());
     if (CheckLogDirectory())
@@ -268,6 +263,15 @@ void TFormMenu::FormDestroy()
         TrayIcon->hide();
         delete TrayIcon;
         TrayIcon = nullptr;
+    }
+    // Waiting items never run and nothing more is reported; running ones get ShutdownWaitMs to
+    // end. One that is still running then would meet the database library and the objects it
+    // uses torn down under it: the process ends at once instead.
+    if (FWorkQueue) {
+        const bool allEnded = FWorkQueue->Shutdown(ShutdownWaitMs);
+        FWorkQueue.reset();
+        if (!allEnded)
+            EndProcessNow();
     }
 }
 

@@ -1,20 +1,27 @@
 // A scan pass over a few hundred computers with the recording queue and a fixed order of
 // completions: the captions of every node and the lines of the log, at three moments of the
-// pass, must match the record in tests/data/scanpass.golden. Then a pass through the real pool
+// pass, must match the record in tests/data/scanpass.golden. Then passes through the real pool
 // against agents that refuse on loopback: more computers than the pool's limits, each scanned
-// once.
+// once; and SIGTERM in the middle of a pass.
 
+#include "core/appcontrol.h"
+#include "core/entry.h"
 #include "core/messages.h"
 #include "core/settings.h"
 #include "ui/main/mainwindowdbtest.h"
 #include "ui/views/frameallsoftware.h"
 
+#include <QAction>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 using namespace qm;
 using qmtest::Find;
@@ -264,4 +271,74 @@ TEST_F(ScanPassPoolTest, APassLargerThanThePoolsLimitsScansEveryComputerOnce)
     EXPECT_FALSE(logText().contains(QLatin1String("Queue Error"))) << logText().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([software] { return !software->isBusy(); }, 30000));
     EXPECT_EQ(refreshed.count(), 1);
+}
+
+TEST_F(ScanPassPoolTest, SigtermDuringAPassSavesTheSettingsAndLogsTheEnd)
+{
+    createInventoryDatabase();
+    constexpr int kCount = 300;
+    addAgentComputers(kCount);
+    mainConnection().close();
+    // The program as it starts: its folder from the configuration, its settings file, this
+    // machine's lock; the pass is started by "Retrieve Info" once the window is up.
+    QTemporaryDir config, runtime;
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME"), oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    qmtest::WriteTextFile(config.path() + QStringLiteral("/zelvar/QuillmarkServer.ini"),
+                          QStringLiteral("[Settings]\nAppPath=") + folder->path() + QLatin1Char('\n'));
+    // Five agents take the connection and never answer: their scans are still running when the
+    // signal comes.
+    const int port = ClosedPort();
+    std::vector<std::unique_ptr<QTcpServer>> silent;
+    for (int i = 250; i < 255; ++i) {
+        silent.push_back(std::make_unique<QTcpServer>());
+        ASSERT_TRUE(silent.back()->listen(QHostAddress(AgentAddress(i)), quint16(port)));
+    }
+    writeSettings(QStringLiteral("AutoUpdatePC=0\nInitStart=0\n[Connection]\nTCPPort=%1\nTCPReadTimeout=600000\n")
+                      .arg(port));
+    const QString iniBefore = qmtest::ReadTextFile(IniFilePath);
+
+    bool passStarted = false;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QAction *retrieve = FormMenu ? FormMenu->findChild<QAction *>(QStringLiteral("ActionRetrievePCInfo")) : nullptr;
+        if (!passStarted && retrieve && retrieve->isEnabled()) {
+            passStarted = true;
+            retrieve->trigger();
+        } else if (passStarted && FailuresByAddress(logText()).size() >= 50) {
+            driver.stop();
+            std::raise(SIGTERM);
+        }
+    });
+    driver.start(20);
+    // Should the signal never end the program, the test ends it rather than hang.
+    QTimer::singleShot(120000, [] { RequestTerminate(); });
+    EntryOptions options;
+    options.createMainWindow = [] {
+        auto *window = new TFormMenu;
+        window->ShutdownWaitMs = 60000;   // the scans end on the stop request, long before
+        return window;
+    };
+    const int exitCode = RunQuillmarkServer(options);
+    const bool endingOnSignal = EndingOnSignal();
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+    qputenv("XDG_RUNTIME_DIR", oldRuntime);
+
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(endingOnSignal);
+    const QString ini = qmtest::ReadTextFile(IniFilePath);
+    EXPECT_NE(ini, iniBefore);
+    EXPECT_TRUE(ini.contains(QStringLiteral("[Quillmark Backup File]")));
+    // The end is the log's last line: nothing of the pass is reported after it, and no scan
+    // came back twice or was refused.
+    const QString log = logText();
+    EXPECT_TRUE(log.endsWith(QStringLiteral("[INFO] Application stops.\n"))) << log.right(400).toStdString();
+    const QHash<QString, int> failures = FailuresByAddress(log);
+    EXPECT_GE(failures.size(), 50);
+    for (int i = 250; i < 255; ++i)
+        EXPECT_FALSE(failures.contains(AgentAddress(i)));
+    for (auto it = failures.begin(); it != failures.end(); ++it)
+        EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+    EXPECT_FALSE(log.contains(QLatin1String("Queue Error")));
 }
