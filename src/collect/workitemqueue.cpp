@@ -14,7 +14,7 @@ namespace {
 
 constexpr char kShutDown[] = "The thread pool has been shut down.";
 // How long one turn of the event loop may spend handing waiting items to the pool.
-constexpr qint64 kFeedBudgetMs = 10;
+constexpr qint64 kFeedBudgetMs = 5;
 
 class PoolWorkItemQueue : public WorkItemQueue
 {

@@ -16,7 +16,7 @@ namespace {
 
 // How long one turn of the event loop may spend reporting finished items before it lets other
 // events in; what is left is reported in the next turn.
-constexpr qint64 kDeliveryBudgetMs = 20;
+constexpr qint64 kDeliveryBudgetMs = 10;
 
 qint64 NowMs()
 {
