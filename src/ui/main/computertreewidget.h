@@ -9,7 +9,8 @@
 //
 // Many state changes at once (a scan pass, the outcomes that come back together) go in a
 // batch: the view then lays out the whole tree once, at the next turn of the event loop, instead
-// of measuring and placing every node as it changes.
+// of measuring and placing every node as it changes; while batches follow each other, a column
+// sized to its captions is fitted again at most every 250 ms.
 
 #include <QHash>
 #include <QList>
