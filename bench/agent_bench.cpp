@@ -2,14 +2,24 @@
 // tests' fake agent) into the backup folder, and cleaning a large received file of control
 // bytes. The cleaning reports how much the process's peak memory grew while it ran (it
 // streams, so this stays near zero whatever the file size).
-// Run: build/bench/agent_bench
+// Two hostile inputs, each reporting how long it holds the thread that reads it:
+//   - TrickleHold: an agent that sends its reply and then one byte a second for a minute, with
+//     the default time-outs (held_s: seconds until the file exchange ended; failed: 1 when it
+//     ended with a failure);
+//   - ReadDeepDocument/<depth>: a received file whose one record is nested <depth> elements
+//     deep, read as the store reads it (refused: 1 when it was refused as a load error).
+// Run: build/bench/agent_bench (in a loopback-only network namespace)
 
 #include "collect/agent/agentclient.h"
 #include "collect/agent/agentexchange.h"
+#include "collect/agent/inventoryfile.h"
+#include "collect/agent/inventorywriter.h"
 #include "collect/agent/removecontrolchars.h"
 
 #include "support/fakeagent.h"
 
+#include <QDomElement>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -79,5 +89,61 @@ void CleanReceivedFile(benchmark::State &state)
     state.counters["peak_rss_growth_KiB"] = double(growth);
 }
 BENCHMARK(CleanReceivedFile)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void TrickleHold(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    double held = 0;
+    bool failed = false;
+    for (auto _ : state) {
+        qmtest::FakeAgent agent;
+        qmtest::AgentScript script = qmtest::AgentScript::Reply(qmtest::MakeAgentReply("trickle"));
+        for (int i = 0; i < 60; ++i)
+            script.sends.append({1000, QByteArray("<")});
+        agent.addScript(script);
+        qm::AgentClient client(QStringLiteral("127.0.0.1"), agent.port(), qm::AgentReadTimeout(0));
+        qm::ReceivedFileState received;
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            qm::RunFileExchange(client, 5000, folder, QStringLiteral("QuillMk_"), received);
+            failed = false;
+        } catch (const std::exception &) {
+            failed = true;
+        }
+        held = double(timer.elapsed()) / 1000;
+        client.disconnect();
+    }
+    state.counters["held_s"] = held;
+    state.counters["failed"] = failed ? 1 : 0;
+}
+BENCHMARK(TrickleHold)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+void ReadDeepDocument(benchmark::State &state)
+{
+    const int depth = int(state.range(0));
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/QuillMk_deep.xml");
+    {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write("<?xml version=\"1.0\"?><config><BIOS no=\"1\"><Caption>");
+        file.write(QByteArray("<a>").repeated(depth));
+        file.write(QByteArray("</a>").repeated(depth));
+        file.write("</Caption></BIOS></config>");
+    }
+    bool refused = false;
+    for (auto _ : state) {
+        try {
+            qm::ReadInventoryElements(path, qm::IsInventoryElementName, [](const QDomElement &) {});
+            refused = false;
+        } catch (const std::exception &) {
+            refused = true;
+        }
+    }
+    state.counters["refused"] = refused ? 1 : 0;
+}
+BENCHMARK(ReadDeepDocument)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace

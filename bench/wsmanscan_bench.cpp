@@ -1,10 +1,16 @@
 // The WMI side of the remote scan over WS-Management: 200 scans of the 30 classes, 16 at a
 // time, against a loopback endpoint answering like a Windows computer with 200 processes
 // (pages of at most 64 instances), once over TLS with Basic authentication and once over
-// plain HTTP with an NTLM session that encrypts every message. Prints scans per second for
-// each and the share of the scans' time spent reading the replies (XML and value texts).
+// plain HTTP with an NTLM session that encrypts every message. Each is run two ways in the
+// same run: a client for every class (each class a connection and a login of its own, as
+// GetWmiInfo does when called alone) and one WMI session for the scan (one connection and one
+// login, as the scan does). Prints scans per second, logins (security contexts the endpoint
+// set up), connections and requests per scan, and the share of the scans' time spent reading
+// the replies (XML and value texts).
+// Then the memory one class can take: an endpoint that sends one 1 MB property per Pull page
+// for 150 pages, read once with the byte cap of a class and once without any; prints the
+// growth of the process's peak resident memory.
 // Run: build/bench/wsmanscan_bench [scans] [parallel]
-
 #include "platform/wmi.h"
 #include "wmiclasses.h"
 #include "platform/wmi/wsmanclient.h"
@@ -16,6 +22,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <sys/resource.h>
 
 #include <atomic>
 #include <cstdio>
@@ -48,6 +56,14 @@ bool MakeComputer(const QString &folder, int processes)
     return true;
 }
 
+// The peak resident memory of the process so far, in MiB.
+double PeakResidentMiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -64,6 +80,7 @@ int main(int argc, char **argv)
     }
     const QString user = QStringLiteral("FINANCE\\scanner");
     const QString password = QStringLiteral("S3cret-Pa55");
+    const QString nameSpace = QStringLiteral("root\\CIMV2");
     qmtest::NtlmUserFile users(QStringLiteral("FINANCE"), QStringLiteral("scanner"), password);
     qmtest::WsManEndpoint https(computer.path());
     qmtest::WsManEndpoint sealed(computer.path());
@@ -75,7 +92,23 @@ int main(int argc, char **argv)
     settings.extraCaFile = certificates.caFile();
     qm::SetWsManSettings(settings);
 
-    const auto run = [&](const QString &url, const char *label) {
+    // One scan: the 30 classes through one session, or each through GetWmiInfo on its own.
+    const auto scanOnce = [&](const QString &url, bool session, std::atomic<int> &failures, std::atomic<qint64> &instances) {
+        std::unique_ptr<qm::WmiSession> shared;
+        if (session)
+            shared = std::make_unique<qm::WmiSession>(url, nameSpace, user, password);
+        for (const char *className : qmbench::kWmiClasses) {
+            qm::T2DimStrArray table;
+            int count = 0;
+            const QString name = QString::fromLatin1(className);
+            const int properties = shared ? shared->query(name, table, &count)
+                                          : qm::GetWmiInfo(url, nameSpace, user, password, name, table, &count);
+            failures += properties < 0;
+            instances += count;
+        }
+    };
+
+    const auto run = [&](qmtest::WsManEndpoint &endpoint, const char *label, bool session) {
         std::atomic<int> next{0};
         std::atomic<int> failures{0};
         std::atomic<qint64> instances{0};
@@ -84,6 +117,9 @@ int main(int argc, char **argv)
         statistics.requests = 0;
         statistics.parseNanoseconds = 0;
         statistics.requestNanoseconds = 0;
+        const int loginsBefore = endpoint.logins().started;
+        const int connectionsBefore = endpoint.connections();
+        const qsizetype requestsBefore = endpoint.requests().size();
         QElapsedTimer wall;
         wall.start();
         std::vector<std::thread> threads;
@@ -92,14 +128,7 @@ int main(int argc, char **argv)
                 while (next.fetch_add(1) < scans) {
                     QElapsedTimer timer;
                     timer.start();
-                    for (const char *className : qmbench::kWmiClasses) {
-                        qm::T2DimStrArray table;
-                        int count = 0;
-                        if (qm::GetWmiInfo(url, QStringLiteral("root\\CIMV2"), user, password,
-                                           QString::fromLatin1(className), table, &count) < 0)
-                            ++failures;
-                        instances += count;
-                    }
+                    scanOnce(endpoint.url(), session, failures, instances);
                     scanNanoseconds += timer.nsecsElapsed();
                 }
             });
@@ -107,19 +136,54 @@ int main(int argc, char **argv)
         for (std::thread &thread : threads)
             thread.join();
         const double seconds = wall.nsecsElapsed() / 1e9;
-        std::printf("%d scans of %zu classes, %d in parallel, %s\n", scans, std::size(qmbench::kWmiClasses), parallel,
-                    label);
-        std::printf("  instances per scan: %lld; requests: %lld; failed queries: %d\n",
-                    static_cast<long long>(instances / std::max(1, scans)),
-                    static_cast<long long>(statistics.requests.load()), failures.load());
+        const double perScan = 1.0 / std::max(1, scans);
+        std::printf("%d scans of %zu classes, %d in parallel, %s, %s\n", scans, std::size(qmbench::kWmiClasses),
+                    parallel, label, session ? "one session per scan" : "a client per class");
+        std::printf("  per scan: instances %lld; logins %.1f; connections %.1f; HTTP requests %.1f; "
+                    "failed queries: %d\n",
+                    static_cast<long long>(instances * perScan), (endpoint.logins().started - loginsBefore) * perScan,
+                    (endpoint.connections() - connectionsBefore) * perScan,
+                    (endpoint.requests().size() - requestsBefore) * perScan, failures.load());
         std::printf("  wall time: %.2f s; scans/s: %.1f; mean scan time: %.1f ms\n", seconds, scans / seconds,
-                    scanNanoseconds / 1e6 / std::max(1, scans));
+                    scanNanoseconds / 1e6 * perScan);
         std::printf("  share of the scans' time spent parsing replies: %.1f %% (%.2f ms per scan)\n",
                     100.0 * statistics.parseNanoseconds / std::max<qint64>(1, scanNanoseconds),
-                    statistics.parseNanoseconds / 1e6 / std::max(1, scans));
+                    statistics.parseNanoseconds / 1e6 * perScan);
         return failures.load();
     };
-    const int failed = run(https.url(), "over HTTPS with Basic authentication")
-                       + run(sealed.url(), "over HTTP with NTLM and every message encrypted");
+    int failed = 0;
+    for (const bool session : {false, true}) {
+        failed += run(https, "over HTTPS with Basic authentication", session);
+        failed += run(sealed, "over HTTP with NTLM and every message encrypted", session);
+    }
+
+    // One class of 150 pages of a 1 MB property each, read with the cap of a class (64 MiB)
+    // and then without a cap; the peak only grows, so the capped read goes first.
+    qmtest::WsManEndpoint streaming(computer.path());
+    if (!streaming.start({}, {}, 1))
+        return 1;
+    streaming.requireSealing();
+    streaming.setPageSize(1);
+    const QString process = QStringLiteral("Win32_Process");
+    streaming.setInstances(process, qmtest::LargeInstances(process, 150, 1000 * 1000));
+    for (const bool capped : {true, false}) {
+        qm::WsManSettings memory = settings;
+        if (!capped) {
+            memory.maxClassBytes = -1;
+            memory.maxScanBytes = -1;
+        }
+        qm::SetWsManSettings(memory);
+        const double before = PeakResidentMiB();
+        qm::T2DimStrArray table;
+        int count = 0;
+        QString error;
+        const int properties =
+            qm::GetWmiInfo(streaming.url(), nameSpace, user, password, process, table, &count, &error);
+        std::printf("one class of 150 pages of a 1 MB property, %s: properties %d, instances %d; peak resident "
+                    "memory grew by %.0f MiB (to %.0f MiB)%s%s\n",
+                    capped ? "with the cap of a class" : "without a cap", properties, count,
+                    PeakResidentMiB() - before, PeakResidentMiB(), error.isEmpty() ? "" : "; ",
+                    qPrintable(error.section(QStringLiteral(": "), 1)));
+    }
     return failed == 0 ? 0 : 1;
 }

@@ -13,6 +13,8 @@ program="$top/build/program"
 mkdir -p "$program"/{bin,conf,log,dll,help,report/images}
 chmod 0700 "$program/conf"
 install -m 0755 build/src/app/quillmark-server "$program/bin/quillmark-server"
+# The start-up animation of the function bar (drawn by scripts/make-animation.py).
+install -m 0644 bin/zelVar.avi "$program/bin/zelVar.avi"
 install -m 0644 help/*.html help/*.htm help/*.css "$program/help/"
 # The style sheet, logo and icon that the report pages link.
 install -m 0644 report/images/* "$program/report/images/"

@@ -1,17 +1,20 @@
 #include "core/entry.h"
+#include "ui/main/artwork.h"
 #include "ui/main/formmenu.h"
 #include "ui/main/splash.h"
 #include "ui/main/widgetmessagebox.h"
+#include "ui/reports/reportviewer.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
-    // The report window's page viewer shares the application's GL contexts; set before the
-    // application exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The report window's page engine is set up before the application exists.
+    qm::PrepareReportViewerEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(qm::ApplicationTitle));
+    // The mark: the icon of every window and of the tray.
+    QApplication::setWindowIcon(qm::ProductIcon());
     qm::InstallWidgetMessageBoxes();
 
     qm::EntryOptions options;

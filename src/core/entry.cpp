@@ -12,7 +12,6 @@
 #include "platform/signals.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QMetaObject>
 #include <QPointer>
 
@@ -108,7 +107,9 @@ int RunQuillmarkServer(const EntryOptions &options)
         return 0;
     }
 
-    QGuiApplication::setApplicationDisplayName(QString::fromLatin1(ApplicationTitle));
+    // The application's title is its name, "Quillmark Server" (set by main), which is also the
+    // tray icon's tip. It is not made the display name: the platform would append that to
+    // every window's title.
 
     DUZuvaduRezodez = new TDUZuvaduRezodez;
     DataModuleQuillmark = new TDataModuleQuillmark;

@@ -85,6 +85,11 @@ bool DbExpressDriverExists()
     return mysql_get_client_version() > 0;
 }
 
+QString DatabaseClientVersion()
+{
+    return QStringLiteral("MariaDB Connector/C ") + QString::fromLatin1(mysql_get_client_info());
+}
+
 QString DriverLibraryPath()
 {
     return AppPath + QLatin1String(DllFolder) + QLatin1String(DriverLibraryName);

@@ -25,7 +25,7 @@ inline constexpr char ReportFolder[] = "/report/";
 inline constexpr char BinFolder[] = "/bin/";
 inline constexpr char IniFileName[] = "SysInit.ini";
 inline constexpr char WsManCaFileName[] = "wsman-ca.pem";   // extra trusted authorities for WS-Management
-// The help is a folder of HTML pages opened in the desktop's browser: help/index.html is its
+// The help is a folder of HTML pages shown in the program's help window: help/index.html is its
 // default page (what the start-up check looks for), and a topic "name" (the compiled help's
 // "::/name") is the page help/name.
 inline constexpr char HelpFileName[] = "index.html";
@@ -46,6 +46,8 @@ bool LocateHelpFile();
 QString HelpTopicPath(const QString &topic = QString());
 // Whether the linked database client library answers.
 bool DbExpressDriverExists();
+// The name and version of the linked database client library, as it gives them.
+QString DatabaseClientVersion();
 
 // The path the work items are told their driver library lies at (kept for their signature;
 // nothing is loaded from it).

@@ -95,21 +95,41 @@ int GetWmiInfo(const QString &computer, const QString &nameSpace, const QString 
                const QString &password, const QString &className, T2DimStrArray &result,
                int *instanceCount, QString *errorText)
 {
+    return WmiSession(computer, nameSpace, user, password).query(className, result, instanceCount, errorText);
+}
+
+WmiSession::WmiSession(const QString &computer, const QString &nameSpace, const QString &user,
+                       const QString &password)
+    : m_computer(computer)
+    , m_nameSpace(nameSpace)
+    , m_user(user)
+    , m_password(password)
+{
+}
+
+WmiSession::~WmiSession() = default;
+
+int WmiSession::query(const QString &className, T2DimStrArray &result, int *instanceCount, QString *errorText)
+{
     result.clear();
     if (instanceCount)
         *instanceCount = 0;
-    std::shared_ptr<WmiProvider> provider;
-    {
-        QMutexLocker lock(&g_mutex);
-        provider = g_providers.value(computer.trimmed().toLower());
-    }
     try {
-        if (!provider)
-            provider = !IsWsManAddress(computer) && IsLocalComputerName(computer) ? LocalProvider()
-                                                                                  : CreateWsManWmiProvider(computer);
+        if (!m_provider) {
+            {
+                QMutexLocker lock(&g_mutex);
+                m_provider = g_providers.value(m_computer.trimmed().toLower());
+            }
+            if (!m_provider)
+                m_provider = !IsWsManAddress(m_computer) && IsLocalComputerName(m_computer)
+                                 ? LocalProvider()
+                                 : CreateWsManWmiProvider(m_computer);
+            m_session = m_provider->openSession();
+        }
+        WmiProvider &provider = m_session ? *m_session : *m_provider;
         WmiClassData data;
         QString error;
-        if (!provider->query(nameSpace, user, password, className, data, error)) {
+        if (!provider.query(m_nameSpace, m_user, m_password, className, data, error)) {
             // The instances read before the failure stay counted.
             if (instanceCount)
                 *instanceCount = int(data.instances.size());

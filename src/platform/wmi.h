@@ -1,10 +1,12 @@
 #pragma once
 
 // WMI-style inventory queries. GetWmiInfo reads every instance of one class of a computer and
-// returns it as a table of texts. A provider answers the queries for a computer: a provider
-// registered for its name first; then this machine (by a bare name or address) is answered
-// by the Linux provider (platform/wmi/), and any other computer, or any full WS-Management
-// address, by the WS-Management client (platform/wmi/wsmanprovider.h).
+// returns it as a table of texts; a WmiSession reads several classes of one computer (a scan)
+// the same way, on one connection and one login where the provider keeps them. A provider
+// answers the queries for a computer: a provider registered for its name first; then this
+// machine (by a bare name or address) is answered by the Linux provider (platform/wmi/), and
+// any other computer, or any full WS-Management address, by the WS-Management client
+// (platform/wmi/wsmanprovider.h).
 
 #include <QList>
 #include <QString>
@@ -43,6 +45,10 @@ public:
     // `data` may hold the instances read before the failure).
     virtual bool query(const QString &nameSpace, const QString &user, const QString &password,
                        const QString &className, WmiClassData &data, QString &errorText) = 0;
+    // The provider that answers the queries of one session (the classes of one computer scan):
+    // a provider that keeps a connection and a login from one query to the next makes a new one
+    // for each session. nullptr (the default): this provider answers each query by itself.
+    virtual std::unique_ptr<WmiProvider> openSession() { return nullptr; }
 };
 
 // Registers the provider that answers for a computer name (compared without regard to case);
@@ -58,10 +64,34 @@ bool IsLocalComputerName(const QString &computer);
 // Reads all instances of one class of a computer. Returns the property count (> 0 with
 // instances, 0 without any, -1 on failure); instanceCount receives the number of instances
 // (on failure those read before it, 0 when none was). errorText receives the reason of a
-// failure; it never holds the password. Never throws.
+// failure; it never holds the password. Never throws. Each call connects and logs in anew.
 int GetWmiInfo(const QString &computer, const QString &nameSpace, const QString &user,
                const QString &password, const QString &className, T2DimStrArray &result,
                int *instanceCount = nullptr, QString *errorText = nullptr);
+
+// The queries of one computer scan: the classes of one computer, namespace, user and
+// password, read one after the other with one provider and, over WS-Management, one
+// connection and one login. Each query keeps GetWmiInfo's contract. Used by one thread.
+class WmiSession
+{
+public:
+    WmiSession(const QString &computer, const QString &nameSpace, const QString &user, const QString &password);
+    ~WmiSession();
+    WmiSession(const WmiSession &) = delete;
+    WmiSession &operator=(const WmiSession &) = delete;
+
+    // As GetWmiInfo for the session's computer.
+    int query(const QString &className, T2DimStrArray &result, int *instanceCount = nullptr,
+              QString *errorText = nullptr);
+
+private:
+    QString m_computer;
+    QString m_nameSpace;
+    QString m_user;
+    QString m_password;
+    std::shared_ptr<WmiProvider> m_provider;   // chosen at the first query
+    std::unique_ptr<WmiProvider> m_session;    // the provider's session, when it keeps one
+};
 
 // The Linux provider over a root folder ("" for the real system): /proc, /sys, /etc and the
 // dpkg database are read below it.

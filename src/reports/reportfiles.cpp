@@ -7,8 +7,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 namespace qm {
 
@@ -35,7 +37,11 @@ public:
 
     void write(const QString &text) override
     {
-        m_buffer += text.toUtf8();
+        // Encoded straight into the buffer, which keeps its room from one flush to the next.
+        const qsizetype used = m_buffer.size();
+        m_buffer.resize(used + text.size() * 3);
+        char *end = m_encoder.appendToBuffer(m_buffer.data() + used, text);
+        m_buffer.truncate(end - m_buffer.constData());
         if (m_buffer.size() >= 1 << 20)
             flush();
     }
@@ -68,11 +74,12 @@ private:
     {
         if (m_failure.isEmpty() && !m_buffer.isEmpty() && m_file.write(m_buffer) != m_buffer.size())
             m_failure = m_file.errorString();
-        m_buffer.clear();
+        m_buffer.truncate(0);
     }
 
     QSaveFile m_file;
     const char *m_code;
+    QStringEncoder m_encoder{QStringEncoder::Utf8};
     QByteArray m_buffer;
     QString m_failure;
 };
@@ -195,6 +202,44 @@ bool WritePage(const QString &folder, const QString &name, const std::function<v
 bool SaveReportHtml(const QString &folder, const QString &name, const QString &body)
 {
     return WritePage(folder, name, [&](ReportOutput &output) { output.write(body); });
+}
+
+bool CopyReportPage(const QString &pagePath, const QString &target, QString &failure)
+{
+    const QFileInfo from(pagePath);
+    const QFileInfo to(target);
+    if (to.exists() && from.canonicalFilePath() == to.canonicalFilePath())
+        return true;
+    QFile source(pagePath);
+    if (!source.open(QIODevice::ReadOnly)) {
+        failure = source.errorString();
+        return false;
+    }
+    QSaveFile copy(target);
+    if (!copy.open(QIODevice::WriteOnly)) {
+        failure = copy.errorString();
+        return false;
+    }
+    for (;;) {
+        const QByteArray bytes = source.read(1 << 20);
+        if (bytes.isEmpty())
+            break;
+        if (copy.write(bytes) != bytes.size()) {
+            failure = copy.errorString();
+            copy.cancelWriting();
+            return false;
+        }
+    }
+    if (!source.atEnd()) {
+        failure = source.errorString();
+        copy.cancelWriting();
+        return false;
+    }
+    if (!copy.commit()) {
+        failure = copy.errorString();
+        return false;
+    }
+    return true;
 }
 
 bool WriteReportPage(const QString &folder, const QString &name, const QString &templateText,

@@ -40,6 +40,10 @@ bool SaveReportTemplate(const QString &folder, const QString &name, const QStrin
 bool SaveReportHtml(const QString &name, const QString &body);
 bool SaveReportHtml(const QString &folder, const QString &name, const QString &body);
 
+// Copies a page file whole to another file (written through a temporary file); copying a file
+// onto itself does nothing. False, with the reason, when it fails.
+bool CopyReportPage(const QString &pagePath, const QString &target, QString &failure);
+
 // Renders a template straight into its page file, so that a large page is never held whole.
 // The page is written even when the rendering stopped early (`rendering` tells); false after a
 // reported failure to write the file.

@@ -123,10 +123,13 @@ bool BuildDetailRowsHtml(const ReportContext &context, const QString &categoryKe
     QString html;
     StreamDetailRows(RequireConnection(context), table, columns, computerId,
                      [&](const QString &ip, const QStringList &values) {
-                         html = ReportRowStart(counter++) + ReportCell(ip);
+                         // One row built in place: the text keeps its room from row to row.
+                         html.truncate(0);
+                         html += ReportRowStart(counter++);
+                         AppendReportCell(html, ip);
                          for (int index : valueIndex)
-                             html += ReportCell(index < 0 ? QString() : values.at(index));
-                         html += QStringLiteral("</tr>");
+                             AppendReportCell(html, index < 0 ? QStringView() : QStringView(values.at(index)));
+                         html += QLatin1String("</tr>");
                          output.write(html);
                      });
     return true;

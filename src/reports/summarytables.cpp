@@ -56,7 +56,7 @@ QString RowsHtml(const std::vector<Row> &rows, const QStringList &fields, qint64
     for (const Row &row : rows) {
         html += ReportRowStart(counter++);
         for (const QString &field : fields)
-            html += ReportCell(cell(row, field));
+            AppendReportCell(html, cell(row, field));
         html += QStringLiteral("</tr>");
     }
     return html;
@@ -84,7 +84,31 @@ QString ReportRowStart(qint64 row)
 
 QString ReportCell(const QString &text)
 {
-    return QStringLiteral("<td>") + text.toHtmlEscaped() + QStringLiteral("</td>");
+    QString html;
+    AppendReportCell(html, text);
+    return html;
+}
+
+void AppendReportCell(QString &html, QStringView text)
+{
+    // The escaping of QString::toHtmlEscaped, written straight into the row.
+    html += QLatin1String("<td>");
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const char *entity = c == u'<'   ? "&lt;"
+                             : c == u'>' ? "&gt;"
+                             : c == u'&' ? "&amp;"
+                             : c == u'"' ? "&quot;"
+                                         : nullptr;
+        if (!entity)
+            continue;
+        html += text.mid(start, i - start);
+        html += QLatin1String(entity);
+        start = i + 1;
+    }
+    html += text.mid(start);
+    html += QLatin1String("</td>");
 }
 
 QString GeneralSummaryCell(const GeneralSummaryRow &row, const QString &field)

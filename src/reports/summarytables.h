@@ -45,5 +45,7 @@ QString JoinRecordTexts(const QStringList &texts);
 // "row_odd") and a cell with its text escaped.
 QString ReportRowStart(qint64 row);
 QString ReportCell(const QString &text);
+// Appends that cell to the row being built (no string of its own is made).
+void AppendReportCell(QString &html, QStringView text);
 
 } // namespace qm

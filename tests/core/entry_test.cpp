@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -266,6 +267,8 @@ TEST_F(EntryTest, PathGlobalsOfAFirstStart)
     EXPECT_EQ(HelpFilePath, QString());
     // The settings and the key of the stored passwords are for the owner only.
     EXPECT_EQ(qmtest::FileMode(m_program + QStringLiteral("/conf")), 0700);
+    // Every window keeps its own title: no display name that the platform would append to it.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
 }
 
 TEST_F(EntryTest, SignalInTheLoopShutsDownInOrder)

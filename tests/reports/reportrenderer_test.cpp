@@ -4,6 +4,7 @@
 #include "core/systemlog.h"
 #include "reports/builtinreports.h"
 #include "reports/reportrenderer.h"
+#include "reports/summarytables.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -164,4 +165,15 @@ TEST(BuiltInReports, TextsAreTheirLinesWithCrLf)
     EXPECT_TRUE(IsBuiltInReportName(QStringLiteral("All General")));
     EXPECT_FALSE(IsBuiltInReportName(QStringLiteral("all general")));
     EXPECT_TRUE(BuiltInReportText(QStringLiteral("all general")).isEmpty());
+}
+
+TEST(ReportCell, EscapesTheTextAsHtmlEscapingDoes)
+{
+    for (const QString &text : {QString(), QStringLiteral("plain"), QStringLiteral("<b>&\"'</b>"), QStringLiteral("&&"),
+                                QStringLiteral("a\"b<"), QStringLiteral("\U0001F600<x>\u00e9")}) {
+        EXPECT_EQ(ReportCell(text), QStringLiteral("<td>") + text.toHtmlEscaped() + QStringLiteral("</td>")) << text.toStdString();
+        QString row = QStringLiteral("<tr>");
+        AppendReportCell(row, text);
+        EXPECT_EQ(row, QStringLiteral("<tr>") + ReportCell(text));
+    }
 }

@@ -151,6 +151,17 @@ QString TestKdc::principal() const
     return m_user + QLatin1Char('@') + QLatin1String(Realm);
 }
 
+int TestKdc::ticketsIssued(const char *request) const
+{
+    QFile log(m_dir.filePath(QStringLiteral("kdc.log")));
+    if (!log.open(QIODevice::ReadOnly))
+        return 0;
+    int issued = 0;
+    for (const QByteArray &line : log.readAll().split('\n'))
+        issued += line.contains(request) && line.contains(": ISSUE:");
+    return issued;
+}
+
 bool TestKdc::write(const QString &name, const QByteArray &text)
 {
     QFile file(m_dir.filePath(name));

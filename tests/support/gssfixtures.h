@@ -63,6 +63,9 @@ public:
     QString error() const { return m_error; }
     // "user@QUILLMARK.TEST"
     QString principal() const;
+    // The tickets the KDC has issued so far for one kind of request: "AS_REQ" (a login with
+    // the password: the user's ticket-granting ticket) or "TGS_REQ" (a service ticket).
+    int ticketsIssued(const char *request) const;
 
 private:
     bool write(const QString &name, const QByteArray &text);

@@ -58,8 +58,10 @@ TempProgramFolder::~TempProgramFolder()
 
 void TempProgramFolder::prepare()
 {
-    for (const char *sub : {"conf", "log", "report"})
+    for (const char *sub : {"bin", "conf", "log", "report"})
         QDir(m_dir.path()).mkpath(QString::fromLatin1(sub));
+    // The program's own files of bin/, as an installed program has them.
+    QFile::copy(QStringLiteral(QUILLMARK_PROGRAM_BIN_DIR "/zelVar.avi"), sub(QStringLiteral("bin/zelVar.avi")));
     qm::CheckLogDirectory();
     qm::CheckConfigDirectory();
     qm::CheckReportDirectory();

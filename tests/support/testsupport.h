@@ -41,7 +41,8 @@ public:
     ~TempProgramFolder();
     QString path() const { return m_dir.path(); }
     QString sub(const QString &relative) const { return m_dir.path() + QLatin1Char('/') + relative; }
-    // Creates the sub-folders conf, log, report and runs their checks.
+    // Creates the sub-folders bin (with the start-up animation), conf, log, report and runs
+    // their checks.
     void prepare();
 
 private:

@@ -102,6 +102,7 @@ public:
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             m_buffers.remove(socket);
             m_sessions.remove(socket);
+            m_logins.remove(socket);
             socket->deleteLater();
         });
     }
@@ -160,9 +161,17 @@ private:
             if (!session || session->isComplete()) {
                 session = std::make_shared<qm::GssContext>();
                 session->accept();
+                m_logins[socket] = m_endpoint->startLogin();
             }
             QString error;
-            const qm::GssContext::Step step = session->step(QByteArray::fromBase64(words.value(1)), answerToken, error);
+            qm::GssContext::Step step = session->step(QByteArray::fromBase64(words.value(1)), answerToken, error);
+            if (step == qm::GssContext::Step::Failed) {
+                m_endpoint->endLogin(false);
+            } else if (step == qm::GssContext::Step::Complete && !m_endpoint->endLogin(true)) {
+                // Refused as a wrong password is, without the mechanism's answer.
+                step = qm::GssContext::Step::Failed;
+                answerToken.clear();
+            }
             if (step != qm::GssContext::Step::Complete) {
                 m_endpoint->note(authorization);
                 if (step == qm::GssContext::Step::Failed)
@@ -204,7 +213,7 @@ private:
             bad.status = 400;
             return bad;
         }
-        reply = m_endpoint->answer(plain, authorization, true, mechanism);
+        reply = m_endpoint->answer(plain, authorization, true, mechanism, m_logins.value(socket));
         if (reply.body.isEmpty())
             return reply;
         QByteArray header, data;
@@ -241,6 +250,8 @@ private:
             return;
         }
         socket->write(head + reply.body);
+        if (reply.misbehaviour == Misbehaviour::CloseAfterReply)
+            socket->disconnectFromHost();
     }
 
     WsManEndpoint *m_endpoint;
@@ -248,25 +259,32 @@ private:
     QSslKey m_key;
     QHash<QTcpSocket *, QByteArray> m_buffers;
     QHash<QTcpSocket *, std::shared_ptr<qm::GssContext>> m_sessions;   // one security context per connection
+    QHash<QTcpSocket *, int> m_logins;   // the number of the login of each connection's context
 };
 
 // The listener: it hands each connection to the threads' connection hosts in turn.
 class WsManEndpoint::Server : public QTcpServer
 {
 public:
-    explicit Server(QList<Connections *> hosts)
-        : m_hosts(std::move(hosts))
+    Server(WsManEndpoint *endpoint, QList<Connections *> hosts)
+        : m_endpoint(endpoint)
+        , m_hosts(std::move(hosts))
     {
     }
 
 protected:
     void incomingConnection(qintptr descriptor) override
     {
+        {
+            QMutexLocker lock(&m_endpoint->m_mutex);
+            ++m_endpoint->m_connections;
+        }
         Connections *host = m_hosts[m_next++ % m_hosts.size()];
         QMetaObject::invokeMethod(host, [host, descriptor] { host->adopt(descriptor); }, Qt::QueuedConnection);
     }
 
 private:
+    WsManEndpoint *m_endpoint;
     QList<Connections *> m_hosts;
     qsizetype m_next = 0;
 };
@@ -289,8 +307,10 @@ WsManEndpoint::~WsManEndpoint()
     }
 }
 
-bool WsManEndpoint::start(const QString &certificateFile, const QString &keyFile, int threads)
+bool WsManEndpoint::start(const QString &certificateFile, const QString &keyFile, int threads,
+                          const QHostAddress &address, quint16 port)
 {
+    m_address = address;
     m_tls = !certificateFile.isEmpty();
     QSslCertificate certificate;
     QSslKey key;
@@ -308,13 +328,13 @@ bool WsManEndpoint::start(const QString &certificateFile, const QString &keyFile
         m_threads.append(thread);
         m_hosts.append(host);
     }
-    m_server = new Server(m_hosts);
+    m_server = new Server(this, m_hosts);
     m_server->moveToThread(m_threads.first());
     bool listening = false;
     QMetaObject::invokeMethod(
         m_server,
-        [this, &listening] {
-            listening = m_server->listen(QHostAddress::LocalHost, 0);
+        [this, &listening, port] {
+            listening = m_server->listen(m_address, port);
             m_port = m_server->serverPort();
         },
         Qt::BlockingQueuedConnection);
@@ -323,7 +343,12 @@ bool WsManEndpoint::start(const QString &certificateFile, const QString &keyFile
 
 QString WsManEndpoint::url() const
 {
-    return QStringLiteral("%1://127.0.0.1:%2/wsman").arg(m_tls ? QStringLiteral("https") : QStringLiteral("http")).arg(m_port);
+    const QString host = m_address.protocol() == QAbstractSocket::IPv6Protocol
+                             ? QLatin1Char('[') + m_address.toString() + QLatin1Char(']')
+                             : m_address.toString();
+    return QStringLiteral("%1://%2:%3/wsman")
+        .arg(m_tls ? QStringLiteral("https") : QStringLiteral("http"), host)
+        .arg(m_port);
 }
 
 void WsManEndpoint::requireBasic(const QString &user, const QString &password)
@@ -370,10 +395,68 @@ void WsManEndpoint::setOversizedBytes(qint64 bytes)
     m_oversizedBytes = bytes;
 }
 
+void WsManEndpoint::setInstances(const QString &className, const QList<QByteArray> &elements)
+{
+    QMutexLocker lock(&m_mutex);
+    m_cache.insert(className, elements);
+}
+
+void WsManEndpoint::refuseLoginsAfter(int completed)
+{
+    QMutexLocker lock(&m_mutex);
+    m_loginLimit = completed;
+}
+
 QList<WsManEndpoint::Request> WsManEndpoint::requests() const
 {
     QMutexLocker lock(&m_mutex);
     return m_requests;
+}
+
+QStringList WsManEndpoint::actions() const
+{
+    QMutexLocker lock(&m_mutex);
+    QStringList actions;
+    for (const Request &request : std::as_const(m_requests)) {
+        if (!request.action.isEmpty())
+            actions.append(request.action + QLatin1Char(' ') + request.className);
+    }
+    return actions;
+}
+
+WsManEndpoint::Logins WsManEndpoint::logins() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_logins;
+}
+
+int WsManEndpoint::connections() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_connections;
+}
+
+int WsManEndpoint::openEnumerations() const
+{
+    QMutexLocker lock(&m_mutex);
+    return int(m_contexts.size());
+}
+
+int WsManEndpoint::startLogin()
+{
+    QMutexLocker lock(&m_mutex);
+    return ++m_logins.started;
+}
+
+bool WsManEndpoint::endLogin(bool completed)
+{
+    QMutexLocker lock(&m_mutex);
+    if (completed && (m_loginLimit < 0 || m_logins.completed < m_loginLimit)) {
+        ++m_logins.completed;
+        return true;
+    }
+    ++m_logins.refused;
+    return false;
 }
 
 bool WsManEndpoint::loadClass(const QString &className)
@@ -394,12 +477,13 @@ bool WsManEndpoint::loadClass(const QString &className)
 }
 
 WsManEndpoint::Reply WsManEndpoint::answer(const QByteArray &requestBody, const QByteArray &authorization, bool sealed,
-                                           const QString &mechanism)
+                                           const QString &mechanism, int login)
 {
     Request request;
     request.authorization = authorization;
     request.sealed = sealed;
     request.mechanism = mechanism;
+    request.login = login;
     QString resource, messageId, context;
     int maxElements = 1;
     QXmlStreamReader reader(requestBody);
@@ -456,6 +540,12 @@ WsManEndpoint::Reply WsManEndpoint::answer(const QByteArray &requestBody, const 
                            "The WS-Management service cannot process the request. The class "
                                + request.className.toHtmlEscaped().toUtf8()
                                + " does not exist in the given namespace. ");
+        return reply;
+    }
+    if (request.action == QLatin1String("Release")) {
+        m_contexts.remove(context);
+        reply.body = EnvelopeStart(QByteArray(kEnumerationNs) + "ReleaseResponse", messageId)
+                     + "</s:Body></s:Envelope>";
         return reply;
     }
     const QList<QByteArray> &all = m_cache[request.className];
@@ -576,6 +666,17 @@ FullBacklogListener::~FullBacklogListener()
         ::close(filler);
     if (m_listener >= 0)
         ::close(m_listener);
+}
+
+QList<QByteArray> LargeInstances(const QString &className, int count, int captionBytes)
+{
+    const QByteArray element = "p:" + className.toUtf8();
+    QList<QByteArray> instances;
+    for (int i = 1; i <= count; ++i)
+        instances.append("<" + element + " xmlns:p=\"" + kResourcePrefix + className.toUtf8() + "\"><p:Caption>"
+                         + QByteArray(captionBytes, 'x') + "</p:Caption><p:ProcessId>" + QByteArray::number(i)
+                         + "</p:ProcessId></" + element + ">");
+    return instances;
 }
 
 qm::WsManSettings LoopbackWsManSettings(const TestCertificates &certificates)

@@ -11,13 +11,17 @@
 // as a listener in its default configuration does: it accepts the client's security context
 // with the GSSAPI (NTLM users from the NTLM user file, Kerberos with the service key table the
 // process is given), refuses bodies that are not encrypted, unseals each request and seals
-// each reply with the session of its connection. Each class can be made to misbehave: always 401,
-// a SOAP fault, an HTML error page, a reply cut in the middle, an oversized reply, or no reply at all, on every
-// request of the class or only on its Pull requests. It serves from its own thread, so the
+// each reply with the session of its connection. It counts the connections and the logins
+// (security contexts) and can refuse every login after a number of them, as for a password
+// changed during a scan. Each class can be made to misbehave: always 401, a SOAP fault, an
+// HTML error page, a reply cut in the middle, an oversized reply, no reply at all, or a reply
+// after which the endpoint closes the connection, on every request of the class or only on its
+// Pull requests. A Release ends an enumeration context. It serves from its own thread, so the
 // client under test may block.
 
 #include <QByteArray>
 #include <QHash>
+#include <QHostAddress>
 #include <QList>
 #include <QMutex>
 #include <QString>
@@ -56,7 +60,7 @@ private:
 class WsManEndpoint
 {
 public:
-    enum class Misbehaviour { None, Unauthorized, SoapFault, NotSoap, CutReply, Oversized, Silent, BrokenSeal };
+    enum class Misbehaviour { None, Unauthorized, SoapFault, NotSoap, CutReply, Oversized, Silent, BrokenSeal, CloseAfterReply };
 
     // One request as the endpoint received it.
     struct Request
@@ -66,6 +70,16 @@ public:
         QByteArray authorization; // the Authorization header as sent (empty: none)
         bool sealed = false;      // the body came encrypted with the connection's session
         QString mechanism;        // of the session: "Kerberos", "NTLM" or empty
+        int login = 0;            // the number of the login (security context) it came on; 0: none
+    };
+
+    // The logins of the clients: started, completed, and refused (a failed exchange, or one
+    // refused after the allowed number).
+    struct Logins
+    {
+        int started = 0;
+        int completed = 0;
+        int refused = 0;
     };
 
     // `name`: a recorded computer of tests/data/wsman, or the absolute path of a folder.
@@ -75,8 +89,10 @@ public:
     WsManEndpoint &operator=(const WsManEndpoint &) = delete;
 
     // Starts listening on 127.0.0.1 (any free port); with certificate and key files, over TLS.
-    // The connections are served by `threads` threads.
-    bool start(const QString &certificateFile = QString(), const QString &keyFile = QString(), int threads = 1);
+    // The connections are served by `threads` threads. `address` and `port` choose another
+    // loopback address and a fixed port.
+    bool start(const QString &certificateFile = QString(), const QString &keyFile = QString(), int threads = 1,
+               const QHostAddress &address = QHostAddress(QHostAddress::LocalHost), quint16 port = 0);
     quint16 port() const { return m_port; }
     // "http(s)://127.0.0.1:<port>/wsman"
     QString url() const;
@@ -90,8 +106,20 @@ public:
     void setMisbehaviour(const QString &className, Misbehaviour misbehaviour, bool onPullOnly = false);
     // The size an oversized reply grows to.
     void setOversizedBytes(qint64 bytes);
+    // The class's instances, one instance element each, instead of its recorded document.
+    void setInstances(const QString &className, const QList<QByteArray> &elements);
+    // Logins after the first `completed` ones are refused as a wrong password would be.
+    void refuseLoginsAfter(int completed);
 
     QList<Request> requests() const;
+    // The requests read as WS-Management requests, in order, as "Action Class"
+    // ("Enumerate Win32_BIOS").
+    QStringList actions() const;
+    Logins logins() const;
+    // Connections accepted so far.
+    int connections() const;
+    // Enumeration contexts opened and neither pulled to their end nor released.
+    int openEnumerations() const;
 
     // The reply to a request body (for the endpoint's own use and for tests that parse it):
     // the HTTP status and the envelope.
@@ -104,8 +132,11 @@ public:
         QList<QByteArray> challenges;   // WWW-Authenticate headers
     };
     Reply answer(const QByteArray &requestBody, const QByteArray &authorization, bool sealed = false,
-                 const QString &mechanism = QString());
+                 const QString &mechanism = QString(), int login = 0);
     bool sealing() const;
+    // A client starts a login: its number. Then its end: whether it is accepted (false: refused).
+    int startLogin();
+    bool endLogin(bool completed);
     // Notes a request that was not read as a WS-Management request (a leg of the
     // authentication, a refusal).
     void note(const QByteArray &authorization);
@@ -116,6 +147,7 @@ private:
     class Connections;
     class Server;
     QString m_folder;
+    QHostAddress m_address;
     quint16 m_port = 0;
     bool m_tls = false;
     QList<QThread *> m_threads;
@@ -135,6 +167,9 @@ private:
     };
     QList<Rule> m_rules;
     QList<Request> m_requests;
+    Logins m_logins;
+    int m_loginLimit = -1;
+    int m_connections = 0;
     QHash<QString, QList<QByteArray>> m_cache;   // class -> instance elements
     struct Context
     {
@@ -143,6 +178,10 @@ private:
     };
     QHash<QString, Context> m_contexts;
 };
+
+// `count` instances of a class for WsManEndpoint::setInstances, each with a "Caption" of
+// `captionBytes` characters and its "ProcessId" (1 to count).
+QList<QByteArray> LargeInstances(const QString &className, int count, int captionBytes);
 
 // Client settings for tests: the authority of `certificates` trusted, and short time-outs
 // (1.5 s to connect, 3 s for a reply) and a reply cap of 256 KiB.

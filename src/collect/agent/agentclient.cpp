@@ -39,11 +39,14 @@ void ThrowIfStopRequested()
         throw AgentError(AgentError::Kind::Other, QStringLiteral("The scan was stopped."));
 }
 
-// Waits for events on a socket until the deadline, in slices so that a stop request is seen.
-bool WaitUntil(int socket, short events, const QDeadlineTimer &deadline)
+// Waits for events on a socket until the deadline, in slices so that a stop request is seen;
+// false on time-out, and when `giveUp` answers true between two slices.
+bool WaitUntil(int socket, short events, const QDeadlineTimer &deadline, const std::function<bool()> &giveUp = {})
 {
     for (;;) {
         ThrowIfStopRequested();
+        if (giveUp && giveUp())
+            return false;
         const qint64 remaining = deadline.remainingTime();
         pollfd fd{socket, events, 0};
         const int slice = int(std::min<qint64>(remaining, WaitSliceMs));
@@ -69,9 +72,10 @@ struct AddressList
 
 } // namespace
 
-AgentClient::AgentClient(const QString &host, int port, int readTimeoutMs)
-    : m_host(host), m_port(port), m_readTimeout(readTimeoutMs)
+AgentClient::AgentClient(const QString &host, int port, int readTimeoutMs, const ThroughputFloor &floor)
+    : m_host(host), m_port(port), m_readTimeout(readTimeoutMs), m_floor(floor)
 {
+    m_clock.start();
 }
 
 AgentClient::~AgentClient()
@@ -148,9 +152,9 @@ int AgentClient::requireSocket() const
     return m_socket;
 }
 
-bool AgentClient::waitFor(short events, int timeoutMs) const
+bool AgentClient::waitFor(short events, int timeoutMs, const std::function<bool()> &giveUp) const
 {
-    return WaitUntil(requireSocket(), events, QDeadlineTimer(std::max(timeoutMs, 1)));
+    return WaitUntil(requireSocket(), events, QDeadlineTimer(std::max(timeoutMs, 1)), giveUp);
 }
 
 void AgentClient::writeLine(const QByteArray &line)
@@ -179,8 +183,12 @@ qsizetype AgentClient::receiveChunk()
         m_chunk.resize(ChunkSize);
     for (;;) {
         const ssize_t n = ::recv(socket, m_chunk.data(), m_chunk.size(), 0);
-        if (n > 0)
+        if (n > 0) {
+            m_floor.received(m_clock.elapsed(), n);
+            if (m_floor.broken(m_clock.elapsed()))
+                ThrowReadTimeout();
             return n;
+        }
         if (n == 0) {
             m_peerClosed = true;
             return 0;
@@ -189,7 +197,7 @@ qsizetype AgentClient::receiveChunk()
             continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK)
             ThrowSocketError(errno);
-        if (!waitFor(POLLIN, m_readTimeout))
+        if (!waitFor(POLLIN, m_readTimeout, [this] { return m_floor.broken(m_clock.elapsed()); }))
             ThrowReadTimeout();
     }
 }
@@ -226,6 +234,7 @@ void AgentClient::disconnect()
     }
     m_peerClosed = false;
     m_buffer.clear();
+    m_floor.restart();
 }
 
 } // namespace qm

@@ -6,7 +6,6 @@
 #include "collect/agent/freshfile.h"
 
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QThread>
 
 #include <exception>
@@ -56,7 +55,8 @@ bool RunFileExchange(AgentTransport &client, int connectTimeout, const QString &
     state.path = ReceivedFilePath(folder, prefix, state.name);
 
     state.fileLock = LockInventoryFile(state.path);
-    FreshFile file(state.path);
+    state.file = state.path + QLatin1String(ReceivingFileSuffix);
+    FreshFile file(state.file);
     state.created = true;
     bool tooLarge = false;
     try {
@@ -72,20 +72,26 @@ bool RunFileExchange(AgentTransport &client, int connectTimeout, const QString &
             });
         }
     } catch (...) {
-        try {
-            file.close();
-        } catch (...) {
-            // The transfer's failure is the one reported.
-        }
         if (tooLarge) {
             // Nothing of a stream cut off at the limit is kept.
-            QFile::remove(state.path);
+            file.discard();
+            state.file.clear();
             state.created = false;
             state.size = 0;
+        } else {
+            try {
+                file.close();
+            } catch (...) {
+                // The transfer's failure is the one reported.
+            }
         }
         throw;
     }
     file.close();
+    // The transfer is complete: it takes the place of the last file of that name.
+    file.renameTo(state.path);
+    state.file = state.path;
+    state.complete = true;
     return true;
 }
 

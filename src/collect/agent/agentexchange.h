@@ -5,9 +5,12 @@
 //   disconnect, pause RefreshWaitTime (also when the reply could not be read: that failure
 //   takes effect after the pause);
 // - the file exchange: connect, "XML QUILLMKINF", read the 303-byte reply, take the file name
-//   from it, create the received file (folder + prefix + name + ".xml") and write every
-//   further byte into it until the agent closes the connection. The file is closed whatever
-//   happens; a stream longer than the size limit is cut off and its file removed.
+//   from it, and write every further byte into a temporary file beside the received file
+//   (folder + prefix + name + ".xml" + ".part") until the agent closes the connection; only
+//   then does it take the received file's name, so that a transfer that fails part-way never
+//   replaces the last complete file of that name. The temporary file is closed whatever
+//   happens and, after a failure, left with what arrived for the caller to deal with; a
+//   stream longer than the size limit is cut off and its file removed.
 // A failure raises AgentError (the client's), FileError (the received file) or whatever the
 // pause raises. What the file exchange got as far as stays in its state for the steps after it.
 
@@ -33,13 +36,20 @@ void InterruptiblePause(int milliseconds);
 bool RunRefreshExchange(AgentTransport &client, int connectTimeout, int refreshWait = RefreshWaitTime,
                         const AgentPause &pause = InterruptiblePause);
 
+// The ending of the temporary file that receives an inventory.
+inline constexpr char ReceivingFileSuffix[] = ".part";
+
 struct ReceivedFileState
 {
     bool connected = false;   // the connection was established
     bool nameRead = false;    // the reply was read and its name taken
     QString name;             // the name from the reply; empty until then
     QString path;             // folder + prefix + name + ".xml" once the name is known
-    bool created = false;     // this exchange created the file at path (and it is still there)
+    // The file that holds what this exchange received: path once the transfer is complete,
+    // path + ReceivingFileSuffix while it runs and after it failed; empty until then.
+    QString file;
+    bool created = false;     // this exchange created `file` (and it is still there)
+    bool complete = false;    // the agent closed the connection and `file` is `path`
     qint64 size = 0;          // bytes written into it
     // Held from the file's creation: no other scan writes, cleans or reads a file of the same
     // path meanwhile. The caller keeps it until it has parsed the file.

@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace qm {
 
@@ -40,6 +42,15 @@ void FreshFile::write(const char *data, qsizetype size)
     }
 }
 
+void FreshFile::takeOwnerAndMode(uid_t owner, gid_t group, mode_t mode)
+{
+    // The owner first: changing it may clear the set-id bits, which the mode then restores.
+    if (::fchown(m_fd, owner, group) != 0 && errno != EPERM)
+        fail("Cannot change the owner of", errno);
+    if (::fchmod(m_fd, mode & 07777) != 0)
+        fail("Cannot change the mode of", errno);
+}
+
 void FreshFile::close()
 {
     if (m_fd < 0)
@@ -47,6 +58,23 @@ void FreshFile::close()
     const int fd = std::exchange(m_fd, -1);
     if (::close(fd) != 0)
         fail("Cannot close", errno);
+}
+
+void FreshFile::renameTo(const QString &path)
+{
+    if (::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(path).constData()) != 0)
+        fail("Cannot rename", errno);
+    m_path = path;
+    m_moved = true;
+}
+
+void FreshFile::discard()
+{
+    if (m_fd >= 0)
+        ::close(std::exchange(m_fd, -1));
+    if (!m_moved)
+        ::unlink(QFile::encodeName(m_path).constData());
+    m_moved = true;   // nothing of this file is at its path any more
 }
 
 void FreshFile::fail(const char *what, int error) const

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <stdexcept>
+#include <sys/types.h>
 
 namespace qm {
 
@@ -34,14 +35,25 @@ public:
 
     // Throws FileError.
     void write(const char *data, qsizetype size);
+    // Gives the open file the owner and the permission bits (mode & 07777) of another file: the
+    // owner only where the process may change it (a refusal leaves the owner as it is), the
+    // mode always. Throws FileError when the mode cannot be set.
+    void takeOwnerAndMode(uid_t owner, gid_t group, mode_t mode);
     // Throws FileError; closing twice does nothing.
     void close();
+    // Moves the file (closed, or still open) to `path`, replacing a file of that name; path()
+    // is then `path`. Throws FileError.
+    void renameTo(const QString &path);
+    // Removes the file if this object created it and it has not been moved: the leftover of a
+    // failed write. Errors are not reported.
+    void discard();
 
 private:
     [[noreturn]] void fail(const char *what, int error) const;
 
     QString m_path;
     int m_fd = -1;
+    bool m_moved = false;   // the path no longer names the file this object created
     qint64 m_size = 0;
 };
 

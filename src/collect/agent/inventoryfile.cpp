@@ -1,23 +1,33 @@
 #include "collect/agent/inventoryfile.h"
 
+#include "collect/agent/regularfile.h"
+
 #include <QDomDocument>
 #include <QFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace qm {
 
 namespace {
 
-[[noreturn]] void ThrowParseError(const QXmlStreamReader &reader)
+[[noreturn]] void ThrowFailure(const QString &message, const QXmlStreamReader &reader)
 {
     throw std::runtime_error(QStringLiteral("%1 (line %2, column %3)")
-                                 .arg(reader.errorString())
+                                 .arg(message)
                                  .arg(reader.lineNumber())
                                  .arg(reader.columnNumber())
                                  .toStdString());
+}
+
+[[noreturn]] void ThrowParseError(const QXmlStreamReader &reader)
+{
+    ThrowFailure(reader.errorString(), reader);
 }
 
 // Writes the start tag the reader stands on with its names as written (the reader does no
@@ -29,18 +39,28 @@ void WriteStartTag(QXmlStreamWriter &writer, const QXmlStreamReader &reader)
         writer.writeAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
 }
 
-// Copies the element the reader stands on (its start tag read) with all its content, as
-// markup; false when the parser failed inside it.
-bool CopyElement(QXmlStreamReader &reader, QString &markup)
+// Marks the reader failed when an element that starts at `depth` lies deeper than the limit.
+bool WithinDepth(QXmlStreamReader &reader, int depth)
+{
+    if (depth <= MaxInventoryDepth)
+        return true;
+    reader.raiseError(QStringLiteral("The document is nested deeper than %1 elements.").arg(MaxInventoryDepth));
+    return false;
+}
+
+// Copies the element the reader stands on (its start tag read, at `depth`) with all its
+// content, as markup; false when the parser failed inside it.
+bool CopyElement(QXmlStreamReader &reader, int depth, QString &markup)
 {
     QXmlStreamWriter writer(&markup);
     WriteStartTag(writer, reader);
-    for (int depth = 1; depth > 0;) {
+    for (const int top = depth; depth >= top;) {
         switch (reader.readNext()) {
         case QXmlStreamReader::Invalid:
             return false;
         case QXmlStreamReader::StartElement:
-            ++depth;
+            if (!WithinDepth(reader, ++depth))
+                return false;
             WriteStartTag(writer, reader);
             break;
         case QXmlStreamReader::EndElement:
@@ -58,28 +78,46 @@ bool CopyElement(QXmlStreamReader &reader, QString &markup)
     return true;
 }
 
+// Parses the copied element into a document of its own. A copy that does not parse fails the
+// whole file, at the element's end: a record is never left out silently.
+void ParseCopy(const QString &markup, const QXmlStreamReader &reader, QDomDocument &element)
+{
+    QString message;
+    if (!element.setContent(markup, &message))
+        ThrowFailure(message, reader);
+}
+
 } // namespace
 
 void ReadInventoryElements(const QString &path, const std::function<bool(QStringView name)> &wanted,
                            const std::function<void(const QDomElement &element)> &visit)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()).toStdString());
+    // Only a regular file, and without waiting: the file may have been put in place by others.
+    const int fd = OpenRegularFile(path);
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        const int error = errno;
+        if (fd >= 0)
+            ::close(fd);
+        throw std::runtime_error(
+            QStringLiteral("Cannot open %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))).toStdString());
+    }
     QXmlStreamReader reader(&file);
     // As the whole-document parse: qualified names as written, no namespace processing.
     reader.setNamespaceProcessing(false);
-    int depth = 0;
+    int depth = 0;   // of the element the reader is in
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement:
+            if (!WithinDepth(reader, depth + 1))
+                ThrowParseError(reader);
             if (depth == 1 && wanted(reader.name())) {
                 QString markup;
-                if (!CopyElement(reader, markup))
+                if (!CopyElement(reader, depth + 1, markup))
                     ThrowParseError(reader);
                 QDomDocument element;
-                if (element.setContent(markup))
-                    visit(element.documentElement());
+                ParseCopy(markup, reader, element);
+                visit(element.documentElement());
             } else {
                 ++depth;
             }

@@ -6,6 +6,9 @@
 // with the content a parse of the whole file gives it (texts, CDATA sections, comments; an
 // entity reference that the parser leaves unresolved stays a node that is not text). Only one
 // such element is held at a time.
+// Inventory records are three levels deep (document element, record, value); a document nested
+// deeper than MaxInventoryDepth elements is refused as a whole, so that no file, however it
+// is built, costs more than a moment to read.
 
 #include <QDomElement>
 #include <QString>
@@ -15,10 +18,16 @@
 
 namespace qm {
 
+// The deepest element nesting accepted in an inventory file (the document element is level 1).
+inline constexpr int MaxInventoryDepth = 64;
+
 // Reads the file to its end. For each direct child element of the document element whose name
 // `wanted` accepts, in document order, calls `visit`. Throws std::runtime_error when the file
-// cannot be opened or is not well-formed XML (the parser's message with line and column; the
-// file's content is never quoted); elements visited before the fault have been visited.
+// cannot be opened or is not a regular file (OpenRegularFile), is not well-formed XML or is
+// nested deeper than MaxInventoryDepth (the parser's message with line and column; the
+// file's content is never quoted), and when a wanted element cannot be made into a document of
+// its own: no element is ever left out without a failure. Elements visited before the fault
+// have been visited.
 void ReadInventoryElements(const QString &path, const std::function<bool(QStringView name)> &wanted,
                            const std::function<void(const QDomElement &element)> &visit);
 

@@ -1,12 +1,13 @@
 #include "collect/agent/removecontrolchars.h"
 
 #include "collect/agent/freshfile.h"
+#include "collect/agent/regularfile.h"
 
 #include <QFile>
 
 #include <array>
 #include <cerrno>
-#include <fcntl.h>
+#include <optional>
 #include <unistd.h>
 #include <vector>
 
@@ -23,19 +24,21 @@ constexpr std::array<bool, 256> KeptBytes = [] {
     return kept;
 }();
 
+// The file to be cleaned, open for reading: a regular file only (OpenRegularFile).
 class InputFile
 {
 public:
-    explicit InputFile(const QString &path)
-        : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC))
-    {
-    }
+    explicit InputFile(const QString &path) : m_fd(OpenRegularFile(path, &m_status)) {}
     ~InputFile()
     {
         if (m_fd >= 0)
             ::close(m_fd);
     }
+    InputFile(const InputFile &) = delete;
+    InputFile &operator=(const InputFile &) = delete;
+
     bool isOpen() const { return m_fd >= 0; }
+    const struct stat &status() const { return m_status; }
     // The bytes read (0 at the end); -1 on failure.
     ssize_t read(char *data, size_t size)
     {
@@ -47,6 +50,7 @@ public:
     }
 
 private:
+    struct stat m_status{};
     int m_fd;
 };
 
@@ -60,14 +64,17 @@ void CopyKeptBytes(const QString &source, const QString &target)
     InputFile input(source);
     if (!input.isOpen())
         Fail(RemoveCharFailure);
+    std::optional<FreshFile> output;
     try {
-        FreshFile output(target);
+        output.emplace(target);
+        // The cleaned file takes the place of the chosen one with its owner and mode.
+        output->takeOwnerAndMode(input.status().st_uid, input.status().st_gid, input.status().st_mode);
         std::vector<char> in(ChunkSize);
         std::vector<char> out(ChunkSize);
         for (;;) {
             const ssize_t n = input.read(in.data(), in.size());
             if (n < 0)
-                Fail(RemoveCharFailure);
+                throw FileError("Cannot read " + QFile::encodeName(source).toStdString());
             if (n == 0)
                 break;
             qsizetype kept = 0;
@@ -76,10 +83,13 @@ void CopyKeptBytes(const QString &source, const QString &target)
                 out[size_t(kept)] = c;
                 kept += KeptBytes[static_cast<unsigned char>(c)];
             }
-            output.write(out.data(), kept);
+            output->write(out.data(), kept);
         }
-        output.close();
+        output->close();
     } catch (const FileError &) {
+        // An incomplete copy is of no use to anyone (and a full disk would keep it for ever).
+        if (output)
+            output->discard();
         Fail(RemoveCharFailure);
     }
 }

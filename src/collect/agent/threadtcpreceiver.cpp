@@ -110,16 +110,16 @@ void ThreadTCPReceiver::RunStoreStep(ReceivedFileState &received)
 {
     try {
         // Nothing of a file that this scan did not receive is stored: a file of that name may
-        // be another computer's, or this one's from an earlier scan.
+        // be another computer's, or this one's from an earlier scan. What a transfer that failed
+        // part-way received is in its temporary file: the last complete file stays as it was.
         if (!received.created)
             throw FileCleaningError(RemoveCharFailure);
-        const QString fileName = FBackupPrefix + received.name + QLatin1String(ReceivedFileExtension);
-        Cleaner(FBackupFolder, fileName);
+        Q_ASSERT(received.file.startsWith(FBackupFolder));
+        Cleaner(FBackupFolder, received.file.mid(FBackupFolder.size()));
         FDBConnection.open();
         // Read element by element while it is stored; a file that turns out not to be an XML
         // document stores nothing.
-        InventoryWriter(FBackupFolder + fileName, FComputerId, FDBQuery);
-        received.fileLock.release();
+        InventoryWriter(received.file, FComputerId, FDBQuery);
     } catch (const FileCleaningError &e) {
         FSuccess = false;
         FErrorText += LoadingErrorText(e.what());
@@ -147,6 +147,9 @@ void ThreadTCPReceiver::Execute()
         // Releasing the client cannot keep the store step from running.
     }
     RunStoreStep(received);
+    // The backup folder keeps complete files only.
+    if (received.created && !received.complete)
+        QFile::remove(received.file);
     received.fileLock.release();
     ReleaseItemDatabase(FDBQuery, FDBConnection);
 }

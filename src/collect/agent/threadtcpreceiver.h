@@ -7,7 +7,9 @@
 //   2. store step, whatever became of step 1: the client is released; the file is cleaned
 //      of control bytes, the item's own database connection is opened, the file is read
 //      and stored by InventoryWriter. Only a file that this scan's file exchange created is
-//      cleaned and stored: without one the store step fails as for a missing file.
+//      cleaned and stored: without one the store step fails as for a missing file. A transfer
+//      that failed part-way is cleaned and read in its temporary file, which is removed
+//      afterwards: the received file of the last complete transfer stays as it was.
 // The outcome is left in FSuccess and FErrorText, which the main thread reads when the pool
 // is done with the item:
 //   "[host:port TCP Connection Refresh Error]"      the refresh connection did not open;

@@ -2,7 +2,9 @@
 
 // ThreadXMLLoading: the import of one inventory XML file that the administrator chose. Built
 // on the main thread, run once on a pool thread:
-//   1. the chosen file is cleaned of control bytes in place (RemoveControlChars);
+//   1. the chosen file is cleaned of control bytes in place (RemoveControlChars), keeping its
+//      mode and owner; only a regular file is taken: a symbolic link, a FIFO, a device or a
+//      folder is refused as a file that cannot be read, and nothing of it is read or written;
 //   2. it is read through (no external entity is ever read), element by element;
 //   3. the first Computer element that can be read names the computer by its IP_Address
 //      (trimmed): the computer row with that address, or a new row registered from the
@@ -14,10 +16,13 @@
 // when Execute ends, whatever happened.
 // The outcome is left in FComputerId, FIP, FSuccess and FErrorText:
 //   "[<file> : Cannot find IP Error]"          no computer was found or registered;
-//   "[<file> : Loading XML Error: ERR10001]"   the file could not be read or cleaned
-//                                              (ERR10002: not deleted, ERR10003: not renamed);
-//   "[<file> : Loading XML Error:<message>]"   the file is no XML document, or the store
-//                                              failed as a whole.
+//   "[<file> : Loading XML Error: ERR10001]"   the file could not be read or cleaned, or is
+//                                              not a regular file (ERR10002: not deleted,
+//                                              ERR10003: not renamed);
+//   "[<file> : Loading XML Error:<message>]"   the file is no XML document, is nested deeper
+//                                              than inventory files are, holds a record that
+//                                              cannot be read, or the store failed as a whole
+//                                              (then nothing of it is stored).
 
 #include "collect/workitem.h"
 #include "core/db/dbconnection.h"

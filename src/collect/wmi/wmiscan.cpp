@@ -3,6 +3,7 @@
 #include "collect/inventorystore.h"
 #include "collect/wmi/inventorydocument.h"
 #include "platform/textutil.h"
+#include "platform/threadpool.h"
 #include "platform/wmi.h"
 
 #include <QList>
@@ -13,11 +14,12 @@ namespace qm {
 
 namespace {
 
-WmiQueryResult QueryClass(const WmiScanWorkItem &item, const QString &className, QString &errorText)
+constexpr char StoppedMessage[] = "The scan was stopped.";
+
+WmiQueryResult QueryClass(WmiSession &session, const QString &className, QString &errorText)
 {
     WmiQueryResult result;
-    result.propertyCount = GetWmiInfo(item.FWmiHost, item.FWmiNamespace, item.FWmiUser, item.FWmiPassword,
-                                      className, result.table, &result.instanceCount, &errorText);
+    result.propertyCount = session.query(className, result.table, &result.instanceCount, &errorText);
     return result;
 }
 
@@ -137,21 +139,34 @@ void WmiScanWorkItem::RunPass(bool localSections)
             return none;
         };
 
-        // The first class decides whether the computer answers at all.
-        bool first = true;
-        for (qsizetype i = 0; i < sections.size(); ++i) {
-            if (!sections[i].isWmiClass())
-                continue;
-            QString reason;
-            results[i] = QueryClass(*this, sections[i].wmiClass, reason);
-            if (first && results[i].propertyCount == -1) {
-                Fail(QStringLiteral("cannot connect to this PC"));
-                if (!reason.isEmpty())
-                    FConnectionDetail = QLatin1Char('[') + FIP + QLatin1String(" WMI Connection Detail:")
-                                        + LoggableReason(reason, FWmiPassword) + QLatin1Char(']');
-                break;
+        {
+            // One session for every class: one connection and one login to the computer. The
+            // first class decides whether the computer answers at all; a stop request ends the
+            // scan between two classes (and any request under way), before anything is written.
+            WmiSession session(FWmiHost, FWmiNamespace, FWmiUser, FWmiPassword);
+            bool first = true;
+            for (qsizetype i = 0; i < sections.size(); ++i) {
+                if (!sections[i].isWmiClass())
+                    continue;
+                if (PoolStopRequested()) {
+                    Fail(QLatin1String(StoppedMessage));
+                    break;
+                }
+                QString reason;
+                results[i] = QueryClass(session, sections[i].wmiClass, reason);
+                if (results[i].propertyCount == -1 && PoolStopRequested()) {
+                    Fail(QLatin1String(StoppedMessage));
+                    break;
+                }
+                if (first && results[i].propertyCount == -1) {
+                    Fail(QStringLiteral("cannot connect to this PC"));
+                    if (!reason.isEmpty())
+                        FConnectionDetail = QLatin1Char('[') + FIP + QLatin1String(" WMI Connection Detail:")
+                                            + LoggableReason(reason, FWmiPassword) + QLatin1Char(']');
+                    break;
+                }
+                first = false;
             }
-            first = false;
         }
 
         if (FSuccess) {

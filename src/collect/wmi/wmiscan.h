@@ -3,8 +3,10 @@
 // The WMI scan work items. ThreadWMIReceiver scans a computer of the network,
 // ThreadWMILocalReceiver the machine the server runs on; both run the same pass on a pool
 // thread:
-//   1. query the 30 WMI classes (a failing first query, Win32_OperatingSystem, ends the scan
-//      with "cannot connect to this PC" before anything is written);
+//   1. query the 30 WMI classes through one WMI session (one connection and one login to the
+//      computer); a failing first query, Win32_OperatingSystem, ends the scan with "cannot
+//      connect to this PC" before anything is written, and so does the pool's stop request,
+//      looked at between the classes, with "The scan was stopped.";
 //   2. work out the computer's summary;
 //   3. open the item's own database connection (a connection that cannot be opened ends the
 //      scan as a failure, with nothing written);

@@ -66,7 +66,7 @@ GssContext::~GssContext()
     release();
 }
 
-void GssContext::release()
+void GssContext::releaseContext()
 {
     OM_uint32 minor = 0;
     if (m_context) {
@@ -74,6 +74,15 @@ void GssContext::release()
         gss_delete_sec_context(&minor, &context, GSS_C_NO_BUFFER);
         m_context = nullptr;
     }
+    m_complete = false;
+    m_clockSkew = false;
+}
+
+void GssContext::release()
+{
+    releaseContext();
+    m_initiated = false;
+    OM_uint32 minor = 0;
     if (m_credential) {
         gss_cred_id_t credential = static_cast<gss_cred_id_t>(m_credential);
         gss_release_cred(&minor, &credential);
@@ -84,8 +93,6 @@ void GssContext::release()
         gss_release_name(&minor, &name);
         m_target = nullptr;
     }
-    m_complete = false;
-    m_clockSkew = false;
 }
 
 QString GssContext::StatusText(unsigned major, unsigned minor, const void *mechanism)
@@ -117,8 +124,10 @@ bool GssContext::initiate(Mechanism mechanism, const QString &user, const QStrin
     }
     m_target = target;
 
-    if (user.isEmpty() && mechanism == Mechanism::Kerberos)
+    if (user.isEmpty() && mechanism == Mechanism::Kerberos) {
+        m_initiated = true;
         return true;   // the default credentials of the cache
+    }
     const QByteArray userBytes = user.toUtf8();
     gss_buffer_desc userBuffer = Buffer(userBytes);
     gss_name_t name = GSS_C_NO_NAME;
@@ -147,6 +156,15 @@ bool GssContext::initiate(Mechanism mechanism, const QString &user, const QStrin
         return false;
     }
     m_credential = credential;
+    m_initiated = true;
+    return true;
+}
+
+bool GssContext::restart()
+{
+    if (!m_initiator || !m_initiated)
+        return false;
+    releaseContext();
     return true;
 }
 

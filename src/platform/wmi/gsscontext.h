@@ -29,6 +29,10 @@ public:
                   QString &error);
     // The acceptor with the default credentials of the process (the key table, the NTLM user file).
     void accept();
+    // An initiator that was set up starts a new exchange towards the same computer with the
+    // credentials it already holds (for Kerberos: the tickets already obtained), for a new
+    // connection. False (and nothing changed) when `initiate` has not succeeded.
+    bool restart();
 
     // One leg of the exchange: the peer's token in (empty on the initiator's first leg), ours out.
     Step step(const QByteArray &input, QByteArray &output, QString &error);
@@ -50,11 +54,13 @@ public:
 
 private:
     void release();
+    void releaseContext();   // the exchange and its keys; the credentials and the target stay
 
     Mechanism m_mechanism = Mechanism::Ntlm;
     bool m_initiator = true;
     bool m_complete = false;
     bool m_clockSkew = false;
+    bool m_initiated = false;   // initiate succeeded
     void *m_context = nullptr;   // gss_ctx_id_t
     void *m_credential = nullptr;   // gss_cred_id_t
     void *m_target = nullptr;   // gss_name_t

@@ -1,5 +1,6 @@
 #include "platform/wmi/wsmanclient.h"
 
+#include "platform/threadpool.h"
 #include "platform/wmi/gsscontext.h"
 #include "platform/wmi/wsmanencryption.h"
 #include "platform/wmi/wsmanreply.h"
@@ -26,6 +27,7 @@ WsManSettings g_settings;
 
 constexpr char kEnumerateAction[] = "http://schemas.xmlsoap.org/ws/2004/09/enumeration/Enumerate";
 constexpr char kPullAction[] = "http://schemas.xmlsoap.org/ws/2004/09/enumeration/Pull";
+constexpr char kReleaseAction[] = "http://schemas.xmlsoap.org/ws/2004/09/enumeration/Release";
 // Envelopes larger than this are refused by listeners with their default configuration.
 constexpr qint64 kDefaultListenerEnvelope = 512000;
 // Pull replies without instances (the server had none ready in time) before we give up.
@@ -43,6 +45,13 @@ struct ReplySink
     qint64 cap = 0;
     bool over = false;
 };
+
+// libcurl asks this while a transfer runs (also while it connects or waits for the reply):
+// a non-zero answer ends the transfer.
+int StopRequested(void *, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return PoolStopRequested() ? 1 : 0;
+}
 
 size_t WriteReply(char *data, size_t size, size_t count, void *user)
 {
@@ -172,6 +181,14 @@ QByteArray WsManPullEnvelope(const QString &to, const QString &resourceUri, cons
            + QByteArray::number(maxElements) + "</n:MaxElements></n:Pull></s:Body></s:Envelope>";
 }
 
+QByteArray WsManReleaseEnvelope(const QString &to, const QString &resourceUri, const QString &context,
+                                int operationTimeoutMs, qint64 maxEnvelope)
+{
+    return EnvelopeHeader(to, resourceUri, kReleaseAction, operationTimeoutMs, maxEnvelope)
+           + "<s:Body><n:Release><n:EnumerationContext>" + Escaped(context)
+           + "</n:EnumerationContext></n:Release></s:Body></s:Envelope>";
+}
+
 WsManClient::WsManClient(const QString &url, const QString &user, const QString &password,
                          const WsManSettings &settings)
     : m_user(user.toUtf8())
@@ -239,6 +256,8 @@ WsManOutcome WsManClient::exchange(const QByteArray &body, const QByteArray &con
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteReply);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, StopRequested);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(m_settings.connectTimeoutMs));
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(m_settings.connectTimeoutMs) + long(m_settings.replyTimeoutMs));
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -292,6 +311,9 @@ WsManOutcome WsManClient::exchange(const QByteArray &body, const QByteArray &con
     case CURLE_OPERATION_TIMEDOUT:
         error = QStringLiteral("timed out (") + curlText + QLatin1Char(')');
         return WsManOutcome::Failed;
+    case CURLE_ABORTED_BY_CALLBACK:
+        error = QString::fromLatin1(kWsManStoppedText);
+        return WsManOutcome::Stopped;
     case CURLE_PEER_FAILED_VERIFICATION:
         error = QStringLiteral("the TLS certificate was not verified (") + curlText + QLatin1Char(')');
         return WsManOutcome::Failed;
@@ -333,7 +355,7 @@ WsManOutcome WsManClient::judge(const QByteArray &reply, QString &error) const
         else if (!m_https && !m_sealing)
             error += QStringLiteral("; message encryption is off, and a computer may refuse messages that are not "
                                     "encrypted over plain HTTP");
-        return WsManOutcome::Failed;
+        return WsManOutcome::Denied;
     }
     error = QStringLiteral("HTTP status %1").arg(m_status);
     return WsManOutcome::Failed;
@@ -346,7 +368,6 @@ bool WsManClient::usesKerberos() const
 
 WsManOutcome WsManClient::authenticate(QString &error)
 {
-    m_session = std::make_unique<GssContext>();
     const bool kerberos = usesKerberos();
     const QString mechanism = kerberos ? QStringLiteral("Kerberos") : QStringLiteral("NTLM");
     QString reason;
@@ -355,11 +376,15 @@ WsManOutcome WsManClient::authenticate(QString &error)
         if (m_session->clockSkew())
             error += QStringLiteral(" (the clocks of this computer and of the computer scanned or its Kerberos "
                                     "server differ by more than Kerberos allows)");
-        return WsManOutcome::Failed;
+        return WsManOutcome::Denied;
     };
-    if (!m_session->initiate(kerberos ? GssContext::Mechanism::Kerberos : GssContext::Mechanism::Ntlm,
-                             QString::fromUtf8(m_user), QString::fromUtf8(m_password), m_host, reason))
-        return failed();
+    // A new login keeps the credentials of the first one (Kerberos asks for no new ticket).
+    if (!m_session || !m_session->restart()) {
+        m_session = std::make_unique<GssContext>();
+        if (!m_session->initiate(kerberos ? GssContext::Mechanism::Kerberos : GssContext::Mechanism::Ntlm,
+                                 QString::fromUtf8(m_user), QString::fromUtf8(m_password), m_host, reason))
+            return failed();
+    }
     QByteArray token;
     if (m_session->step(QByteArray(), token, reason) == GssContext::Step::Failed)
         return failed();
@@ -389,14 +414,14 @@ WsManOutcome WsManClient::authenticate(QString &error)
                 failed();
                 if (m_status == 401)
                     error = QStringLiteral("HTTP status 401: the computer did not accept the user: ") + error;
-                return WsManOutcome::Failed;
+                return WsManOutcome::Denied;
             }
         }
         if (m_status == 401) {
             if (!answered) {
-                judge(reply, error);
+                const WsManOutcome refused = judge(reply, error);
                 error += QStringLiteral(" (%1)").arg(mechanism);
-                return WsManOutcome::Failed;
+                return refused;
             }
             continue;   // the next leg with our answer to the challenge
         }
@@ -416,12 +441,17 @@ WsManOutcome WsManClient::authenticate(QString &error)
     return WsManOutcome::Failed;
 }
 
-WsManOutcome WsManClient::postOnSession(const QByteArray &envelope, QByteArray &reply, QString &error)
+WsManOutcome WsManClient::postOnSession(const QByteArray &envelope, QByteArray &reply, QString &error,
+                                        bool mayLogIn)
 {
     QByteArray received;
     for (int attempt = 0; attempt < 2; ++attempt) {
         const bool fresh = !m_session || !m_session->isComplete();
         if (fresh) {
+            if (!mayLogIn) {
+                error = QStringLiteral("the request would need a new login");
+                return WsManOutcome::Failed;
+            }
             const WsManOutcome outcome = authenticate(error);
             if (outcome != WsManOutcome::Ok || m_plain)
                 return outcome;
@@ -433,6 +463,9 @@ WsManOutcome WsManClient::postOnSession(const QByteArray &envelope, QByteArray &
             QString reason;
             if (!m_session->seal(envelope, header, data, reason)) {
                 error = scrub(reason);
+                // A session that has expired: once more on a new login.
+                if (!fresh && m_session->restart())
+                    continue;
                 return WsManOutcome::Failed;
             }
             body = WsManSealedBody(kSpnegoEncryptedProtocol, envelope.size(), header, data);
@@ -441,12 +474,10 @@ WsManOutcome WsManClient::postOnSession(const QByteArray &envelope, QByteArray &
         const WsManOutcome outcome = exchange(body, contentType, QByteArray(), received, error);
         if (outcome != WsManOutcome::Ok)
             return outcome;
-        // A session that the computer no longer knows (its connection was closed): once more
-        // on a new one.
-        if (m_status == 401 && !fresh) {
-            m_session.reset();
+        // A session that the computer no longer knows (it closed the connection, or the session
+        // expired): once more on a new login.
+        if (m_status == 401 && !fresh && mayLogIn && m_session->restart())
             continue;
-        }
         break;
     }
     if (!IsWsManSealedContentType(m_replyType)) {
@@ -474,10 +505,10 @@ WsManOutcome WsManClient::postOnSession(const QByteArray &envelope, QByteArray &
     return judge(reply, error);
 }
 
-WsManOutcome WsManClient::post(const QByteArray &envelope, QByteArray &reply, QString &error)
+WsManOutcome WsManClient::post(const QByteArray &envelope, QByteArray &reply, QString &error, bool mayLogIn)
 {
     if (m_ownSession && !m_plain) {
-        const WsManOutcome outcome = postOnSession(envelope, reply, error);
+        const WsManOutcome outcome = postOnSession(envelope, reply, error, mayLogIn);
         if (!m_plain)
             return outcome;
     }
@@ -485,25 +516,49 @@ WsManOutcome WsManClient::post(const QByteArray &envelope, QByteArray &reply, QS
     return outcome == WsManOutcome::Ok ? judge(reply, error) : outcome;
 }
 
+void WsManClient::release(const QString &resourceUri, const QString &context)
+{
+    if (PoolStopRequested())
+        return;
+    QByteArray reply;
+    QString ignored;
+    post(WsManReleaseEnvelope(m_url, resourceUri, context, OperationTimeoutMs(m_settings), MaxEnvelope(m_settings)),
+         reply, ignored, false);
+}
+
 WsManOutcome WsManClient::enumerate(const QString &resourceUri, WmiClassData &data, QString &error)
 {
     WsManInstances instances;
+    // The class may take its own share, and no more than the scan has left.
+    const qint64 scanLeft =
+        m_settings.maxScanBytes < 0 ? -1 : std::max<qint64>(0, m_settings.maxScanBytes - m_keptBytes);
+    const bool scanBound = scanLeft >= 0 && (m_settings.maxClassBytes < 0 || scanLeft < m_settings.maxClassBytes);
+    instances.setByteLimit(scanBound ? scanLeft : m_settings.maxClassBytes);
+    QString context;   // the computer's enumeration context, once it has opened one
+    const auto end = [&](WsManOutcome outcome) {
+        data = instances.take();
+        return outcome;
+    };
+    // A failure of the enumeration on a connection that still works.
     const auto fail = [&](const QString &text) {
         error = text;
-        data = instances.take();
-        return WsManOutcome::Failed;
+        if (!context.isEmpty())
+            release(resourceUri, context);
+        return end(WsManOutcome::Failed);
     };
     const int maxElements = std::max(1, m_settings.maxElements);
     QByteArray envelope = WsManEnumerateEnvelope(m_url, resourceUri, maxElements, OperationTimeoutMs(m_settings),
                                                  MaxEnvelope(m_settings));
     int emptyPages = 0;
     for (;;) {
+        if (!context.isEmpty() && PoolStopRequested()) {
+            error = QString::fromLatin1(kWsManStoppedText);
+            return end(WsManOutcome::Stopped);
+        }
         QByteArray body;
         const WsManOutcome outcome = post(envelope, body, error);
-        if (outcome != WsManOutcome::Ok) {
-            data = instances.take();
-            return outcome;
-        }
+        if (outcome != WsManOutcome::Ok)
+            return end(outcome);
         QElapsedTimer timer;
         timer.start();
         const qsizetype before = instances.instanceCount();
@@ -511,9 +566,18 @@ WsManOutcome WsManClient::enumerate(const QString &resourceUri, WmiClassData &da
         QString parseError;
         const bool parsed = ParseWsManReply(body, instances, reply, parseError);
         GlobalWsManStatistics().parseNanoseconds += timer.nsecsElapsed();
+        const bool overLimit = instances.overLimit();
+        if (!reply.context.isEmpty())
+            context = reply.context;
         // The instances of a page that failed are not counted.
-        if (!parsed || reply.fault || m_status != 200)
+        if (!parsed || reply.fault || m_status != 200 || overLimit)
             instances.truncate(before);
+        if (overLimit) {
+            return fail(scanBound ? QStringLiteral("the classes read from this computer take more than %1 bytes")
+                                        .arg(m_settings.maxScanBytes)
+                                  : QStringLiteral("the class's instances take more than %1 bytes")
+                                        .arg(m_settings.maxClassBytes));
+        }
         if (!parsed)
             return fail(m_status == 200 ? parseError : QStringLiteral("HTTP status %1 (%2)").arg(m_status).arg(parseError));
         if (reply.fault)
@@ -523,8 +587,8 @@ WsManOutcome WsManClient::enumerate(const QString &resourceUri, WmiClassData &da
         if (instances.instanceCount() > m_settings.maxInstances)
             return fail(QStringLiteral("the class has more than %1 instances").arg(m_settings.maxInstances));
         if (reply.endOfSequence) {
-            data = instances.take();
-            return WsManOutcome::Ok;
+            m_keptBytes += instances.keptBytes();
+            return end(WsManOutcome::Ok);
         }
         if (reply.context.isEmpty())
             return fail(QStringLiteral("the reply has neither an enumeration context nor the end of the sequence"));

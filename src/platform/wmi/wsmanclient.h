@@ -2,7 +2,10 @@
 
 // A WS-Management client over HTTP(S): one endpoint, one user, one password. It enumerates the
 // instances of a CIM class resource with an optimized Enumerate and then Pull requests until
-// the end of the sequence.
+// the end of the sequence. One client serves every class of one computer scan: it keeps its
+// connection alive between requests and, over plain HTTP, its one authenticated session, and
+// logs in once more only when the computer has closed the connection or the session has
+// expired.
 //
 // Authentication: Negotiate (Kerberos through GSSAPI, with the ticket of the user running the
 // program), NTLM and, over HTTPS only, Basic with the user name and password given. TLS
@@ -11,8 +14,11 @@
 // user's password, or Kerberos for "user@REALM" and for no user) on one kept-alive
 // connection and seals every message with the session's keys, as a listener with its default
 // configuration demands (unless `sealHttp` is off); an endpoint that offers no such
-// mechanism gets plain messages with libcurl's authentication. Every request is bounded in time and in the size of its reply. No text this
-// client produces carries the password.
+// mechanism gets plain messages with libcurl's authentication. Every request is bounded in time
+// and in the size of its reply, every class in the bytes its instances take, and the classes
+// that one client has read in the bytes they take together. A request that is under way ends
+// as soon as the pool asks the thread to stop. No text this client produces carries the
+// password.
 
 #include "platform/wmi.h"
 
@@ -36,6 +42,8 @@ struct WsManSettings
     qint64 maxReplyBytes = 16 * 1024 * 1024;
     int maxElements = 64;            // instances asked for per Enumerate / Pull
     int maxInstances = 100000;       // instances of one class
+    qint64 maxClassBytes = 64 * 1024 * 1024;    // kept for the instances of one class
+    qint64 maxScanBytes = 128 * 1024 * 1024;    // kept for the classes one client has read (a scan)
     bool sealHttp = true;            // encrypt the messages over plain HTTP with the session's keys
 };
 
@@ -56,8 +64,13 @@ WsManStatistics &GlobalWsManStatistics();
 enum class WsManOutcome {
     Ok,
     Refused,    // nothing listens at the address
+    Denied,     // the computer did not accept the user's login (or the user's credentials were not obtained)
+    Stopped,    // the pool asked the thread to stop
     Failed,     // any other failure; the error text says what
 };
+
+// The error text of a request that ended because the pool asked the thread to stop.
+inline constexpr char kWsManStoppedText[] = "The scan was stopped.";
 
 class WsManClient
 {
@@ -71,12 +84,16 @@ public:
     WsManClient &operator=(const WsManClient &) = delete;
 
     // Every instance of a class resource. On failure `data` holds the instances of the pages
-    // read before it and `error` the reason.
+    // read before it and `error` the reason. When the enumeration fails between two pages on a
+    // connection that still works (a fault, a reply that cannot be read, too many instances or
+    // bytes), the computer is told to release its enumeration context. The pool's stop request
+    // is looked at before each Pull.
     WsManOutcome enumerate(const QString &resourceUri, WmiClassData &data, QString &error);
 
     // Sends one envelope; the reply's body when the server answered with a SOAP document
-    // (status 200, or a fault with 400 or 500).
-    WsManOutcome post(const QByteArray &envelope, QByteArray &reply, QString &error);
+    // (status 200, or a fault with 400 or 500). Without `mayLogIn`, a request that would need a
+    // new login fails instead.
+    WsManOutcome post(const QByteArray &envelope, QByteArray &reply, QString &error, bool mayLogIn = true);
 
     // The endpoint as texts show it (without any user information).
     QString endpoint() const { return m_url; }
@@ -90,9 +107,12 @@ private:
     // The status of a reply to a SOAP request: Ok for a document to read.
     WsManOutcome judge(const QByteArray &reply, QString &error) const;
     // A request on our own session: sealed, unless encryption is off.
-    WsManOutcome postOnSession(const QByteArray &envelope, QByteArray &reply, QString &error);
-    // Establishes the session of the connection with Negotiate.
+    WsManOutcome postOnSession(const QByteArray &envelope, QByteArray &reply, QString &error, bool mayLogIn);
+    // Establishes the session of the connection with Negotiate (with the credentials obtained
+    // before, when there are any).
     WsManOutcome authenticate(QString &error);
+    // Tells the computer that the enumeration ends early; what it answers does not matter.
+    void release(const QString &resourceUri, const QString &context);
     bool usesKerberos() const;
 
     QString m_url;
@@ -108,6 +128,7 @@ private:
     WsManSettings m_settings;
     bool m_https = false;
     long m_status = 0;   // of the last reply
+    qint64 m_keptBytes = 0;   // taken by the classes enumerated to their end
     void *m_curl = nullptr;
 };
 
@@ -116,5 +137,7 @@ QByteArray WsManEnumerateEnvelope(const QString &to, const QString &resourceUri,
                                   int operationTimeoutMs, qint64 maxEnvelope);
 QByteArray WsManPullEnvelope(const QString &to, const QString &resourceUri, const QString &context,
                              int maxElements, int operationTimeoutMs, qint64 maxEnvelope);
+QByteArray WsManReleaseEnvelope(const QString &to, const QString &resourceUri, const QString &context,
+                                int operationTimeoutMs, qint64 maxEnvelope);
 
 } // namespace qm

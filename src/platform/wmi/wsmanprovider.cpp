@@ -1,10 +1,85 @@
 #include "platform/wmi/wsmanprovider.h"
 
+#include "platform/threadpool.h"
 #include "platform/wmi/wsmanclient.h"
 
 namespace qm {
 
 namespace {
+
+// The queries of one computer scan: the first query finds the endpoint that answers (https
+// first, then http when nothing listens there), and every query after it goes through the same
+// client, on its connection and its login. Once the computer has refused the login, or the
+// pool has asked the thread to stop, the remaining queries fail without a request.
+class WsManWmiSession : public WmiProvider
+{
+public:
+    explicit WsManWmiSession(const QStringList &endpoints)
+        : m_endpoints(endpoints)
+    {
+    }
+
+    bool query(const QString &nameSpace, const QString &user, const QString &password, const QString &className,
+               WmiClassData &data, QString &errorText) override
+    {
+        if (PoolStopRequested()) {
+            errorText = QString::fromLatin1(kWsManStoppedText);
+            return false;
+        }
+        if (m_client && (user != m_user || password != m_password)) {
+            m_client.reset();
+            m_refusal.clear();
+        }
+        if (!m_refusal.isEmpty()) {
+            errorText = m_refusal;
+            return false;
+        }
+        const QString resource = WsManResourceUri(nameSpace, className);
+        if (m_client)
+            return read(*m_client, resource, data, errorText);
+        QStringList refused;
+        for (const QString &endpoint : m_endpoints) {
+            auto client = std::make_unique<WsManClient>(endpoint, user, password);
+            QString error;
+            const WsManOutcome outcome = client->enumerate(resource, data, error);
+            if (outcome != WsManOutcome::Refused) {
+                m_client = std::move(client);
+                m_user = user;
+                m_password = password;
+                return judge(*m_client, outcome, error, errorText);
+            }
+            errorText = client->endpoint() + QLatin1String(": ") + error;
+            refused.append(client->endpoint());
+        }
+        if (refused.size() > 1)
+            errorText = QStringLiteral("connection refused at %1").arg(refused.join(QStringLiteral(" and ")));
+        return false;
+    }
+
+private:
+    bool read(WsManClient &client, const QString &resource, WmiClassData &data, QString &errorText)
+    {
+        QString error;
+        const WsManOutcome outcome = client.enumerate(resource, data, error);
+        return judge(client, outcome, error, errorText);
+    }
+
+    bool judge(const WsManClient &client, WsManOutcome outcome, const QString &error, QString &errorText)
+    {
+        if (outcome == WsManOutcome::Ok)
+            return true;
+        errorText = client.endpoint() + QLatin1String(": ") + error;
+        if (outcome == WsManOutcome::Denied)
+            m_refusal = errorText;
+        return false;
+    }
+
+    QStringList m_endpoints;
+    std::unique_ptr<WsManClient> m_client;
+    QString m_user;
+    QString m_password;
+    QString m_refusal;   // why the computer refused the login
+};
 
 class WsManWmiProvider : public WmiProvider
 {
@@ -17,23 +92,10 @@ public:
     bool query(const QString &nameSpace, const QString &user, const QString &password, const QString &className,
                WmiClassData &data, QString &errorText) override
     {
-        const QString resource = WsManResourceUri(nameSpace, className);
-        QStringList refused;
-        for (const QString &endpoint : m_endpoints) {
-            WsManClient client(endpoint, user, password);
-            QString error;
-            const WsManOutcome outcome = client.enumerate(resource, data, error);
-            if (outcome == WsManOutcome::Ok)
-                return true;
-            errorText = client.endpoint() + QLatin1String(": ") + error;
-            if (outcome != WsManOutcome::Refused)
-                return false;
-            refused.append(client.endpoint());
-        }
-        if (refused.size() > 1)
-            errorText = QStringLiteral("connection refused at %1").arg(refused.join(QStringLiteral(" and ")));
-        return false;
+        return WsManWmiSession(m_endpoints).query(nameSpace, user, password, className, data, errorText);
     }
+
+    std::unique_ptr<WmiProvider> openSession() override { return std::make_unique<WsManWmiSession>(m_endpoints); }
 
 private:
     QStringList m_endpoints;

@@ -14,6 +14,16 @@ constexpr QLatin1StringView kWsManNs("http://schemas.dmtf.org/wbem/wsman/1/wsman
 constexpr QLatin1StringView kCimNs("http://schemas.dmtf.org/wbem/wscim/1/common");
 constexpr QLatin1StringView kXsiNs("http://www.w3.org/2001/XMLSchema-instance");
 
+// The estimate of the memory a value or a name takes besides its characters (its string and
+// the entry that holds it), and that of one cell of a class's table.
+constexpr qint64 kTextOverheadBytes = 64;
+constexpr qint64 kCellBytes = 24;
+
+qint64 TextBytes(const QString &text)
+{
+    return kTextOverheadBytes + qint64(text.size()) * qint64(sizeof(QChar));
+}
+
 bool Is(const QXmlStreamReader &reader, QLatin1StringView ns, QLatin1StringView name)
 {
     return reader.name() == name && reader.namespaceUri() == ns;
@@ -65,9 +75,16 @@ void ReadItems(QXmlStreamReader &reader, WsManInstances &instances)
 {
     while (reader.readNextStartElement()) {
         instances.beginInstance();
-        while (reader.readNextStartElement())
+        while (reader.readNextStartElement()) {
             ReadProperty(reader, instances);
+            if (instances.overLimit())
+                break;
+        }
         instances.endInstance();
+        if (instances.overLimit()) {
+            reader.raiseError(QStringLiteral("the instances take more bytes than they may"));
+            return;
+        }
     }
 }
 
@@ -122,6 +139,11 @@ void ReadEnumerationResponse(QXmlStreamReader &reader, WsManInstances &instances
 
 } // namespace
 
+qint64 WsManInstances::keptBytes() const
+{
+    return m_textBytes + m_nameBytes + qint64(m_data.instances.size()) * qint64(m_data.properties.size()) * kCellBytes;
+}
+
 void WsManInstances::beginInstance()
 {
     m_current.clear();
@@ -136,6 +158,7 @@ void WsManInstances::addValue(const QString &property, CimType type, const QStri
         index = int(m_data.properties.size());
         m_index.insert(property, index);
         m_data.properties.append(property);
+        m_nameBytes += TextBytes(property);
     } else {
         index = *found;
     }
@@ -144,6 +167,7 @@ void WsManInstances::addValue(const QString &property, CimType type, const QStri
     Slot &slot = m_current[index];
     slot.texts.append(null ? CimNullText() : CimValueToText(type, text));
     slot.null = null && slot.texts.size() == 1;
+    m_textBytes += TextBytes(slot.texts.last());
 }
 
 void WsManInstances::endInstance()
@@ -159,13 +183,17 @@ void WsManInstances::endInstance()
                                                                                   : slot.texts.join(QLatin1Char('|'))));
     }
     m_data.instances.append(instance);
+    m_textBytesAt.append(m_textBytes);
     m_current.clear();
 }
 
 void WsManInstances::truncate(qsizetype count)
 {
-    if (count < m_data.instances.size())
+    if (count < m_data.instances.size()) {
         m_data.instances.resize(count);
+        m_textBytesAt.resize(count);
+    }
+    m_textBytes = m_textBytesAt.isEmpty() ? 0 : m_textBytesAt.last();
     m_current.clear();
 }
 
@@ -174,6 +202,10 @@ WmiClassData WsManInstances::take()
     WmiClassData data = std::move(m_data);
     m_data = WmiClassData();
     m_index.clear();
+    m_current.clear();
+    m_textBytes = 0;
+    m_textBytesAt.clear();
+    m_nameBytes = 0;
     return data;
 }
 
@@ -213,6 +245,10 @@ bool ParseWsManReply(const QByteArray &body, WsManInstances &instances, WsManRep
         // Nothing may follow the envelope but whitespace and comments.
         while (!reader.atEnd())
             reader.readNext();
+    }
+    if (instances.overLimit()) {
+        error = QStringLiteral("the instances take more than %1 bytes").arg(instances.byteLimit());
+        return false;
     }
     if (reader.hasError() && reader.error() != QXmlStreamReader::PrematureEndOfDocumentError) {
         error = QStringLiteral("the reply is not well-formed XML: %1 (line %2)")

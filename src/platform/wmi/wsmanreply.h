@@ -24,9 +24,20 @@ enum class CimType;
 
 // The instances of one class as the pages of its enumeration bring them, properties in the
 // order they first appear.
+//
+// It keeps count of the bytes the instances take: an estimate of the memory of their texts
+// (two bytes a character and a fixed overhead for each value and each property name) and of
+// the cells of the class's table (one for every instance and property). With a byte limit,
+// the parser stops reading a page as soon as the instances take more.
 class WsManInstances
 {
 public:
+    // The bytes the instances may take at most; -1 (the default) sets no limit.
+    void setByteLimit(qint64 bytes) { m_byteLimit = bytes; }
+    qint64 byteLimit() const { return m_byteLimit; }
+    qint64 keptBytes() const;
+    bool overLimit() const { return m_byteLimit >= 0 && keptBytes() > m_byteLimit; }
+
     void beginInstance();
     // A value of the current instance: null, or the reply's text of its type.
     void addValue(const QString &property, CimType type, const QString &text, bool null);
@@ -47,6 +58,10 @@ private:
     WmiClassData m_data;
     QHash<QString, int> m_index;
     QList<Slot> m_current;
+    qint64 m_byteLimit = -1;
+    qint64 m_textBytes = 0;         // values of the instances so far, the current one included
+    QList<qint64> m_textBytesAt;    // m_textBytes at the end of each instance
+    qint64 m_nameBytes = 0;         // property names
 };
 
 // What one reply says besides its instances.
@@ -59,7 +74,8 @@ struct WsManReply
 };
 
 // Parses one reply; its instances are added to `instances`. False with an error text when
-// the body is not a SOAP envelope holding an enumeration reply or a fault.
+// the body is not a SOAP envelope holding an enumeration reply or a fault, and when the
+// instances come to take more bytes than their limit (the reading stops there).
 bool ParseWsManReply(const QByteArray &body, WsManInstances &instances, WsManReply &reply, QString &error);
 
 } // namespace qm

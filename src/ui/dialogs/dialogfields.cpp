@@ -5,7 +5,6 @@
 #include "core/paths.h"
 #include "core/secretstore.h"
 #include "core/store/computerfields.h"
-#include "ui/main/desktopseams.h"
 #include "ui/main/formmenusupport.h"
 
 #include <QComboBox>
@@ -13,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidget>
-#include <QUrl>
 
 namespace qm {
 
@@ -134,13 +132,6 @@ void PrepareReportList(QTreeWidget *list)
     QPalette palette = list->palette();
     palette.setColor(QPalette::AlternateBase, AlternateRowColor.isValid() ? AlternateRowColor : RowColor);
     list->setPalette(palette);
-}
-
-void OpenHelpFile()
-{
-    // The help file's topics are not addressable outside its own viewer: the file opens at its start.
-    if (!HelpFilePath.isEmpty())
-        OpenDesktopUrl(QUrl::fromLocalFile(HelpFilePath));
 }
 
 } // namespace qm

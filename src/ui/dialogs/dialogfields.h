@@ -72,7 +72,4 @@ QString ChosenGroupName(const QComboBox *combo);
 // AlternateRowColor and even rows in the window's colour.
 void PrepareReportList(QTreeWidget *list);
 
-// Opens the program's help file (when it was found at start-up).
-void OpenHelpFile();
-
 } // namespace qm

@@ -3,6 +3,7 @@
 #include "core/ipaddress.h"
 #include "core/messageboxes.h"
 #include "core/messages.h"
+#include "core/paths.h"
 #include "core/pingsweep.h"
 #include "core/settings.h"
 #include "core/store/computerfields.h"
@@ -10,6 +11,7 @@
 #include "ui/dialogs/computertreehooks.h"
 #include "ui/dialogs/dialogfields.h"
 #include "ui/main/formmenusupport.h"
+#include "ui/main/helpwindow.h"
 #include "ui/main/windowhelpers.h"
 
 #include <QComboBox>
@@ -268,7 +270,7 @@ void TFormFindAddPC::CreateControls()
         TntLabelIP->setText(text);
         WMIFields.comp->setText(text);
     });
-    connect(TntButtonHelp, &QPushButton::clicked, this, [] { OpenHelpFile(); });
+    connect(TntButtonHelp, &QPushButton::clicked, this, [] { OpenHelp(QString::fromLatin1(HelpTopicFindAddPC)); });
     connect(TntButtonClear, &QPushButton::clicked, this, &TFormFindAddPC::TntButtonClearClick);
     connect(TntButtonAddPC, &QPushButton::clicked, this, &TFormFindAddPC::TntButtonAddPCClick);
     connect(TntButtonCancel, &QPushButton::clicked, this, &QDialog::close);

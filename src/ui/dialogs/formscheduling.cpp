@@ -3,6 +3,7 @@
 #include "core/messageboxes.h"
 #include "core/messages.h"
 #include "core/store/schedulestore.h"
+#include "ui/main/desktopseams.h"
 #include "ui/main/formmenusupport.h"
 #include "ui/main/windowhelpers.h"
 
@@ -12,6 +13,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace qm {
@@ -88,7 +91,13 @@ TFormScheduling::TFormScheduling(QWidget *parent)
             grid->addWidget(Rule(QFrame::HLine, TntGroupBoxFacility), row + 1, 0, 1, ScheduleDayCount + 2);
     }
     grid->setColumnMinimumWidth(1, 12);
-    layout->addWidget(TntGroupBoxFacility);
+    // The hours scroll where the screen is too low for all 24 of them (800 by 600).
+    auto *hours = new QScrollArea(this);
+    hours->setObjectName(QStringLiteral("ScrollBoxFacility"));
+    hours->setFrameShape(QFrame::NoFrame);
+    hours->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    hours->setWidget(TntGroupBoxFacility);
+    layout->addWidget(hours);
 
     TntButtonClearAll = NewButton("TntButtonClearAll", "Clear All", "Click to unselect all options");
     TntButtonOK = NewButton("TntButtonOK", "Apply", "Click to save the alarming options");
@@ -122,8 +131,22 @@ TFormScheduling::TFormScheduling(QWidget *parent)
         EnableApplyOnFocus(hourBox);
 
     TntButtonOK->setEnabled(false);
+    FitHoursToScreen(hours);
     adjustSize();
     CentreOnScreen(this);
+}
+
+void TFormScheduling::FitHoursToScreen(QScrollArea *hours)
+{
+    const QSize whole = TntGroupBoxFacility->sizeHint();
+    hours->setFixedSize(whole);
+    // The window's frame and title take some of the screen as well.
+    constexpr int kFrameAllowance = 48;
+    const int excess = layout()->sizeHint().height() + kFrameAllowance - AvailableScreenSize().height();
+    if (excess > 0) {
+        const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, hours);
+        hours->setFixedSize(whole.width() + scrollBar, qMax(whole.height() / 4, whole.height() - excess));
+    }
 }
 
 void TFormScheduling::FormShow()

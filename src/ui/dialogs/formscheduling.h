@@ -13,6 +13,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QScrollArea;
 class QLabel;
 class QPushButton;
 
@@ -47,6 +48,9 @@ private:
     void HourRowClick(int hour, bool checked);
     // Puts the grid into the cells.
     void ShowGrid(const ScheduleGrid &grid);
+    // Shows every hour where the screen is high enough; on a lower one the hours scroll and
+    // the dialog stays within the screen.
+    void FitHoursToScreen(QScrollArea *hours);
 
     bool m_showingGrid = false;
 };

@@ -170,6 +170,11 @@ QWidget *TFormSettings::CreateGeneralPage()
     TntCheckBoxRunAsService = new QCheckBox(page);
     TntCheckBoxRunAsService->setObjectName(QStringLiteral("TntCheckBoxRunAsService"));
     AddRow(settings, "Run as window tray", TntCheckBoxRunAsService);
+    if (!SystemTrayAvailable()) {
+        // The setting is kept as read, but here it could only hide the window for good.
+        TntCheckBoxRunAsService->setEnabled(false);
+        TntCheckBoxRunAsService->setToolTip(QString::fromLatin1(NoSystemTrayHint));
+    }
     TntCheckBoxAutoUpdatePC = new QCheckBox(QStringLiteral("It will auto update PC(s) information when startup."), page);
     TntCheckBoxAutoUpdatePC->setObjectName(QStringLiteral("TntCheckBoxAutoUpdatePC"));
     AddRow(settings, "Auto PC update", TntCheckBoxAutoUpdatePC);

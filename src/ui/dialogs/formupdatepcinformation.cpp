@@ -3,6 +3,7 @@
 #include "core/ipaddress.h"
 #include "core/messageboxes.h"
 #include "core/messages.h"
+#include "core/paths.h"
 #include "core/settings.h"
 #include "core/store/computeredit.h"
 #include "core/store/computerfields.h"
@@ -10,6 +11,7 @@
 #include "ui/dialogs/computertreehooks.h"
 #include "ui/dialogs/dialogfields.h"
 #include "ui/main/formmenusupport.h"
+#include "ui/main/helpwindow.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -100,7 +102,7 @@ void TFormUpdatePCInformation::CreateControls()
     connect(TntButtonDefault, &QPushButton::clicked, this, &TFormUpdatePCInformation::TntButtonDefaultClick);
     connect(TntButtonDone, &QPushButton::clicked, this, &TFormUpdatePCInformation::TntButtonDoneClick);
     connect(TntButtonCancel, &QPushButton::clicked, this, &QDialog::close);
-    connect(TntButtonHelp, &QPushButton::clicked, this, [] { OpenHelpFile(); });
+    connect(TntButtonHelp, &QPushButton::clicked, this, [] { OpenHelp(QString::fromLatin1(HelpTopicUpdatePCInformation)); });
 }
 
 void TFormUpdatePCInformation::enableApplyButton()

@@ -34,11 +34,20 @@ bool HoldsAfterFirst(const QString &caption, const char *word)
     return caption.indexOf(QLatin1String(word), 1) > 0;
 }
 
+// The caption, and the same text as the node's tool tip: the tree's panel is narrower than
+// many captions.
+void SetNodeCaption(QTreeWidgetItem *item, const QString &caption)
+{
+    item->setText(0, caption);
+    item->setToolTip(0, caption);
+}
+
 } // namespace
 
 QTreeWidgetItem *NewTreeNode(TreeNodeKind kind, const QString &caption)
 {
-    auto *item = new QTreeWidgetItem(QStringList(caption));
+    auto *item = new QTreeWidgetItem;
+    SetNodeCaption(item, caption);
     item->setData(0, NodeKindRole, int(kind));
     item->setIcon(0, StateImage(kind));
     return item;
@@ -67,7 +76,7 @@ QTreeWidgetItem *FindComputerNodeById(const QTreeWidget *tree, int computerId)
 void SetComputerNodeState(QTreeWidgetItem *item, const QString &address, const QString &state)
 {
     const QString caption = ComputerNodeCaption(address, state);
-    item->setText(0, caption);
+    SetNodeCaption(item, caption);
     item->setData(0, NodeAddressRole, FirstWord(caption));
     item->setData(0, NodeStateRole, TextInBrackets(caption));
 }

@@ -31,7 +31,8 @@ inline constexpr int NodeStateRole = Qt::UserRole + 2;
 // A computer node's row id (__id of table computer; 0 when not known).
 inline constexpr int NodeComputerIdRole = Qt::UserRole + 3;
 
-// A new node of a kind with its caption and its state image (computers 1, groups 2).
+// A new node of a kind with its caption and its state image (computers 1, groups 2). Every
+// node's tool tip is its whole caption.
 QTreeWidgetItem *NewTreeNode(TreeNodeKind kind, const QString &caption);
 // A new computer node of an address in a state, for the computer row with that id.
 QTreeWidgetItem *NewComputerNode(const QString &address, const QString &state, int computerId = 0);

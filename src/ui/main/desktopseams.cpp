@@ -1,7 +1,5 @@
 #include "ui/main/desktopseams.h"
 
-#include "core/paths.h"
-
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -26,6 +24,14 @@ QSize ScreenSizeForWindow()
     return screen ? screen->size() : QSize(1024, 768);
 }
 
+QSize AvailableScreenSize()
+{
+    if (g_screenSize)
+        return g_screenSize();
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry().size() : QSize(1024, 768);
+}
+
 void SetScreenSizeSource(std::function<QSize()> source)
 {
     g_screenSize = std::move(source);
@@ -47,13 +53,6 @@ void OpenDesktopUrl(const QUrl &url)
         g_urlOpener(url);
     else
         QDesktopServices::openUrl(url);
-}
-
-void OpenHelp(const QString &topic)
-{
-    const QString page = HelpTopicPath(topic);
-    if (!page.isEmpty())
-        OpenDesktopUrl(QUrl::fromLocalFile(page));
 }
 
 void SetDesktopUrlOpener(std::function<void(const QUrl &)> opener)

@@ -1,9 +1,8 @@
 #pragma once
 
 // What the main window asks of the desktop, each replaceable so that tests can set the screen,
-// say whether a system tray exists, and record the web pages and files that would be opened
-// (no test may start a browser or reach an outside host). An empty function restores the
-// real behaviour.
+// say whether a system tray exists, and record the web pages that would be opened (no test may
+// start a browser or reach an outside host). An empty function restores the real behaviour.
 
 #include <QSize>
 #include <QString>
@@ -18,20 +17,21 @@ namespace qm {
 
 // The size of the primary screen (1024 by 768 when there is none).
 QSize ScreenSizeForWindow();
+// The part of the primary screen that windows may take (without the desktop's panels); the
+// size the screen source gives when one is set.
+QSize AvailableScreenSize();
 void SetScreenSizeSource(std::function<QSize()> source);
 
 // Whether the desktop offers a system tray for the notification icon.
 bool SystemTrayAvailable();
+// The tool tip of what needs a tray ("Hide", "Run as window tray") where there is none.
+inline constexpr char NoSystemTrayHint[] = "This desktop has no system tray: the window cannot be hidden in it.";
 void SetSystemTraySource(std::function<bool()> source);
 
 // Hands an address (a web page, or a local file through a file URL) to the desktop, which
 // opens it with the program the user chose. The result is not looked at.
 void OpenDesktopUrl(const QUrl &url);
 void SetDesktopUrlOpener(std::function<void(const QUrl &)> opener);
-
-// Opens the help at a topic (HelpTopicPath) in the desktop's browser; nothing when there is
-// no help.
-void OpenHelp(const QString &topic = QString());
 
 // Asks for an existing folder's file to import: title, initial folder and preset file name.
 // Returns the chosen path, or an empty text when the user cancelled.

@@ -4,6 +4,8 @@
 #include "core/messages.h"
 #include "core/store/hardwarecategories.h"
 #include "reports/reportcontext.h"
+#include "ui/main/artwork.h"
+#include "ui/main/banner.h"
 #include "ui/main/computertree.h"
 #include "ui/main/computertreewidget.h"
 #include "ui/views/formpcinformation.h"
@@ -23,7 +25,6 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -43,15 +44,17 @@ constexpr int kStatusTextWidth = 600;
 constexpr int kProgressWidth = 35;   // panel 1 is 50 pixels, the bar 15 less
 constexpr int kAnimationWidth = 100;
 
-QToolButton *NewToolButton(QToolBar *bar, const char *objectName, const QString &caption, QStyle::StandardPixmap image,
+// A button of the function bar for an action; the action's menu entry shows the same image.
+QToolButton *NewToolButton(QToolBar *bar, const char *objectName, const QString &caption, FunctionImage image,
                            QAction *action)
 {
+    action->setIcon(FunctionIcon(image));
     auto *button = new QToolButton(bar);
     button->setObjectName(QString::fromLatin1(objectName));
     button->setText(caption);
     button->setToolTip(action->toolTip());
     button->setStatusTip(action->statusTip());
-    button->setIcon(bar->style()->standardIcon(image));
+    button->setIcon(action->icon());
     button->setIconSize(QSize(32, 32));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     // 73 by 52 pixels at least, wider where the caption needs it (never cut).
@@ -275,25 +278,26 @@ void TFormMenu::CreateFunctionBar()
     ToolBarFunction->setObjectName(QStringLiteral("ToolBarFunction"));
     ToolBarFunction->addSeparator();
     ToolButtonScheduling = NewToolButton(ToolBarFunction, "ToolButtonScheduling", QStringLiteral("Scheduling"),
-                                         QStyle::SP_FileDialogDetailedView, ActionScheduling);
+                                         FunctionImage::Scheduling, ActionScheduling);
     ToolButtonRetrievePC = NewToolButton(ToolBarFunction, "ToolButtonRetrievePC", QStringLiteral("Retrieve Info"),
-                                         QStyle::SP_ArrowDown, ActionRetrievePCInfo);
+                                         FunctionImage::RetrieveInfo, ActionRetrievePCInfo);
     ToolButtonRefresh = NewToolButton(ToolBarFunction, "ToolButtonRefresh", QStringLiteral("Refresh"),
-                                      QStyle::SP_BrowserReload, ActionRefresh);
+                                      FunctionImage::Refresh, ActionRefresh);
     ToolBarFunction->addSeparator();
     ToolButtonFindAddPC = NewToolButton(ToolBarFunction, "ToolButtonFindAddPC", QStringLiteral("Find/Add PCs"),
-                                        QStyle::SP_FileDialogContentsView, ActionFindAddPC);
+                                        FunctionImage::FindAddPC, ActionFindAddPC);
     ToolBarFunction->addSeparator();
     ToolButtonReporting = NewToolButton(ToolBarFunction, "ToolButtonReporting", QStringLiteral("Reporting"),
-                                        QStyle::SP_FileDialogInfoView, ActionReports);
+                                        FunctionImage::Reporting, ActionReports);
     ToolButtonGeneral = NewToolButton(ToolBarFunction, "ToolButtonGeneral", QStringLiteral("General"),
-                                      QStyle::SP_ComputerIcon, ActionGeneralOptions);
+                                      FunctionImage::General, ActionGeneralOptions);
     ToolBarFunction->addSeparator();
     layout->addWidget(ToolBarFunction, 1);
 
     Animate = new QLabel(TntPanel);
     Animate->setObjectName(QStringLiteral("Animate"));
     Animate->setFixedWidth(kAnimationWidth);
+    Animate->setAlignment(Qt::AlignCenter);
     layout->addWidget(Animate);
 }
 
@@ -305,6 +309,7 @@ void TFormMenu::CreateInformationArea()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(TntPanel);
+    layout->addWidget(new TBanner(central));
 
     auto *splitter = new QSplitter(Qt::Horizontal, central);
     splitter->setObjectName(QStringLiteral("SplitterInformation"));

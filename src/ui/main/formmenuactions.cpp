@@ -19,6 +19,7 @@
 #include "ui/dialogs/formsettings.h"
 #include "ui/main/formabout.h"
 #include "ui/main/formmenusupport.h"
+#include "ui/main/helpwindow.h"
 #include "ui/reports/formreports.h"
 #include "ui/views/inventoryview.h"
 

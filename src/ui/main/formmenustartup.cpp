@@ -16,6 +16,7 @@
 #include "core/settings.h"
 #include "core/systemlog.h"
 #include "ui/main/windowhelpers.h"
+#include "ui/main/artwork.h"
 #include "ui/main/computertree.h"
 #include "ui/main/computertreewidget.h"
 #include "ui/main/desktopseams.h"
@@ -29,7 +30,7 @@
 #include <QLabel>
 #include <QMovie>
 #include <QProgressBar>
-#include <QStyle>
+#include <QShowEvent>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -51,7 +52,7 @@ void TFormMenu::FormCreate()
         TrayIcon = new QSystemTrayIcon(this);
         TrayIcon->setObjectName(QStringLiteral("TrayIcon"));
         const QIcon icon = QApplication::windowIcon();
-        TrayIcon->setIcon(icon.isNull() ? style()->standardIcon(QStyle::SP_ComputerIcon) : icon);
+        TrayIcon->setIcon(icon.isNull() ? ProductIcon() : icon);
         TrayIcon->setToolTip(QString::fromLatin1(ApplicationTitle));
         TrayIcon->setContextMenu(TntPopupMenuWin);
         connect(TrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -61,6 +62,11 @@ void TFormMenu::FormCreate()
                 TrayShowClick();
         });
         TrayIcon->show();
+    } else {
+        // Nothing could bring a hidden window back: "Hide" is off and says why.
+        TrayHide->setEnabled(false);
+        TrayHide->setToolTip(QString::fromLatin1(NoSystemTrayHint));
+        TntPopupMenuWin->setToolTipsVisible(true);
     }
     LoadSettings();
     SizeWindow();
@@ -80,7 +86,9 @@ void TFormMenu::SizeWindow()
 {
     bool maximise = false;
     if (!IsFirstStart) {
-        resize(WindowWidth, WindowHeight);
+        // The stored size as far as the screen holds it (the file may ask for any size); the
+        // settings keep what they read, and saving stores the window's size at that moment.
+        resize(QSize(WindowWidth, WindowHeight).boundedTo(AvailableScreenSize()));
     } else {
         const QSize screen = ScreenSizeForWindow();
         if (screen.width() < 1024) {
@@ -248,6 +256,15 @@ void TFormMenu::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TFormMenu::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // Also where the desktop activates no window by itself (a display without a window
+    // manager): the animation plays whenever the window appears.
+    if (!event->spontaneous() && !isActiveWindow())
         FormActivate();
 }
 

@@ -1,10 +1,10 @@
 #include "ui/main/splash.h"
 
+#include "ui/main/artwork.h"
 #include "ui/main/windowhelpers.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFont>
 #include <QPainter>
 #include <QThread>
 
@@ -14,7 +14,9 @@ TSplash98Form::TSplash98Form(QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("Splash98Form"));
-    setFixedSize(SplashWidth, SplashHeight);
+    // The window is as large as its one picture.
+    m_picture = SplashPicture();
+    setFixedSize(m_picture.size());
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::white);
@@ -41,13 +43,7 @@ void TSplash98Form::showFor(int milliseconds, const std::function<bool()> &inter
 void TSplash98Form::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
-    QFont font = painter.font();
-    font.setPointSize(24);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(QColor(0x20, 0x40, 0x80));
-    painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("Quillmark Server"));
+    painter.drawImage(0, 0, m_picture);
 }
 
 } // namespace qm

@@ -1,8 +1,10 @@
 #pragma once
 
-// The start-up splash window: white, borderless, without caption buttons, 473 by 337 pixels,
-// centred on the screen, showing the program's name.
+// The start-up splash window: white, borderless, without caption buttons, centred on the
+// screen, sized to the one picture it shows (473 by 337 pixels: the program's mark, name,
+// version and what it does).
 
+#include <QImage>
 #include <QWidget>
 
 #include <functional>
@@ -15,9 +17,6 @@ class TSplash98Form : public QWidget
 public:
     explicit TSplash98Form(QWidget *parent = nullptr);
 
-    static constexpr int SplashWidth = 473;
-    static constexpr int SplashHeight = 337;
-
     // Shows the window, paints it at once and blocks the calling thread for the given time
     // without handling any event; stops early when `interrupt` says so (checked every few
     // milliseconds). Hides the window afterwards.
@@ -25,6 +24,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    QImage m_picture;
 };
 
 } // namespace qm

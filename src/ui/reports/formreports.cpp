@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -31,11 +32,25 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace qm {
 
 namespace {
 
 const char ReportSuffix[] = ".report";
+const char TooLargeToPrint[] = "This page is too large to print or preview: it is shown in part. Save As copies the "
+                               "whole page file.";
+
+TFormReports::SaveAsChooser g_saveAsChooser;
+
+QString ChooseSaveAsPath(QWidget *parent, const QString &startPath)
+{
+    if (g_saveAsChooser)
+        return g_saveAsChooser(parent, startPath);
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("Save report as..."), startPath,
+                                        QStringLiteral("Web page (*.html *.htm)"));
+}
 
 QTreeWidget *MakeList(QWidget *parent, const char *objectName, const char *column, const char *hint)
 {
@@ -122,17 +137,26 @@ void TFormReports::buildControls()
     reportsLayout->setContentsMargins(0, 0, 0, 0);
     m_reportTools = new QToolBar(reportsPage);
     m_reportTools->setObjectName(QStringLiteral("ToolBarReport"));
-    connect(AddTool(m_reportTools, "ToolButtonPrintPreview", "Preview", "Preview report..."), &QAction::triggered,
-            this, &TFormReports::ToolButtonPrintPreviewClick);
-    connect(AddTool(m_reportTools, "ToolButtonPrint", "Print", "Print report..."), &QAction::triggered, this,
-            &TFormReports::ToolButtonPrintClick);
-    connect(AddTool(m_reportTools, "ToolButtonSaveAs", "Save As", "Save report as..."), &QAction::triggered, this,
-            &TFormReports::ToolButtonSaveAsClick);
+    // The tools, and the same entries in the page's right-click menu.
+    const std::tuple<const char *, const char *, const char *, const char *, void (TFormReports::*)()> tools[] = {
+        {"ToolButtonPrintPreview", "PopupPrintPreview", "Preview", "Preview report...",
+         &TFormReports::ToolButtonPrintPreviewClick},
+        {"ToolButtonPrint", "PopupPrint", "Print", "Print report...", &TFormReports::ToolButtonPrintClick},
+        {"ToolButtonSaveAs", "PopupSaveAs", "Save As", "Save report as...", &TFormReports::ToolButtonSaveAsClick},
+    };
+    for (const auto &[toolName, menuName, text, hint, handler] : tools) {
+        connect(AddTool(m_reportTools, toolName, text, hint), &QAction::triggered, this, handler);
+        auto *entry = new QAction(QString::fromUtf8(text), this);
+        entry->setObjectName(QString::fromUtf8(menuName));
+        connect(entry, &QAction::triggered, this, handler);
+        m_viewerMenu.append(entry);
+    }
     reportsLayout->addWidget(m_reportTools);
     if (!m_viewer)
         m_viewer = CreateWebEngineReportViewer(reportsPage);
     m_viewer->widget()->setParent(reportsPage);
     reportsLayout->addWidget(m_viewer->widget(), 1);
+    m_viewer->setContextActions(m_viewerMenu);
     m_viewer->setFailureHandler([this](const QString &failure) {
         ShowErrorBox(WithFailure(ERR01304, failure));
         WriteSystemLog(QString::fromUtf8(ERR01304), LogLevelError);
@@ -254,6 +278,8 @@ void TFormReports::SetReportCaption(const QString &name)
 void TFormReports::EnableReportTools(bool on)
 {
     m_reportTools->setEnabled(on);
+    for (QAction *entry : m_viewerMenu)
+        entry->setEnabled(on);
     m_editorTools->setEnabled(on);
     m_fieldList->setEnabled(on);
     m_editor->setEnabled(on);
@@ -271,7 +297,9 @@ void TFormReports::ShowReportPage(const QString &name)
         return;
     }
     QString failure;
-    if (!m_viewer->navigate(ReportPagePath(m_folder, name), failure)) {
+    m_shownPage = ReportPagePath(m_folder, name);
+    if (!m_viewer->navigate(m_shownPage, failure)) {
+        m_shownPage.clear();
         ShowErrorBox(WithFailure(ERR01304, failure));
         WriteSystemLog(QString::fromUtf8(ERR01304), LogLevelError);
     }
@@ -389,15 +417,26 @@ void TFormReports::TntPageControlReportsChange()
     writeAndShowPage(CurrentReportName, text);
 }
 
+void TFormReports::reportViewerFailure(const char *codedMessage, const QString &reason)
+{
+    ShowErrorBox(QString::fromUtf8(codedMessage));
+    WriteSystemLog(QString::fromUtf8(codedMessage), LogLevelError);
+    if (!reason.isEmpty())
+        setStatus(reason);
+}
+
 void TFormReports::runViewerCommand(ReportViewerCommand command, const char *codedMessage)
 {
     if (m_viewer->isBusy() || !m_viewer->commandAvailable(command))
         return;
-    QString failure;
-    if (!m_viewer->execute(command, failure)) {
-        ShowErrorBox(QString::fromUtf8(codedMessage));
-        WriteSystemLog(QString::fromUtf8(codedMessage), LogLevelError);
+    // Printing a page of hundreds of thousands of rows is refused: it is shown in part only.
+    if (m_viewer->shownInPart()) {
+        reportViewerFailure(codedMessage, QString::fromUtf8(TooLargeToPrint));
+        return;
     }
+    QString failure;
+    if (!m_viewer->execute(command, failure))
+        reportViewerFailure(codedMessage, failure);
 }
 
 void TFormReports::ToolButtonPrintPreviewClick()
@@ -412,7 +451,20 @@ void TFormReports::ToolButtonPrintClick()
 
 void TFormReports::ToolButtonSaveAsClick()
 {
-    runViewerCommand(ReportViewerCommand::SaveAs, ERR01303);
+    // The page file is copied whole, also when the viewer shows only a part of it.
+    if (m_viewer->isBusy() || !m_viewer->commandAvailable(ReportViewerCommand::SaveAs) || m_shownPage.isEmpty())
+        return;
+    const QString target = ChooseSaveAsPath(this, QDir(m_folder).filePath(QFileInfo(m_shownPage).fileName()));
+    if (target.isEmpty())
+        return;
+    QString failure;
+    if (!CopyReportPage(m_shownPage, target, failure))
+        reportViewerFailure(ERR01303, failure);
+}
+
+void TFormReports::SetSaveAsChooser(SaveAsChooser chooser)
+{
+    g_saveAsChooser = std::move(chooser);
 }
 
 void TFormReports::SaveButtonClick()

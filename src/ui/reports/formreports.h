@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -67,6 +68,11 @@ public:
     void ListViewFieldDblClick();
     void TntPopupMenuReportPopup();
 
+    // Asks where Save As writes the page: the parent, and the path the dialog starts at (the
+    // page's name in the report folder); empty when the user cancels. Tests answer it.
+    using SaveAsChooser = std::function<QString(QWidget *parent, const QString &startPath)>;
+    static void SetSaveAsChooser(SaveAsChooser chooser);
+
     QString statusText() const;
     QString reportFolder() const { return m_folder; }
     ReportViewer *viewer() const { return m_viewer.get(); }
@@ -88,6 +94,7 @@ private:
     // Renders a template into the report's page and shows it.
     void writeAndShowPage(const QString &name, const QString &templateText);
     void runViewerCommand(ReportViewerCommand command, const char *codedMessage);
+    void reportViewerFailure(const char *codedMessage, const QString &reason);
     void insertFontSize(const QString &size);
     void selectTab(int index);
     QStringList templateBaseNames() const;
@@ -95,6 +102,7 @@ private:
     std::unique_ptr<ReportViewer> m_viewer;
     QString m_folder;
     QString m_renameSource;
+    QString m_shownPage;   // the page file the viewer shows (whole or in part)
     bool m_changingTabInCode = false;
 
     QTreeWidget *m_reportList = nullptr;
@@ -105,6 +113,7 @@ private:
     QAction *m_renameReport = nullptr;
     QTabWidget *m_pages = nullptr;
     QToolBar *m_reportTools = nullptr;
+    QList<QAction *> m_viewerMenu;
     QToolBar *m_editorTools = nullptr;
     QSpinBox *m_fontSize = nullptr;
     QTreeWidget *m_fieldList = nullptr;

@@ -20,7 +20,7 @@ QComboBox *FilterList(const char *objectName, const QStringList &entries, QWidge
     list->addItem(QString::fromLatin1(PleaseSelectEntry));
     list->addItems(entries);
     list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    list->setMinimumContentsLength(8);
+    list->setMinimumContentsLength(6);
     list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return list;
 }

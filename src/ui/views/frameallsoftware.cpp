@@ -83,7 +83,8 @@ TFrameAllSoftwareInformation::TFrameAllSoftwareInformation(QWidget *parent)
     FitCaptions(m_products);
     // "Software" takes the room the other columns leave.
     m_products->header()->setSectionResizeMode(NamePosition, QHeaderView::Stretch);
-    m_products->setMinimumWidth(m_products->header()->length() + 4);
+    // Narrower than its columns (the window at 800 by 600), the list scrolls sideways: it
+    // never holds the window wider.
     connect(m_products, &QAbstractItemView::doubleClicked, this,
             &TFrameAllSoftwareInformation::TntListViewAllSoftwareDblClick);
 

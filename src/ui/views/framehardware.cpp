@@ -5,6 +5,7 @@
 #include "platform/textutil.h"
 #include "ui/views/captionedlabel.h"
 #include "ui/views/viewfailure.h"
+#include "ui/views/wrappingtabbar.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -75,11 +76,10 @@ SortFlagTable &TFrameHardwareInformation::SortFlags()
 }
 
 TFrameHardwareInformation::TFrameHardwareInformation(QWidget *parent)
-    : QFrame(parent), m_pages(new QTabWidget(this))
+    : QFrame(parent), m_pages(new WrappingTabWidget(this))
 {
     setObjectName(QStringLiteral("FrameHardwareInformation"));
     m_pages->setObjectName(QStringLiteral("TntPageControlHardware"));
-    m_pages->setUsesScrollButtons(true);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pages);

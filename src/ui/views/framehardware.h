@@ -1,7 +1,8 @@
 #pragma once
 
 // The one-computer hardware view: one tab per hardware category, BIOS to Battery, built from
-// the category table (core/store/hardwarecategories.h). A multi-instance tab lists the
+// the category table (core/store/hardwarecategories.h), the tabs in rows so that every one
+// shows at once (wrappingtabbar.h). A multi-instance tab lists the
 // computer's instances on the left and one instance's properties on the right; a
 // single-instance tab shows a header of chosen values above its properties. A double click
 // on an instance loads its properties; a double click on a property with coded meanings opens

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPainter>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 
 namespace qm {
@@ -34,6 +35,25 @@ public:
 
 } // namespace
 
+InventoryHeaderView::InventoryHeaderView(QWidget *parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+QString InventoryHeaderView::shownCaption(int logicalIndex) const
+{
+    QStyleOptionHeader option;
+    initStyleOption(&option);
+    initStyleOptionForIndex(&option, logicalIndex);
+    return option.text;
+}
+
+void InventoryHeaderView::initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const
+{
+    QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+    int room = sectionSize(logicalIndex) - 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, option, this);
+    if (option->sortIndicator != QStyleOptionHeader::None)
+        room -= style()->pixelMetric(QStyle::PM_HeaderMarkSize, option, this);
+    option->text = option->fontMetrics.elidedText(option->text, Qt::ElideRight, qMax(0, room));
+}
+
 InventoryListView::InventoryListView(const ListOptions &options, QWidget *parent)
     : QTreeView(parent),
       m_model(new InventoryListModel(this)),
@@ -41,6 +61,7 @@ InventoryListView::InventoryListView(const ListOptions &options, QWidget *parent
       m_popup(new QMenu(this)),
       m_sorts(options.sortFlags != nullptr)
 {
+    setHeader(new InventoryHeaderView(this));
     m_proxy->setSourceModel(m_model);
     setModel(m_proxy);
     setRootIsDecorated(false);

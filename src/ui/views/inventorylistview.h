@@ -10,6 +10,7 @@
 #include "ui/views/listmodel.h"
 #include "ui/views/listsort.h"
 
+#include <QHeaderView>
 #include <QList>
 #include <QTreeView>
 
@@ -22,6 +23,20 @@ struct ListOptions
     SortFlagTable *sortFlags = nullptr;   // nullptr: header clicks do not sort
     bool shaded = false;
     bool headerVisible = true;
+};
+
+// The column header of the lists: a caption wider than its column ends in "…", and the
+// header's tool tip (the model's) shows it whole.
+class InventoryHeaderView : public QHeaderView
+{
+    Q_OBJECT
+public:
+    explicit InventoryHeaderView(QWidget *parent = nullptr);
+    // The caption as the header shows it at the column's width.
+    QString shownCaption(int logicalIndex) const;
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const override;
 };
 
 class InventoryListView : public QTreeView

@@ -18,7 +18,8 @@ std::function<QString(QWidget *, const QString &, const QString &, const QString
     return chooser;
 }
 
-// "CSV (*.csv)|*.csv" -> "CSV (*.csv)": the description already names the pattern.
+// "CSV (*.csv)|*.csv" -> "CSV (*.csv)": the dialog shows the description as it stands, the
+// pattern in brackets included, and filters by that pattern.
 QString DialogFilter(const char *filter)
 {
     return QString::fromUtf8(filter).section(QLatin1Char('|'), 0, 0);
@@ -31,7 +32,7 @@ QString ChooseExportFile(QWidget *parent, const QString &title, const QString &f
     if (Chooser())
         return Chooser()(parent, title, folder, filter);
     return QFileDialog::getSaveFileName(parent, title, folder, filter, nullptr,
-                                        QFileDialog::DontConfirmOverwrite | QFileDialog::HideNameFilterDetails);
+                                        QFileDialog::DontConfirmOverwrite);
 }
 
 void SetExportFileChooser(std::function<QString(QWidget *, const QString &, const QString &, const QString &)> chooser)

@@ -68,7 +68,8 @@ QVariant InventoryListModel::headerData(int section, Qt::Orientation orientation
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
         return {};
-    if (role == Qt::DisplayRole)
+    // The whole caption also as the header's tool tip: a narrow column shows it elided.
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
         return m_columns[section].caption;
     return {};
 }

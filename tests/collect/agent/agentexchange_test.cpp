@@ -1,6 +1,7 @@
 #include "collect/agent/agentclient.h"
 #include "collect/agent/agentexchange.h"
 #include "collect/agent/agentprotocol.h"
+#include "collect/agent/throughputfloor.h"
 
 #include "support/fakeagent.h"
 
@@ -152,7 +153,10 @@ TEST_F(AgentExchangeTest, TwoCommandsOnTwoConnectionsWithThePauseBetween)
 
     EXPECT_EQ(state.name, QStringLiteral("pc-17"));
     EXPECT_TRUE(state.created);
-    EXPECT_EQ(read(folder + QStringLiteral("QuillMk_pc-17.xml")), QByteArray("<config/>"));
+    EXPECT_TRUE(state.complete);
+    EXPECT_EQ(state.file, folder + QStringLiteral("QuillMk_pc-17.xml"));
+    EXPECT_EQ(read(state.file), QByteArray("<config/>"));
+    EXPECT_EQ(allFiles(), QStringList{QStringLiteral("backup/QuillMk_pc-17.xml")});
 }
 
 TEST_F(AgentExchangeTest, RefreshIgnoresExtraBytesAndAShortReplyFailsAfterThePause)
@@ -173,6 +177,98 @@ TEST_F(AgentExchangeTest, RefreshIgnoresExtraBytesAndAShortReplyFailsAfterThePau
     } catch (const AgentError &e) {
         EXPECT_EQ(e.kind(), AgentError::Kind::Other);
         EXPECT_GE(timer.elapsed(), Pause);
+    }
+}
+
+TEST(ThroughputFloor, FewerThanTheMinimumInAnyWindowBreaksItOnceBytesFlow)
+{
+    // Window 30 s, 64 KiB; `receive` lists (time, bytes); `checks` lists (time, broken).
+    struct Case
+    {
+        const char *what;
+        QList<std::pair<qint64, qint64>> receive;
+        QList<std::pair<qint64, bool>> checks;
+    };
+    constexpr qint64 KiB = 1024;
+    QList<std::pair<qint64, qint64>> steady;   // a little above 64 KiB a window, in 1 KiB pieces
+    for (qint64 t = 0; t < 150000; t += 450)
+        steady.append({t, KiB});
+    QList<std::pair<qint64, qint64>> trickle;   // one byte every 4 s
+    for (qint64 t = 0; t < 120000; t += 4000)
+        trickle.append({t, 1});
+    const Case cases[] = {
+        {"nothing yet: the read time-out's business", {}, {{0, false}, {1000000, false}}},
+        {"one byte, then silence", {{5000, 1}}, {{34999, false}, {35000, true}}},
+        {"a whole minimum at once, then silence", {{0, 64 * KiB}}, {{30000, false}, {31000, true}}},
+        {"a little short of it", {{0, 64 * KiB - 1}}, {{29999, false}, {30000, true}}},
+        {"a steady flow just above the floor", steady, {{60000, false}, {100000, false}, {149000, false}}},
+        {"a trickle within any read time-out", trickle, {{29999, false}, {30000, true}, {100000, true}}},
+        {"a burst long after a slow start", {{0, 10}, {29000, 64 * KiB}}, {{30000, false}, {58000, false}, {61000, true}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ThroughputFloor floor;
+        qsizetype next = 0;
+        for (const auto &[at, broken] : c.checks) {
+            for (; next < c.receive.size() && c.receive[next].first <= at; ++next)
+                floor.received(c.receive[next].first, c.receive[next].second);
+            EXPECT_EQ(floor.broken(at), broken) << "at " << at;
+        }
+        floor.restart();
+        EXPECT_FALSE(floor.broken(10000000));
+    }
+}
+
+TEST_F(AgentExchangeTest, AnAgentThatTricklesIsCutOffOneThatSendsIsNot)
+{
+    // A small floor: 4 KiB in any 400 ms; each wait for data is allowed 3 s.
+    const ThroughputFloor floor(400, 4096);
+    const QByteArray reply = MakeAgentReply("pace");
+    AgentScript trickle = AgentScript::Reply(reply);
+    for (int i = 0; i < 100; ++i)
+        trickle.sends.append({40, QByteArray("<")});
+    AgentScript slowReply;
+    for (const char byte : reply.left(120))
+        slowReply.sends.append({40, QByteArray(1, byte)});
+    AgentScript lateAnswer;   // silent for longer than the window, then all at once
+    lateAnswer.sends.append({800, reply + QByteArray(256 * 1024, 'x')});
+    AgentScript large = AgentScript::Reply(reply);
+    large.streamBytes = 16 * 1024 * 1024;
+
+    const struct
+    {
+        const char *what;
+        AgentScript script;
+        qint64 size;   // of the whole transfer after the reply; -1: cut off
+    } cases[] = {
+        {"a trickle after the reply", trickle, -1},
+        {"a trickle of the reply", slowReply, -1},
+        {"a late answer", lateAnswer, 256 * 1024},
+        {"a large transfer", large, 16 * 1024 * 1024},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeAgent agent;
+        agent.addScript(c.script);
+        AgentClient transport(QStringLiteral("127.0.0.1"), agent.port(), 3000, floor);
+        ReceivedFileState state;
+        const std::optional<AgentError> failure = fileExchange(transport, state);
+        transport.disconnect();
+        ASSERT_TRUE(agent.waitForConnections(1));
+        const qmtest::AgentConnection seen = agent.connections().first();
+        if (c.size < 0) {
+            ASSERT_TRUE(failure.has_value());
+            EXPECT_EQ(failure->message(), QStringLiteral("Read timed out."));
+            EXPECT_FALSE(state.complete);
+            // The agent was cut off long before it was through.
+            EXPECT_TRUE(seen.sendFailed);
+            EXPECT_LT(seen.bytesSent, 303 + 50);
+        } else {
+            EXPECT_FALSE(failure.has_value()) << failure->message().toStdString();
+            EXPECT_TRUE(state.complete);
+            EXPECT_EQ(state.size, c.size);
+            EXPECT_FALSE(seen.sendFailed);
+        }
     }
 }
 
@@ -244,8 +340,15 @@ TEST_F(AgentExchangeTest, ShortReplyAndHostileNamesWriteNoFile)
     }
 }
 
-TEST_F(AgentExchangeTest, StallFailsWithTheReadTimeOutAndKeepsWhatArrived)
+TEST_F(AgentExchangeTest, StallFailsWithTheReadTimeOutAndKeepsWhatArrivedAside)
 {
+    // The file of the last complete transfer of that name.
+    const QString path = folder + QStringLiteral("QuillMk_stall.xml");
+    {
+        QFile earlier(path);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("<config>earlier</config>");
+    }
     FakeAgent agent;
     AgentScript stall = AgentScript::Reply(MakeAgentReply("stall"), "<config><part");
     stall.hold = true;
@@ -260,8 +363,12 @@ TEST_F(AgentExchangeTest, StallFailsWithTheReadTimeOutAndKeepsWhatArrived)
     EXPECT_EQ(failure->message(), QStringLiteral("Read timed out."));
     EXPECT_GE(timer.elapsed(), ReadTimeout);
     EXPECT_TRUE(state.created);
+    EXPECT_FALSE(state.complete);
     EXPECT_EQ(state.name, QStringLiteral("stall"));
-    EXPECT_EQ(read(folder + QStringLiteral("QuillMk_stall.xml")), QByteArray("<config><part"));
+    EXPECT_EQ(state.path, path);
+    EXPECT_EQ(state.file, path + QStringLiteral(".part"));
+    EXPECT_EQ(read(state.file), QByteArray("<config><part"));
+    EXPECT_EQ(read(path), QByteArray("<config>earlier</config>"));
 }
 
 TEST_F(AgentExchangeTest, EndlessStreamIsCutAtTheSizeLimit)

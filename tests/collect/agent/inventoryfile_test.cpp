@@ -4,6 +4,7 @@
 #include "collect/agent/inventoryfile.h"
 #include "collect/agent/inventoryrecords.h"
 
+#include "support/specialfiles.h"
 #include "support/qstringprint.h"
 
 #include <QDomDocument>
@@ -131,6 +132,81 @@ TEST_F(InventoryFileTest, AFileThatIsNoDocumentFailsAsTheWholeDocumentParseDoes)
                  std::runtime_error);
     EXPECT_EQ(visited, 1);
     EXPECT_THROW(CheckInventoryFile(folder.filePath(QStringLiteral("missing.xml"))), std::runtime_error);
+}
+
+TEST_F(InventoryFileTest, ADocumentNestedDeeperThanTheLimitIsRefused)
+{
+    // `depth` levels in all: the document element, the record, and value elements below it.
+    const auto nested = [](const QByteArray &record, int depth) {
+        return "<config><Computer><IP_Address>10.0.0.7</IP_Address></Computer><" + record + ">"
+               + QByteArray("<v>").repeated(depth - 2) + "x" + QByteArray("</v>").repeated(depth - 2) + "</" + record
+               + "></config>";
+    };
+    const QStringList wanted{QStringLiteral("Computer"), QStringLiteral("BIOS")};
+    const struct
+    {
+        const char *what;
+        QByteArray content;
+        bool refused;
+    } cases[] = {
+        {"a wanted record 64 deep", nested("BIOS", 64), false},
+        {"a wanted record 65 deep", nested("BIOS", 65), true},
+        {"an element nobody wants 65 deep", nested("Other", 65), true},
+        {"a record 100,000 deep", nested("BIOS", 100000), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = write(c.content);
+        QStringList visited;
+        try {
+            ReadInventoryElements(path, [&wanted](QStringView name) { return wanted.contains(name.toString()); },
+                                  [&visited](const QDomElement &element) { visited.append(element.tagName()); });
+            EXPECT_FALSE(c.refused);
+        } catch (const std::runtime_error &e) {
+            EXPECT_TRUE(c.refused) << e.what();
+            EXPECT_TRUE(QString::fromStdString(e.what()).startsWith(
+                QLatin1String("The document is nested deeper than 64 elements. (line 1, column ")))
+                << e.what();
+        }
+        // What came before the nesting was read; the deep element itself never reaches anyone.
+        EXPECT_EQ(visited, c.refused ? QStringList{QStringLiteral("Computer")} : wanted);
+    }
+}
+
+TEST_F(InventoryFileTest, ARecordThatCannotBeReadFailsTheFile)
+{
+    // An entity the reader cannot resolve (it may be declared in the external subset), named so
+    // that the record cannot be carried over into a document of its own.
+    const QString path = write("<?xml version=\"1.0\"?><!DOCTYPE config SYSTEM \"inventory.dtd\"><config>"
+                               "<BIOS no=\"1\"><Caption>first</Caption></BIOS>"
+                               "<BIOS no=\"2\"><Caption>&a--b;</Caption></BIOS>"
+                               "<BIOS no=\"3\"><Caption>third</Caption></BIOS></config>");
+    QStringList visited;
+    EXPECT_THROW(ReadInventoryElements(path, [](QStringView) { return true; },
+                                       [&visited](const QDomElement &element) {
+                                           visited.append(element.firstChildElement().text());
+                                       }),
+                 std::runtime_error);
+    EXPECT_EQ(visited, QStringList{QStringLiteral("first")});
+}
+
+TEST_F(InventoryFileTest, OnlyARegularFileIsRead)
+{
+    const QString target = write("<config><BIOS><Caption>b</Caption></BIOS></config>");
+    const QString entries = folder.path() + QLatin1Char('/');
+    for (const QString &name : qmtest::MakeSpecialEntries(entries, target)) {
+        SCOPED_TRACE(name.toStdString());
+        // A FIFO is refused without waiting for a writer.
+        EXPECT_TRUE(qmtest::RunBesideFifo(entries + name, [&] {
+            try {
+                CheckInventoryFile(entries + name);
+                return false;
+            } catch (const std::runtime_error &) {
+                return true;
+            }
+        }));
+    }
+    EXPECT_NO_THROW(CheckInventoryFile(target));
 }
 
 } // namespace

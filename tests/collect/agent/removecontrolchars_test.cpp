@@ -1,10 +1,16 @@
 #include "collect/agent/removecontrolchars.h"
 
+#include "support/specialfiles.h"
+#include "support/filesizelimit.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace qm;
 
@@ -156,4 +162,78 @@ TEST_F(RemoveControlCharsTest, FailedCopyLeavesTheFileAsItWas)
         EXPECT_STREQ(e.what(), "EIdRemoveChar");
     }
     EXPECT_EQ(read(QStringLiteral("c.xml")), QByteArray("<c>\x03</c>"));
+}
+
+TEST_F(RemoveControlCharsTest, OnlyARegularFileIsCleanedAndNothingWaitsOnAFifo)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString target = outside.path() + QStringLiteral("/target.xml");
+    const QByteArray content("<x>\x02secret</x>");
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    for (const QString &name : qmtest::MakeSpecialEntries(folder, target)) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = folder + name;
+        const auto before = qmtest::EntryIdentity(path);
+        const std::string failure = qmtest::RunBesideFifo(path, [&] {
+            try {
+                RemoveControlChars(folder, name);
+                return std::string("no failure");
+            } catch (const FileCleaningError &e) {
+                return std::string(e.what());
+            }
+        });
+        EXPECT_EQ(failure, "EIdRemoveChar");
+        // Nothing was read, written or moved.
+        EXPECT_EQ(qmtest::EntryIdentity(path), before);
+        EXPECT_FALSE(QFile::exists(folder + QStringLiteral("temp_") + name));
+    }
+    EXPECT_EQ(QFile::symLinkTarget(folder + QStringLiteral("link.xml")), target);
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), content);
+}
+
+TEST_F(RemoveControlCharsTest, TheCleanedFileKeepsItsModeAndOwner)
+{
+    const QByteArray path = QFile::encodeName(folder + QStringLiteral("chosen.xml"));
+    for (const mode_t mode : {mode_t(0604), mode_t(0640), mode_t(0400), mode_t(0666)}) {
+        SCOPED_TRACE(mode);
+        write(QStringLiteral("chosen.xml"), QByteArray("<x>\x01</x>"));
+        ASSERT_EQ(::chmod(path.constData(), mode), 0);
+        // Root may give the file away; anyone else keeps the owner the file has.
+        const bool root = ::geteuid() == 0;
+        if (root)
+            ASSERT_EQ(::chown(path.constData(), 4321, 8765), 0);
+        RemoveControlChars(folder, QStringLiteral("chosen.xml"));
+        struct stat cleaned{};
+        ASSERT_EQ(::stat(path.constData(), &cleaned), 0);
+        EXPECT_EQ(cleaned.st_mode & 07777, mode);
+        if (root) {
+            EXPECT_EQ(cleaned.st_uid, uid_t(4321));
+            EXPECT_EQ(cleaned.st_gid, gid_t(8765));
+        } else {
+            EXPECT_EQ(cleaned.st_uid, ::geteuid());
+        }
+        EXPECT_EQ(read(QStringLiteral("chosen.xml")), QByteArray("<x></x>"));
+    }
+}
+
+TEST_F(RemoveControlCharsTest, AFullDiskLeavesTheFileAndNoCopy)
+{
+    const QByteArray content = QByteArray("<x>\x01</x>").repeated(2000);
+    write(QStringLiteral("big.xml"), content);
+    try {
+        const qmtest::FileSizeLimit limit(4096);
+        RemoveControlChars(folder, QStringLiteral("big.xml"));
+        FAIL() << "no failure";
+    } catch (const FileCleaningError &e) {
+        EXPECT_STREQ(e.what(), "EIdRemoveChar");
+    }
+    EXPECT_EQ(read(QStringLiteral("big.xml")), content);
+    EXPECT_EQ(files(), QStringList{QStringLiteral("big.xml")});
 }

@@ -1,9 +1,11 @@
 #include "collect/agent/threadtcpreceiver.h"
+#include "collect/agent/agentclient.h"
 #include "collect/agent/removecontrolchars.h"
 #include "collect/wmi/inventorysections.h"
 
 #include "collect/agent/inventoryfixture.h"
 #include "support/fakeagent.h"
+#include "support/filesizelimit.h"
 #include "support/testdb.h"
 
 #include <QDir>
@@ -13,6 +15,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace qm;
 using qmtest::AgentScript;
@@ -169,6 +173,14 @@ TEST_F(ThreadTCPReceiverTest, OutcomeOfEveryCourse)
     hostile.reply = MakeAgentReply("../pc");
     Scripted broken = file;
     broken.payload = "<config><Computer></config>";
+    Scripted deep = file;
+    deep.payload = "<config><BIOS>" + QByteArray("<v>").repeated(100000) + QByteArray("</v>").repeated(100000)
+                   + "</BIOS></config>";
+    Scripted unreadable = file;   // its second record cannot be carried over on its own
+    unreadable.payload = document;
+    unreadable.payload.replace("<!DOCTYPE data>", "<!DOCTYPE data SYSTEM \"inventory.dtd\">");
+    unreadable.payload.replace("</config>", "<BIOS no=\"2\"><Caption>&a--b;</Caption></BIOS></config>");
+    ASSERT_TRUE(unreadable.payload.contains("SYSTEM"));
 
     const QString tcp = QStringLiteral("[10.9.8.7:8099");
     const QString database = QStringLiteral("[127.0.0.1:") + qmtest::TestDbPortText() + QStringLiteral(" Database Error:");
@@ -196,6 +208,9 @@ TEST_F(ThreadTCPReceiverTest, OutcomeOfEveryCourse)
         {"stall after half the file", {ok, stalled}, 2, false,
          tcp + QStringLiteral(" TCP Connection Error:Read timed out.]") + database + QStringLiteral("...")},
         {"not well-formed", {ok, broken}, 2, false, database + QStringLiteral("...")},
+        {"nested too deep", {ok, deep}, 2, false,
+         database + QStringLiteral("The document is nested deeper than 64 elements. (line 1, column ...")},
+        {"a record that cannot be read", {ok, unreadable}, 2, false, database + QStringLiteral("...")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.course);
@@ -220,6 +235,9 @@ TEST_F(ThreadTCPReceiverTest, OutcomeOfEveryCourse)
             EXPECT_EQ(count(QStringLiteral("ci_bios"), 1), 1);
         else
             EXPECT_EQ(inventoryRows(), before);
+        // Nothing is left beside the received file.
+        EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.part"), QStringLiteral("temp_*")}, QDir::Files),
+                  QStringList());
         // The pause follows a refresh that connected, also when its reply failed.
         const bool refreshConnected = c.script.first().connect == Scripted::Connect::Ok;
         EXPECT_EQ(pauses, refreshConnected ? QList<int>{150} : QList<int>{});
@@ -288,6 +306,86 @@ TEST_F(ThreadTCPReceiverTest, AFileThisScanDidNotReceiveIsNeverStored)
     EXPECT_EQ(read(folder + QStringLiteral("QuillMk_.xml")), stale);
 }
 
+TEST_F(ThreadTCPReceiverTest, ATransferThatFailsPartWayLeavesTheLastCompleteFileAndNothingElse)
+{
+    // The received file of the last complete transfer, whose inventory is stored already.
+    const QString backup = folder + QStringLiteral("QuillMk_pc.xml");
+    const QByteArray previous = agenttest::AllSectionsDocument(QStringLiteral("previous"));
+    {
+        QFile file(backup);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(previous);
+    }
+    Scripted stalled;
+    stalled.payload = agenttest::AllSectionsDocument().left(5000);
+    stalled.streamFailure = QStringLiteral("Read timed out.");
+    Scripted whole;
+    whole.payload = agenttest::AllSectionsDocument();
+    ASSERT_GT(whole.payload.size(), 8192);
+
+    const QString tcp = QStringLiteral("[10.9.8.7:8099 TCP Connection Error:");
+    const QString database = QStringLiteral("][127.0.0.1:") + qmtest::TestDbPortText() + QStringLiteral(" Database Error:");
+    const struct
+    {
+        const char *course;
+        Scripted file;
+        rlim_t diskRoom;   // 0: no limit
+        QString textStart;
+        QString textPart;
+    } cases[] = {
+        {"the agent stalls", stalled, 0, tcp + QStringLiteral("Read timed out.") + database, QString()},
+        {"the disk is full", whole, 4096, tcp + QStringLiteral("Cannot write file ") + folder,
+         QStringLiteral("QuillMk_pc.xml.part: File too large") + database},
+    };
+    const QStringList before = inventoryRows();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.course);
+        auto scan = scripted({Scripted(), c.file});
+        {
+            std::optional<qmtest::FileSizeLimit> limit;
+            if (c.diskRoom)
+                limit.emplace(c.diskRoom);
+            scan->Execute();
+        }
+        EXPECT_FALSE(scan->FSuccess);
+        EXPECT_TRUE(scan->FErrorText.startsWith(c.textStart)) << scan->FErrorText.toStdString();
+        EXPECT_TRUE(scan->FErrorText.contains(c.textPart)) << scan->FErrorText.toStdString();
+        // The last complete file stays, and it is not stored again as this scan's inventory.
+        EXPECT_EQ(read(backup), previous);
+        EXPECT_EQ(inventoryRows(), before);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("QuillMk_pc.xml")});
+    }
+}
+
+TEST_F(ThreadTCPReceiverTest, AnAgentThatTricklesIsCutOff)
+{
+    // The agent sends its reply and then one byte every 40 ms: each within the read time-out,
+    // far below the floor (here 4 KiB in any 400 ms).
+    QByteArray trickle = agenttest::AllSectionsDocument().left(100);
+    AgentScript script = AgentScript::Reply(MakeAgentReply("pc"));
+    for (const char byte : trickle)
+        script.sends.append({40, QByteArray(1, byte)});
+    FakeAgent agent;
+    agent.addScript(AgentScript::RefreshReply());
+    agent.addScript(script);
+    const QStringList before = inventoryRows();
+
+    auto scan = item(std::make_unique<AgentClient>(QStringLiteral("127.0.0.1"), agent.port(), 3000,
+                                                   ThroughputFloor(400, 4096)),
+                     QStringLiteral("127.0.0.1"), agent.port());
+    scan->Execute();
+    EXPECT_FALSE(scan->FSuccess);
+    const QString expected = QStringLiteral("[127.0.0.1:%1 TCP Connection Error:Read timed out.][127.0.0.1:%2 Database Error:")
+                                 .arg(agent.port())
+                                 .arg(qmtest::TestDbPortText());
+    EXPECT_TRUE(scan->FErrorText.startsWith(expected)) << scan->FErrorText.toStdString();
+    ASSERT_TRUE(agent.waitForConnections(2));
+    EXPECT_TRUE(agent.connections()[1].sendFailed);
+    EXPECT_LT(agent.connections()[1].bytesSent, 303 + 50);
+    EXPECT_EQ(inventoryRows(), before);
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+}
+
 TEST_F(ThreadTCPReceiverTest, EndToEndWithAnAgent)
 {
     db->exec(QStringLiteral("insert into zelvar_db.ci_bios (_computer_id,_Caption,_mostupdate) values (7,'old',0),(7,'current',1)"));
@@ -317,6 +415,8 @@ TEST_F(ThreadTCPReceiverTest, EndToEndWithAnAgent)
               QStringLiteral("AGENTPC|alice|2|123456789012"));
 
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("QuillMk_agentpc.xml")});
+    EXPECT_EQ(QFile::permissions(folder + QStringLiteral("QuillMk_agentpc.xml")),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup);
     const QByteArray kept = read(folder + QStringLiteral("QuillMk_agentpc.xml"));
     qsizetype dropped = 0;
     for (const char c : document)

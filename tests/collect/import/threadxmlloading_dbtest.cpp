@@ -9,6 +9,7 @@
 #include "collect/wmi/inventorysections.h"
 
 #include "collect/agent/inventoryfixture.h"
+#include "support/specialfiles.h"
 #include "support/testdb.h"
 
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <sys/stat.h>
 #include <thread>
 
 using namespace qm;
@@ -131,8 +133,11 @@ protected:
 
 TEST_F(ThreadXMLLoadingTest, AKnownAddressIsFoundTrimmedAndItsInventoryStored)
 {
-    // Blanks and line breaks around the address, control bytes between the elements.
+    // Blanks and line breaks around the address, control bytes between the elements; a file
+    // that others may read.
     write(Doc(ComputerElement(QStringLiteral(" \n\t10.0.0.7 \r\n")) + QStringLiteral("\x01\x1a") + Bios).toUtf8());
+    const QByteArray path = QFile::encodeName(folder + QLatin1String(FileName));
+    ASSERT_EQ(::chmod(path.constData(), 0604), 0);
     const auto import = run();
 
     EXPECT_TRUE(import->FSuccess) << import->FErrorText.toStdString();
@@ -151,6 +156,10 @@ TEST_F(ThreadXMLLoadingTest, AKnownAddressIsFoundTrimmedAndItsInventoryStored)
     EXPECT_FALSE(content.contains('\x1a'));
     EXPECT_TRUE(content.contains("\r\n"));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QLatin1String(FileName)});
+    // It was rewritten in place, keeping its mode.
+    struct stat cleanedStatus{};
+    ASSERT_EQ(::stat(path.constData(), &cleanedStatus), 0);
+    EXPECT_EQ(cleanedStatus.st_mode & 07777, mode_t(0604));
 }
 
 TEST_F(ThreadXMLLoadingTest, ANewAddressIsRegisteredWithItsNewId)
@@ -205,6 +214,13 @@ TEST_F(ThreadXMLLoadingTest, EveryFailureLeavesItsTextAndNoRow)
         {"copy not renamed", "<config/>", false, RenameFileFailure,
          QStringLiteral("[f.xml : Loading XML Error: ERR10003]"), {}},
         {"not XML", "this is not <xml", true, nullptr, QStringLiteral("[f.xml : Loading XML Error:"), {}},
+        {"nested too deep",
+         Doc(ComputerElement(QStringLiteral("10.0.0.7")) + QStringLiteral("<BIOS>%1x%2</BIOS>")
+                                                             .arg(QString(QStringLiteral("<v>")).repeated(100000),
+                                                                  QString(QStringLiteral("</v>")).repeated(100000)))
+             .toUtf8(),
+         false, nullptr,
+         QStringLiteral("[f.xml : Loading XML Error:The document is nested deeper than 64 elements. (line 1, column"), {}},
         {"no Computer element", Doc(Bios).toUtf8(), true, nullptr, cannotFind, {}},
         {"other case", Doc(QStringLiteral("<computer><IP_Address>10.0.0.7</IP_Address></computer>")).toUtf8(), true,
          nullptr, cannotFind, {}},
@@ -230,7 +246,7 @@ TEST_F(ThreadXMLLoadingTest, EveryFailureLeavesItsTextAndNoRow)
         }
         import->Execute();
         EXPECT_FALSE(import->FSuccess);
-        if (c.errorText.endsWith(QLatin1Char(':'))) {
+        if (c.errorText.endsWith(QLatin1Char(':')) || c.errorText.endsWith(QLatin1String("column"))) {
             EXPECT_TRUE(import->FErrorText.startsWith(c.errorText)) << import->FErrorText.toStdString();
             EXPECT_TRUE(import->FErrorText.endsWith(QLatin1String(")]"))) << import->FErrorText.toStdString();
             EXPECT_GT(import->FErrorText.size(), c.errorText.size() + 3);
@@ -244,6 +260,57 @@ TEST_F(ThreadXMLLoadingTest, EveryFailureLeavesItsTextAndNoRow)
     }
     // The missing file left no temporary copy.
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("temp_f.xml")));
+}
+
+TEST_F(ThreadXMLLoadingTest, OnlyARegularFileIsImportedAndNothingElseIsTouched)
+{
+    // A link to an inventory file elsewhere, a FIFO, a folder: each refused as a file that cannot
+    // be read, without waiting, without reading or writing anything, without the database.
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString target = outside.path() + QStringLiteral("/elsewhere.xml");
+    const QByteArray document = Doc(ComputerElement(QStringLiteral("10.0.0.7")) + QStringLiteral("\x01") + Bios).toUtf8();
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(document);
+    }
+    const QStringList before = otherRows() + bios(7);
+    for (const QString &name : qmtest::MakeSpecialEntries(folder, target)) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = folder + name;
+        const auto entry = qmtest::EntryIdentity(path);
+        auto import = item(DeadPort(), name);
+        qmtest::RunBesideFifo(path, [&import] { import->Execute(); });
+        EXPECT_FALSE(import->FSuccess);
+        EXPECT_EQ(import->FErrorText, QStringLiteral("[%1 : Loading XML Error: ERR10001]").arg(name));
+        EXPECT_EQ(import->FComputerId, 0);
+        EXPECT_EQ(import->FIP, QString());
+        EXPECT_EQ(qmtest::EntryIdentity(path), entry);
+        EXPECT_FALSE(QFile::exists(folder + QStringLiteral("temp_") + name));
+    }
+    EXPECT_EQ(QFile::symLinkTarget(folder + QStringLiteral("link.xml")), target);
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), document);
+    EXPECT_EQ(otherRows() + bios(7), before);
+}
+
+TEST_F(ThreadXMLLoadingTest, ARecordThatCannotBeReadStoresNothing)
+{
+    // The record that cannot be carried over comes after one that can: the store, begun, is
+    // rolled back, and the failure is the document's.
+    write(QStringLiteral("<?xml version=\"1.0\"?><!DOCTYPE config SYSTEM \"inventory.dtd\"><config>%1"
+                         "<BIOS no=\"1\"><Caption>readable</Caption></BIOS>"
+                         "<BIOS no=\"2\"><Caption>&a--b;</Caption></BIOS></config>")
+              .arg(ComputerElement(QStringLiteral("10.0.0.7")))
+              .toUtf8());
+    const auto import = run();
+    EXPECT_FALSE(import->FSuccess);
+    EXPECT_TRUE(import->FErrorText.startsWith(QLatin1String("[f.xml : Loading XML Error:"))) << import->FErrorText.toStdString();
+    EXPECT_TRUE(import->FErrorText.endsWith(QLatin1String(")]"))) << import->FErrorText.toStdString();
+    EXPECT_EQ(bios(7), (QStringList{QStringLiteral("older|0"), QStringLiteral("previous|1")}));
+    EXPECT_EQ(computerRow(7).substr(0, 22), "10.0.0.7|nobody|before");
 }
 
 TEST_F(ThreadXMLLoadingTest, DocumentValuesChangeNoOtherComputer)

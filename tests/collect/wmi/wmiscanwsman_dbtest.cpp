@@ -1,5 +1,6 @@
 // The remote scan end to end over WS-Management: the scan reads the 30 classes from a loopback
-// endpoint that answers like a Windows computer, and stores what it read.
+// endpoint that answers like a Windows computer, on one connection and one login, and stores
+// what it read.
 
 #include "collect/wmi/inventorysections.h"
 #include "collect/wmi/wmiscan.h"
@@ -10,9 +11,11 @@
 #include "support/testdb.h"
 #include "support/wsmanendpoint.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 #include <functional>
@@ -63,6 +66,7 @@ protected:
     void TearDown() override
     {
         endpoint.reset();
+        ntlmUsers.reset();
         SetWsManSettings(WsManSettings());
         DatabaseTest::TearDown();
     }
@@ -115,11 +119,43 @@ protected:
         return classes;
     }
 
+    // An endpoint over plain HTTP that wants a login (NTLM with the test's user, or Kerberos)
+    // and encrypted messages, in pages of one instance.
+    std::unique_ptr<WsManEndpoint> startSealed()
+    {
+        if (!ntlmUsers)
+            ntlmUsers = std::make_unique<qmtest::NtlmUserFile>(QStringLiteral("FINANCE"), QStringLiteral("scanner"), Password);
+        EXPECT_TRUE(ntlmUsers->isValid());
+        auto sealed = std::make_unique<WsManEndpoint>();
+        sealed->requireSealing();
+        sealed->setPageSize(1);
+        EXPECT_TRUE(sealed->start());
+        return sealed;
+    }
+
+    // The login that the Enumerate of a class came on.
+    static int loginOf(const WsManEndpoint &computer, const QString &className)
+    {
+        for (const WsManEndpoint::Request &request : computer.requests()) {
+            if (request.action == QLatin1String("Enumerate") && request.className == className)
+                return request.login;
+        }
+        return -1;
+    }
+
+    int currentRowCount(const QString &table)
+    {
+        return db->value(QStringLiteral("select count(*) from zelvar_db.%1 where _computer_id=7 and _mostupdate=1")
+                             .arg(table))
+            .toInt();
+    }
+
     // Checks a finished scan of computer 7 against the scan of the recorded computer.
     void expectStoredAsRecorded(const ThreadWMIReceiver &item);
 
     static inline qmtest::TestCertificates *certificates = nullptr;
     std::unique_ptr<WsManEndpoint> endpoint;
+    std::unique_ptr<qmtest::NtlmUserFile> ntlmUsers;
     QTemporaryDir backup;
     QString backupFolder;
 };
@@ -173,32 +209,35 @@ TEST_F(WmiScanWsManTest, AScanOverWsManStoresWhatTheRecordedScanStores)
     }
     EXPECT_EQ(classes.size(), 30);
     EXPECT_GT(pulls, 10);
+    // All of it on one TLS connection.
+    EXPECT_EQ(endpoint->connections(), 1);
 }
 
 TEST_F(WmiScanWsManTest, AScanOverPlainHttpWithNtlmEncryptionStoresWhatTheRecordedScanStores)
 {
-    qmtest::NtlmUserFile users(QStringLiteral("FINANCE"), QStringLiteral("scanner"), Password);
-    ASSERT_TRUE(users.isValid());
-    WsManEndpoint sealed;
-    sealed.requireSealing();
-    sealed.setPageSize(1);
-    ASSERT_TRUE(sealed.start());
-    auto item = scan(sealed.url());
+    auto sealed = startSealed();
+    auto item = scan(sealed->url());
     expectStoredAsRecorded(*item);
-    EXPECT_EQ(sealedEnumerations(sealed, QStringLiteral("NTLM")), 30);
+    EXPECT_EQ(sealedEnumerations(*sealed, QStringLiteral("NTLM")), 30);
+    // One login for the 30 classes, on one connection.
+    EXPECT_EQ(sealed->logins().started, 1);
+    EXPECT_EQ(sealed->logins().completed, 1);
+    EXPECT_EQ(sealed->connections(), 1);
 }
 
 TEST_F(WmiScanWsManTest, AScanOverPlainHttpWithKerberosEncryptionStoresWhatTheRecordedScanStores)
 {
     qmtest::TestKdc kdc(QStringLiteral("scanner"), Password);
     ASSERT_TRUE(kdc.isValid()) << kdc.error().toStdString();
-    WsManEndpoint sealed;
-    sealed.requireSealing();
-    sealed.setPageSize(1);
-    ASSERT_TRUE(sealed.start());
-    auto item = scan(sealed.url(), Password, kdc.principal());
+    auto sealed = startSealed();
+    auto item = scan(sealed->url(), Password, kdc.principal());
     expectStoredAsRecorded(*item);
-    EXPECT_EQ(sealedEnumerations(sealed, QStringLiteral("Kerberos")), 30);
+    EXPECT_EQ(sealedEnumerations(*sealed, QStringLiteral("Kerberos")), 30);
+    // One login with one ticket for the user (from the stored password) and one for the computer.
+    EXPECT_EQ(sealed->logins().started, 1);
+    EXPECT_EQ(sealed->logins().completed, 1);
+    EXPECT_EQ(kdc.ticketsIssued("AS_REQ"), 1);
+    EXPECT_EQ(kdc.ticketsIssued("TGS_REQ"), 1);
 }
 
 TEST_F(WmiScanWsManTest, AFirstClassThatCannotBeReadFailsTheScanWithItsReasonAndWritesNothing)
@@ -212,11 +251,7 @@ TEST_F(WmiScanWsManTest, AFirstClassThatCannotBeReadFailsTheScanWithItsReasonAnd
     qmtest::FullBacklogListener full;
     ASSERT_TRUE(full.isValid());
     const QString os = QStringLiteral("Win32_OperatingSystem");
-    qmtest::NtlmUserFile users(QStringLiteral("FINANCE"), QStringLiteral("scanner"), Password);
-    ASSERT_TRUE(users.isValid());
-    WsManEndpoint sealed;
-    sealed.requireSealing();
-    ASSERT_TRUE(sealed.start());
+    auto sealed = startSealed();
 
     const struct
     {
@@ -243,12 +278,12 @@ TEST_F(WmiScanWsManTest, AFirstClassThatCannotBeReadFailsTheScanWithItsReasonAnd
              return endpoint->url();
          },
          Password, "transfer closed"},
-        {"wrong password over encrypted HTTP", [&] { return sealed.url(); }, QStringLiteral("wrong-password"),
+        {"wrong password over encrypted HTTP", [&] { return sealed->url(); }, QStringLiteral("wrong-password"),
          "HTTP status 401: the user name or password was not accepted"},
         {"broken seal",
          [&] {
-             sealed.setMisbehaviour(os, Misbehaviour::BrokenSeal);
-             return sealed.url();
+             sealed->setMisbehaviour(os, Misbehaviour::BrokenSeal);
+             return sealed->url();
          },
          Password, "the reply could not be decrypted"},
         {"oversized reply",
@@ -277,7 +312,9 @@ TEST_F(WmiScanWsManTest, ALaterClassThatCannotBeReadCountsAsFailedAndTheScanGoes
     endpoint->setMisbehaviour(QStringLiteral("Win32_BIOS"), Misbehaviour::SoapFault);
     endpoint->setMisbehaviour(QStringLiteral("Win32_Bus"), Misbehaviour::CutReply);
     endpoint->setMisbehaviour(QStringLiteral("Win32_Printer"), Misbehaviour::Oversized);
-    endpoint->setMisbehaviour(QStringLiteral("Win32_Keyboard"), Misbehaviour::Unauthorized);
+    // A refused login ends the reading of this class and the later ones: the last class with
+    // instances is the one refused, so that the failures above are all seen.
+    endpoint->setMisbehaviour(QStringLiteral("Win32_SerialPort"), Misbehaviour::Unauthorized);
     // Processes: the first page arrives, the second fails; the one process read still counts.
     endpoint->setMisbehaviour(QStringLiteral("Win32_Process"), Misbehaviour::SoapFault, true);
 
@@ -292,7 +329,7 @@ TEST_F(WmiScanWsManTest, ALaterClassThatCannotBeReadCountsAsFailedAndTheScanGoes
     EXPECT_EQ(current("ci_bios"), 0);
     EXPECT_EQ(current("ci_bus"), 0);
     EXPECT_EQ(current("ci_printer"), 0);
-    EXPECT_EQ(current("ci_keyboard"), 0);
+    EXPECT_EQ(current("ci_serialport"), 0);
     EXPECT_EQ(current("ci_process"), 1);
     EXPECT_EQ(db->value(QStringLiteral("select _Caption from zelvar_db.ci_process where _computer_id=7")), QString());
     EXPECT_EQ(current("ci_operatingsystem"), 1);
@@ -301,4 +338,168 @@ TEST_F(WmiScanWsManTest, ALaterClassThatCannotBeReadCountsAsFailedAndTheScanGoes
     EXPECT_TRUE(document.contains("<Running_Services no=\"1\"/>")) << document.left(400).toStdString();
     EXPECT_FALSE(document.contains("<Running_Services no=\"2\""));
     EXPECT_FALSE(document.contains("<BIOS "));
+}
+
+TEST_F(WmiScanWsManTest, AWrongPasswordMakesOneFailedLoginAndNoFurtherRequest)
+{
+    auto sealed = startSealed();
+    auto item = scan(sealed->url(), QStringLiteral("wrong-password"));
+    EXPECT_EQ(item->FErrorText, QStringLiteral("[10.1.2.3 WMI Connection Error:cannot connect to this PC]"));
+    EXPECT_TRUE(item->FConnectionDetail.contains(QLatin1String("HTTP status 401"))) << item->FConnectionDetail.toStdString();
+    EXPECT_EQ(sealed->logins().started, 1);
+    EXPECT_EQ(sealed->logins().refused, 1);
+    EXPECT_EQ(sealed->requests().size(), 2);   // the two legs of the one login
+    EXPECT_EQ(sealed->actions(), QStringList());
+
+    // Over TLS with Basic: the first class alone is asked for, with the password once.
+    item = scan(endpoint->url(), QStringLiteral("wrong-password"));
+    EXPECT_EQ(item->FErrorText, QStringLiteral("[10.1.2.3 WMI Connection Error:cannot connect to this PC]"));
+    int withPassword = 0;
+    for (const WsManEndpoint::Request &request : endpoint->requests()) {
+        EXPECT_EQ(request.className, QStringLiteral("Win32_OperatingSystem"));
+        withPassword += request.authorization.startsWith("Basic ");
+    }
+    EXPECT_EQ(withPassword, 1);
+}
+
+TEST_F(WmiScanWsManTest, AConnectionTheComputerClosesBetweenTwoClassesIsLoggedInAgainAndTheScanCompletes)
+{
+    qmtest::TestKdc kdc(QStringLiteral("kscanner"), Password);
+    ASSERT_TRUE(kdc.isValid()) << kdc.error().toStdString();
+    const QString bios = QStringLiteral("Win32_BIOS");
+    for (const bool kerberos : {false, true}) {
+        auto sealed = startSealed();
+        sealed->setMisbehaviour(bios, Misbehaviour::CloseAfterReply);
+        auto item = kerberos ? scan(sealed->url(), Password, kdc.principal()) : scan(sealed->url());
+        expectStoredAsRecorded(*item);
+        EXPECT_EQ(sealed->logins().completed, 2) << kerberos;
+        EXPECT_EQ(sealed->connections(), 2) << kerberos;
+        EXPECT_EQ(loginOf(*sealed, QStringLiteral("Win32_Processor")), 2) << kerberos;
+    }
+    // The second login used the tickets of the first.
+    EXPECT_EQ(kdc.ticketsIssued("AS_REQ"), 1);
+    EXPECT_EQ(kdc.ticketsIssued("TGS_REQ"), 1);
+
+    // Over TLS: one more connection, and the scan goes on.
+    endpoint->setMisbehaviour(bios, Misbehaviour::CloseAfterReply);
+    auto item = scan(endpoint->url());
+    expectStoredAsRecorded(*item);
+    EXPECT_EQ(endpoint->connections(), 2);
+}
+
+TEST_F(WmiScanWsManTest, ASoapFaultLeavesTheNextClassOnTheSameLogin)
+{
+    auto sealed = startSealed();
+    sealed->setMisbehaviour(QStringLiteral("Win32_BIOS"), Misbehaviour::SoapFault);
+    auto item = scan(sealed->url());
+    ASSERT_TRUE(item->FSuccess) << item->FErrorText.toStdString();
+    EXPECT_EQ(currentRowCount(QStringLiteral("ci_bios")), 0);
+    EXPECT_EQ(currentRowCount(QStringLiteral("ci_processor")), 2);
+    EXPECT_EQ(sealed->logins().completed, 1);
+    EXPECT_EQ(sealed->connections(), 1);
+    EXPECT_EQ(loginOf(*sealed, QStringLiteral("Win32_BIOS")), 1);
+    EXPECT_EQ(loginOf(*sealed, QStringLiteral("Win32_Processor")), 1);
+}
+
+TEST_F(WmiScanWsManTest, ALoginRefusedOnALaterClassEndsTheReadingWithoutFurtherRequests)
+{
+    // The computer closes the connection after the BIOS, and then refuses the user (a password
+    // changed during the scan): the classes before stay, the rest contribute nothing.
+    auto sealed = startSealed();
+    sealed->setMisbehaviour(QStringLiteral("Win32_BIOS"), Misbehaviour::CloseAfterReply);
+    sealed->refuseLoginsAfter(1);
+    auto item = scan(sealed->url());
+    ASSERT_TRUE(item->FSuccess) << item->FErrorText.toStdString();
+    EXPECT_EQ(item->FConnectionDetail, QString());
+    EXPECT_EQ(currentRowCount(QStringLiteral("ci_operatingsystem")), 1);
+    EXPECT_EQ(currentRowCount(QStringLiteral("ci_process")), 3);
+    EXPECT_EQ(currentRowCount(QStringLiteral("ci_bios")), 1);
+    for (const char *table : {"ci_processor", "ci_physicalmemory", "ci_diskdrive", "ci_serialport"})
+        EXPECT_EQ(currentRowCount(QLatin1String(table)), 0) << table;
+    EXPECT_EQ(sealed->actions(), (QStringList{"Enumerate Win32_OperatingSystem", "Enumerate Win32_Process",
+                                            "Pull Win32_Process", "Pull Win32_Process", "Enumerate Win32_BIOS"}));
+    EXPECT_EQ(sealed->logins().started, 2);
+    EXPECT_EQ(sealed->logins().refused, 1);
+    // The refused login is the last thing the computer heard.
+    const QList<WsManEndpoint::Request> requests = sealed->requests();
+    ASSERT_FALSE(requests.isEmpty());
+    EXPECT_TRUE(requests.last().authorization.startsWith("Negotiate ")) << requests.last().authorization.toStdString();
+    EXPECT_FALSE(Bytes(backupFile()).contains("<CPU "));
+}
+
+TEST_F(WmiScanWsManTest, AClassOverItsBytesCountsAsFailedAndAFirstOneFailsTheScan)
+{
+    WsManSettings settings = qmtest::LoopbackWsManSettings(*certificates);
+    settings.maxReplyBytes = 1024 * 1024;
+    settings.maxClassBytes = 512 * 1024;
+    SetWsManSettings(settings);
+    // Twelve processes of 240,000 bytes each, one per page: the third page passes the cap.
+    const QString process = QStringLiteral("Win32_Process");
+    endpoint->setInstances(process, qmtest::LargeInstances(process, 12, 120000));
+    auto item = scan(endpoint->url());
+    ASSERT_TRUE(item->FSuccess) << item->FErrorText.toStdString();
+    EXPECT_EQ(currentRowCount(QStringLiteral("ci_process")), 2);
+    EXPECT_EQ(db->rows(QStringLiteral("select _Caption from zelvar_db.ci_process where _computer_id=7")),
+              (QStringList{QString(), QString()}));
+    EXPECT_EQ(currentRowCount(QStringLiteral("ci_bios")), 1);
+    const QByteArray document = Bytes(backupFile());
+    EXPECT_TRUE(document.contains("<Running_Services no=\"2\"/>"));
+    EXPECT_FALSE(document.contains("<Running_Services no=\"3\""));
+    EXPECT_TRUE(endpoint->actions().contains(QStringLiteral("Release Win32_Process")));
+    EXPECT_EQ(endpoint->actions().count(QStringLiteral("Pull Win32_Process")), 2);
+    EXPECT_EQ(endpoint->openEnumerations(), 0);
+
+    // The first class over its cap: the computer cannot be read, and the reason says why.
+    ASSERT_TRUE(QFile::remove(backupFile()));
+    const QStringList before = snapshot();
+    const QString os = QStringLiteral("Win32_OperatingSystem");
+    endpoint->setInstances(os, qmtest::LargeInstances(os, 1, 300000));
+    item = scan(endpoint->url());
+    EXPECT_EQ(item->FErrorText, QStringLiteral("[10.1.2.3 WMI Connection Error:cannot connect to this PC]"));
+    EXPECT_TRUE(item->FConnectionDetail.endsWith(QLatin1String(": the class's instances take more than 524288 bytes]")))
+        << item->FConnectionDetail.toStdString();
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_FALSE(QFile::exists(backupFile()));
+}
+
+TEST_F(WmiScanWsManTest, AStopRequestEndsTheScanWithoutWritingAnything)
+{
+    // The computer stalls; nothing but the stop request could end the wait soon.
+    WsManSettings settings = qmtest::LoopbackWsManSettings(*certificates);
+    settings.replyTimeoutMs = 600000;
+    SetWsManSettings(settings);
+    db->exec(QStringLiteral("insert into zelvar_db.ci_bios (_computer_id,_Caption,_mostupdate) values (7,'current',1)"));
+    const struct
+    {
+        const char *name;
+        const char *className;
+        bool onPullOnly;
+        const char *stalled;   // the request under way when the stop comes
+    } cases[] = {
+        {"first class", "Win32_OperatingSystem", false, "Enumerate Win32_OperatingSystem"},
+        {"a Pull page", "Win32_Process", true, "Pull Win32_Process"},
+    };
+    for (const auto &c : cases) {
+        WsManEndpoint computer;
+        computer.setPageSize(1);
+        computer.requireBasic(User, Password);
+        computer.setMisbehaviour(QLatin1String(c.className), Misbehaviour::Silent, c.onPullOnly);
+        ASSERT_TRUE(computer.start(certificates->certificateFile(), certificates->keyFile()));
+        const QStringList before = snapshot();
+        auto item = makeItem(ScannedId, QStringLiteral("10.1.2.3"), computer.url());
+        std::unique_ptr<QThread> thread(QThread::create([&] { item->Execute(); }));
+        thread->start();
+        for (int i = 0; i < 500 && !computer.actions().contains(QLatin1String(c.stalled)); ++i)
+            QThread::msleep(20);
+        ASSERT_TRUE(computer.actions().contains(QLatin1String(c.stalled))) << c.name;
+        thread->requestInterruption();
+        ASSERT_TRUE(thread->wait(QDeadlineTimer(60000))) << c.name;
+
+        EXPECT_FALSE(item->FSuccess) << c.name;
+        EXPECT_EQ(item->FErrorText, QStringLiteral("[10.1.2.3 WMI Connection Error:The scan was stopped.]")) << c.name;
+        EXPECT_EQ(item->FConnectionDetail, QString()) << c.name;
+        EXPECT_EQ(computer.actions().last(), QLatin1String(c.stalled)) << c.name;
+        EXPECT_EQ(snapshot(), before) << c.name;
+        EXPECT_FALSE(QFile::exists(backupFile())) << c.name;
+    }
 }

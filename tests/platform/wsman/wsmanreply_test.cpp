@@ -88,3 +88,43 @@ TEST(WsManReply, WhatIsNoEnumerationReplyIsAnError)
         EXPECT_TRUE(error.startsWith(QLatin1String(c.error))) << error.toStdString();
     }
 }
+
+TEST(WsManReply, InstancesThatTakeMoreBytesThanTheirLimitEndTheReading)
+{
+    const auto page = [](const QByteArray &items) {
+        return "<s:Envelope xmlns:s=\"http://www.w3.org/2003/05/soap-envelope\" "
+               "xmlns:n=\"http://schemas.xmlsoap.org/ws/2004/09/enumeration\"><s:Body><n:PullResponse><n:Items>"
+               + items + "</n:Items><n:EndOfSequence/></n:PullResponse></s:Body></s:Envelope>";
+    };
+    // One large value; and many small ones, each instance with a property of its own, whose
+    // table (instances times properties) grows with the square of their number.
+    const QByteArray large = "<i><Caption>" + QByteArray(10000, 'x') + "</Caption></i>";
+    QByteArray sparse;
+    for (int i = 0; i < 200; ++i)
+        sparse += "<i><P" + QByteArray::number(i) + ">1</P" + QByteArray::number(i) + "></i>";
+    const struct
+    {
+        const char *name;
+        QByteArray body;
+        qint64 limit;
+        bool read;
+    } cases[] = {
+        {"large value within its limit", page(large), 21000, true},
+        {"large value over its limit", page(large), 20000, false},
+        {"sparse table within its limit", page(sparse), 2000000, true},
+        {"sparse table over its limit", page(sparse), 500000, false},
+    };
+    for (const auto &c : cases) {
+        WsManInstances instances;
+        instances.setByteLimit(c.limit);
+        WsManReply reply;
+        QString error;
+        EXPECT_EQ(ParseWsManReply(c.body, instances, reply, error), c.read) << c.name;
+        EXPECT_EQ(instances.overLimit(), !c.read) << c.name;
+        if (!c.read)
+            EXPECT_EQ(error, QStringLiteral("the instances take more than %1 bytes").arg(c.limit)) << c.name;
+        // Dropping what was read frees the count with it.
+        instances.truncate(0);
+        EXPECT_FALSE(instances.overLimit()) << c.name;
+    }
+}

@@ -6,6 +6,7 @@
 #include "core/store/computerfields.h"
 #include "support/testdb.h"
 #include "ui/dialogs/dialogtestsupport.h"
+#include "ui/main/helptestsupport.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -417,4 +418,9 @@ TEST_F(FindAddDialogTest, ClosingStopsTheScanAndLeavesTheMainMenusAlone)
     dialog->show();
     EXPECT_EQ(dialog->TntListViewListOfPC->topLevelItemCount(), 0);
     EXPECT_TRUE(dialog->TntButtonSearch->isEnabled());
+}
+
+TEST_F(FindAddDialogTest, HelpShowsTheFindAndAddTopicOrTheHelpWithoutATopic)
+{
+    ExpectHelpButtonShowsTopic(Child<QPushButton>(dialog.get(), "TntButtonHelp"), HelpTopicFindAddPC);
 }

@@ -5,11 +5,14 @@
 #include "core/store/schedulestore.h"
 #include "support/testdb.h"
 #include "ui/dialogs/formscheduling.h"
+#include "ui/main/desktopseams.h"
 #include "dialogtestsupport.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 
 #include <memory>
@@ -107,6 +110,28 @@ TEST_F(FormSchedulingTest, ShowsTheGridWithItsCaptions)
     EXPECT_EQ(button("TntButtonOK")->text(), QStringLiteral("Apply"));
     EXPECT_EQ(button("TntButtonCancel")->text(), QStringLiteral("Cancel"));
     EXPECT_EQ(form->findChildren<QCheckBox *>().size(), 24 + 168);
+}
+
+TEST_F(FormSchedulingTest, TheDialogStaysWithinTheScreenAndItsHoursScrollOnALowOne)
+{
+    struct Case
+    {
+        QSize screen;
+        bool scrolls;
+    };
+    for (const Case &c : {Case{{1024, 768}, false}, Case{{800, 600}, true}}) {
+        SetScreenSizeSource([&c] { return c.screen; });
+        form = std::make_unique<TFormScheduling>();
+        form->show();
+        EXPECT_LE(form->height(), c.screen.height() - 40) << c.screen.height();
+        auto *hours = child<QScrollArea>(QStringLiteral("ScrollBoxFacility"));
+        EXPECT_EQ(hours->verticalScrollBar()->maximum() > 0, c.scrolls) << c.screen.height();
+        // Every hour can be reached and the buttons are in view.
+        hours->ensureWidgetVisible(hourBox(23));
+        EXPECT_GT(hourBox(23)->visibleRegion().boundingRect().height(), 0);
+        EXPECT_TRUE(button("TntButtonOK")->isVisible());
+    }
+    SetScreenSizeSource({});
 }
 
 TEST_F(FormSchedulingTest, ANewDatabaseLoadsHourZeroOnEveryDay)

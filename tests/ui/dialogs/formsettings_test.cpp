@@ -322,3 +322,21 @@ TEST_F(FormSettingsTest, AnUnwritableSettingsFileIsReportedAndTheValuesKept)
 }
 
 } // namespace
+
+TEST_F(FormSettingsTest, WithoutATrayRunAsWindowTrayIsOffAndKeptAsRead)
+{
+    for (const bool tray : {false, true}) {
+        SetSystemTraySource([tray] { return tray; });
+        form = std::make_unique<TFormSettings>();
+        form->show();
+        auto *box = child<QCheckBox>("TntCheckBoxRunAsService");
+        EXPECT_EQ(box->isEnabled(), tray);
+        EXPECT_EQ(box->toolTip(), tray ? QString() : QString::fromLatin1(NoSystemTrayHint));
+        EXPECT_TRUE(box->isChecked());
+        // Applying the other settings stores it as it was read.
+        RunAsService = false;
+        apply();
+        EXPECT_TRUE(RunAsService);
+    }
+    SetSystemTraySource({});
+}

@@ -6,6 +6,7 @@
 #include "core/store/computerfields.h"
 #include "support/testdb.h"
 #include "ui/dialogs/dialogtestsupport.h"
+#include "ui/main/helptestsupport.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -198,4 +199,9 @@ TEST_F(UpdateDialogTest, DefaultPutsTheWmiSettingsAndKeepsTheComputerName)
     WMINamespace = oldNamespace;
     WMIUsername = oldUser;
     WMIPassword = oldPassword;
+}
+
+TEST_F(UpdateDialogTest, HelpShowsTheUpdateTopicOrTheHelpWithoutATopic)
+{
+    ExpectHelpButtonShowsTopic(Child<QPushButton>(dialog.get(), "TntButtonHelp"), HelpTopicUpdatePCInformation);
 }

@@ -20,21 +20,25 @@
 #include "ui/main/formabout.h"
 #include "ui/views/placeholderview.h"
 #include "ui/main/traymenu.h"
+#include "ui/main/helptestsupport.h"
 #include "ui/main/uitestsupport.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QScrollBar>
 #include <QTreeWidget>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMovie>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
 #include <QPointer>
 #include <QProgressBar>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -198,6 +202,7 @@ TEST_F(FormMenuTest, WithATrayItsMenuHidesShowsAndCloses)
     {
         TFormMenu form;
         ASSERT_NE(Find<QSystemTrayIcon>(form, "TrayIcon"), nullptr);
+        EXPECT_TRUE(Find<QAction>(form, "TrayHide")->isEnabled());
         EXPECT_EQ(Find<QSystemTrayIcon>(form, "TrayIcon")->contextMenu(), Find<TTrayMenu>(form, "TntPopupMenuWin"));
         EXPECT_EQ(Find<QSystemTrayIcon>(form, "TrayIcon")->toolTip(), QStringLiteral("Quillmark Server"));
         QStringList texts;
@@ -235,6 +240,10 @@ TEST_F(FormMenuTest, WithoutATrayTheWindowIsNeverHidden)
 {
     TFormMenu form;
     EXPECT_EQ(form.findChild<QSystemTrayIcon *>(QStringLiteral("TrayIcon")), nullptr);
+    // "Hide" is off and says why.
+    EXPECT_FALSE(Find<QAction>(form, "TrayHide")->isEnabled());
+    EXPECT_EQ(Find<QAction>(form, "TrayHide")->toolTip(), QString::fromLatin1(NoSystemTrayHint));
+    EXPECT_TRUE(Find<TTrayMenu>(form, "TntPopupMenuWin")->toolTipsVisible());
     form.show();
     Find<QAction>(form, "TrayHide")->trigger();
     EXPECT_TRUE(form.isVisible());
@@ -296,28 +305,31 @@ TEST_F(FormMenuTest, FunctionBarTogglesThePanelAndTheSetting)
     EXPECT_TRUE(ShowFunctionBar);
 }
 
-TEST_F(FormMenuTest, HelpAndWebActionsOpenTheirAddresses)
+TEST_F(FormMenuTest, HelpOpensInTheProgramsWindowAndWebPagesInTheDesktopsBrowser)
 {
     TFormMenu form;
     EnableMainMenu(true);
     HelpFilePath.clear();
     Find<QAction>(form, "ActionBrenthawHelp")->trigger();   // no help file: nothing opens
+    EXPECT_EQ(HelpWindow(), nullptr);
     EXPECT_TRUE(openedUrls.isEmpty());
 
-    HelpFilePath = folder.sub(QStringLiteral("help/index.html"));
+    qmtest::TempHelpFolder help;
     Find<QAction>(form, "ActionBrenthawHelp")->trigger();
+    EXPECT_EQ(qmtest::ShownHelpPage(), help.path(QStringLiteral("index.html")));
+    HelpWindow()->hide();
+    Find<QAction>(form, "TrayHelp")->trigger();
+    EXPECT_EQ(qmtest::ShownHelpPage(), help.path(QStringLiteral("index.html")));
+
+    // F11, F10 and the download page go to the desktop's browser.
     Find<QAction>(form, "ActionZelvarHomePage")->trigger();
     Find<QAction>(form, "ActionQAPage")->trigger();
     Find<QAction>(form, "ActionVersionUpgrade")->trigger();
-    Find<QAction>(form, "TrayHelp")->trigger();
-    HelpFilePath.clear();
-    ASSERT_EQ(openedUrls.size(), 5);
-    EXPECT_EQ(openedUrls[0], QUrl::fromLocalFile(folder.sub(QStringLiteral("help/index.html"))));
-    EXPECT_EQ(openedUrls[1].toString(), QStringLiteral("http://www.quillmark.invalid"));
-    EXPECT_EQ(openedUrls[2].toString(), QStringLiteral("http://www.quillmark.invalid/faq/index.php"));
-    EXPECT_EQ(openedUrls[3].toString(), QStringLiteral("http://www.quillmark.invalid/download.php#quillmark_server"));
-    EXPECT_EQ(openedUrls[3].fragment(), QStringLiteral("quillmark_server"));
-    EXPECT_EQ(openedUrls[4], openedUrls[0]);
+    ASSERT_EQ(openedUrls.size(), 3);
+    EXPECT_EQ(openedUrls[0].toString(), QStringLiteral("http://www.quillmark.invalid"));
+    EXPECT_EQ(openedUrls[1].toString(), QStringLiteral("http://www.quillmark.invalid/faq/index.php"));
+    EXPECT_EQ(openedUrls[2].toString(), QStringLiteral("http://www.quillmark.invalid/download.php#quillmark_server"));
+    EXPECT_EQ(openedUrls[2].fragment(), QStringLiteral("quillmark_server"));
 }
 
 TEST_F(FormMenuTest, ImportQueuesTheChosenFile)
@@ -536,6 +548,14 @@ TEST_F(FormMenuTest, AboutIsCreatedOnceAndGivesTheMenusBackWhenClosed)
     QPointer<TFormAbout> about = form.FormAbout;
     ASSERT_FALSE(about.isNull());
     EXPECT_TRUE(about->isVisible());
+    // Name, version, what the program does, and the libraries it runs on.
+    EXPECT_EQ(Find<QLabel>(*about, "LabelTitle")->text(), QStringLiteral("Quillmark Server"));
+    EXPECT_EQ(Find<QLabel>(*about, "LabelVersion")->text(), QStringLiteral("Version 3.0.0"));
+    EXPECT_FALSE(Find<QLabel>(*about, "LabelDescription")->text().isEmpty());
+    EXPECT_EQ(Find<QLabel>(*about, "LabelQtVersion")->text(), QString::fromLatin1(qVersion()));
+    EXPECT_TRUE(Find<QLabel>(*about, "LabelDatabaseClient")->text().startsWith(QStringLiteral("MariaDB Connector/C 3.")))
+        << Find<QLabel>(*about, "LabelDatabaseClient")->text().toStdString();
+    EXPECT_FALSE(Find<QLabel>(*about, "ImageMark")->pixmap().isNull());
     about->accept();
     EXPECT_FALSE(about->isVisible());
     EXPECT_TRUE(Find<QMenuBar>(form, "ActionMainMenuBar")->isEnabled());
@@ -727,4 +747,122 @@ TEST_F(FormMenuTest, TreeCaptionsAndToolButtonCaptionsAreNeverCut)
         EXPECT_GE(button->width(), 73) << name;
         EXPECT_EQ(button->height(), 52) << name;
     }
+}
+
+TEST_F(FormMenuTest, ResolutionEntriesGiveTheWindowExactlyTheirSize)
+{
+    SetInventoryViewFactory({});   // the real views: none of their parts may hold the window wider
+    TFormMenu form;
+    EnableMainMenu(true);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    for (const auto &[name, size] : {std::pair{"Action800X600", QSize(800, 600)}, std::pair{"Action1024X768", QSize(1024, 768)},
+                                     std::pair{"Action800X600", QSize(800, 600)}}) {
+        Find<QAction>(form, name)->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(form.size(), size) << name;
+        // The tree's panel keeps its width.
+        EXPECT_EQ(Find<QWidget>(form, "PanelTree")->width(), 200) << name;
+    }
+}
+
+TEST_F(FormMenuTest, EveryNodeShowsItsWholeCaptionAsItsToolTip)
+{
+    std::unique_ptr<QTreeWidgetItem> group(NewTreeNode(TreeNodeKind::Group, QStringLiteral("Accounting and finance")));
+    EXPECT_EQ(group->toolTip(0), QStringLiteral("Accounting and finance"));
+    std::unique_ptr<QTreeWidgetItem> computer(NewComputerNode(QStringLiteral("127.0.0.1"), QStringLiteral("Success")));
+    EXPECT_EQ(computer->toolTip(0), computer->text(0));
+    SetComputerNodeState(computer.get(), QStringLiteral("127.0.0.1"), QStringLiteral("Processing"));
+    EXPECT_EQ(computer->toolTip(0), ComputerNodeCaption(QStringLiteral("127.0.0.1"), QStringLiteral("Processing")));
+}
+
+TEST_F(FormMenuTest, FunctionBarAndMenusShowTheSameImagesAlike)
+{
+    TFormMenu form;
+    form.show();
+    const struct { const char *button; const char *action; } pairs[] = {
+        {"ToolButtonScheduling", "ActionScheduling"}, {"ToolButtonRetrievePC", "ActionRetrievePCInfo"},
+        {"ToolButtonRefresh", "ActionRefresh"},       {"ToolButtonFindAddPC", "ActionFindAddPC"},
+        {"ToolButtonReporting", "ActionReports"},     {"ToolButtonGeneral", "ActionGeneralOptions"},
+    };
+    const int top = Find<QToolButton>(form, "ToolButtonScheduling")->y();
+    for (const auto &pair : pairs) {
+        auto *button = Find<QToolButton>(form, pair.button);
+        auto *action = Find<QAction>(form, pair.action);
+        EXPECT_EQ(button->iconSize(), QSize(32, 32)) << pair.button;
+        // Drawn at the size shown, so that every image fills its place alike.
+        EXPECT_EQ(button->icon().actualSize(QSize(32, 32)), QSize(32, 32)) << pair.button;
+        EXPECT_EQ(button->y(), top) << pair.button;
+        EXPECT_EQ(button->height(), 52) << pair.button;
+        // The menu entry shows the button's image.
+        EXPECT_EQ(action->icon().cacheKey(), button->icon().cacheKey()) << pair.action;
+    }
+    // The banner stands between the function bar and the information area.
+    auto *banner = Find<QWidget>(form, "ImageBanner");
+    EXPECT_GE(banner->y(), Find<QWidget>(form, "TntPanel")->geometry().bottom());
+    EXPECT_LE(banner->geometry().bottom(), Find<QWidget>(form, "SplitterInformation")->y());
+    EXPECT_GT(banner->width(), 0);
+}
+
+TEST_F(FormMenuTest, TheAnimationPlaysOnceUpToFrame30AndAFailingFileIsIgnored)
+{
+    const QString file = AppPath + QStringLiteral("/bin/zelVar.avi");
+    ASSERT_TRUE(QFile::exists(file));
+    TFormMenu form;
+    auto *animate = Find<QLabel>(form, "Animate");
+    EXPECT_EQ(animate->width(), 100);
+    // Shows the window and waits for the animation to end (the window's activation may start
+    // it anew); the frame it ends on.
+    const auto playsTo = [&](int frameCount) {
+        form.hide();
+        form.show();
+        EXPECT_TRUE(QTest::qWaitFor([animate] { return animate->movie() && animate->movie()->state() == QMovie::NotRunning; },
+                                    20000));
+        if (!animate->movie())
+            return -1;
+        EXPECT_EQ(animate->movie()->frameCount(), frameCount);
+        return animate->movie()->currentFrameNumber();
+    };
+    EXPECT_EQ(playsTo(31), 30);
+
+    // A longer animation stops at frame 30 all the same: the frames of the file twice over.
+    QFile gif(file);
+    ASSERT_TRUE(gif.open(QIODevice::ReadOnly));
+    const QByteArray data = gif.readAll();
+    gif.close();
+    const qsizetype framesStart = 13 + 3 * 256;   // after the header and the colour table
+    ASSERT_EQ(data.mid(framesStart, 3), QByteArray("\x21\xF9\x04"));
+    const QByteArray frames = data.mid(framesStart, data.size() - 1 - framesStart);
+    qmtest::WriteTextFile(file, QString());
+    ASSERT_TRUE(gif.open(QIODevice::WriteOnly));
+    gif.write(data.left(framesStart) + frames + frames + ";");
+    gif.close();
+    EXPECT_EQ(playsTo(62), 30);
+
+    // A file that is no animation, or none at all, changes nothing and shows nothing.
+    QMovie *shown = animate->movie();
+    qmtest::WriteTextFile(file, QStringLiteral("not a movie"));
+    form.hide();
+    form.show();
+    EXPECT_EQ(animate->movie(), shown);
+    QFile::remove(file);
+    form.hide();
+    form.show();
+    EXPECT_EQ(animate->movie(), shown);
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+}
+
+TEST_F(FormMenuTest, AStoredWindowSizeIsHeldToTheScreen)
+{
+    qmtest::WriteTextFile(IniFilePath, QStringLiteral("[System]\nWindowWidth=16777215\nWindowHeight=16777215\n"));
+    SetScreenSizeSource([] { return QSize(1280, 1024); });
+    {
+        TFormMenu form;
+        EXPECT_EQ(form.size(), QSize(1280, 1024));
+        // The setting keeps what it read; saving stores the window's size.
+        EXPECT_EQ(WindowWidth, 16777215);
+    }
+    const QString ini = qmtest::ReadTextFile(IniFilePath);
+    EXPECT_TRUE(ini.contains(QStringLiteral("WindowWidth=1280\n"))) << ini.toStdString();
+    EXPECT_TRUE(ini.contains(QStringLiteral("WindowHeight=1024\n"))) << ini.toStdString();
 }

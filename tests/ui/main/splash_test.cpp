@@ -5,7 +5,7 @@
 
 using qm::TSplash98Form;
 
-TEST(Splash, PlainWhiteWindowWithTheProgramName)
+TEST(Splash, WhiteWindowSizedToItsPicture)
 {
     TSplash98Form splash;
     EXPECT_EQ(splash.size(), QSize(473, 337));
@@ -18,6 +18,11 @@ TEST(Splash, PlainWhiteWindowWithTheProgramName)
         for (int x = 0; x < image.width() && !drawn; ++x)
             drawn = image.pixelColor(x, y) != QColor(Qt::white);
     EXPECT_TRUE(drawn);
+    // The picture: the mark at the left, a blue band across the foot.
+    for (const QPoint &point : {QPoint(90, 180), QPoint(5, 330), QPoint(468, 330)}) {
+        const QColor color = image.pixelColor(point);
+        EXPECT_GT(color.blue(), color.red() + 40) << point.x() << "," << point.y();
+    }
 }
 
 TEST(Splash, WaitEndsEarlyWhenInterruptedAndHides)

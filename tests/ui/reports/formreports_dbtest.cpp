@@ -11,6 +11,7 @@
 #include "ui/reports/formreportrename.h"
 #include "ui/reports/formreports.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -62,8 +64,12 @@ public:
         return true;
     }
     void setHintShown(bool shown) override { hint = shown; }
+    bool shownInPart() const override { return partial; }
+    void setContextActions(const QList<QAction *> &actions) override { menu = actions; }
 
     QStringList navigated;
+    QList<QAction *> menu;
+    bool partial = false;
     QList<int> executed;
     QList<int> unavailable;
     bool busy = false;
@@ -197,8 +203,7 @@ TEST_F(FormReportsTest, ViewerCommandsAreGatedAndTheirFailuresReported)
         const char *message;
     };
     const Case cases[] = {{&TFormReports::ToolButtonPrintPreviewClick, ReportViewerCommand::PrintPreview, ERR01301},
-                          {&TFormReports::ToolButtonPrintClick, ReportViewerCommand::Print, ERR01302},
-                          {&TFormReports::ToolButtonSaveAsClick, ReportViewerCommand::SaveAs, ERR01303}};
+                          {&TFormReports::ToolButtonPrintClick, ReportViewerCommand::Print, ERR01302}};
     for (const Case &c : cases) {
         viewer->executed.clear();
         viewer->busy = true;
@@ -218,12 +223,90 @@ TEST_F(FormReportsTest, ViewerCommandsAreGatedAndTheirFailuresReported)
         EXPECT_EQ(boxes->boxes[0].text, QString::fromUtf8(c.message));
         EXPECT_TRUE(systemLogText().contains(QStringLiteral("[ERROR] ") + QString::fromUtf8(c.message)));
         boxes->boxes.clear();
+
+        // A page shown in part is not printed: one box, the reason in the status bar.
+        viewer->executed.clear();
+        viewer->partial = true;
+        (window.get()->*c.click)();
+        viewer->partial = false;
+        EXPECT_TRUE(viewer->executed.isEmpty());
+        ASSERT_EQ(boxes->boxes.size(), 1);
+        EXPECT_EQ(boxes->boxes[0].text, QString::fromUtf8(c.message));
+        EXPECT_TRUE(window->statusText().contains(QStringLiteral("too large to print")));
+        boxes->boxes.clear();
     }
     // A page that is not there: ERR01304 with the reason, logged bare.
     window->ShowReportPage(QStringLiteral("gone"));
     ASSERT_EQ(boxes->boxes.size(), 1);
     EXPECT_EQ(boxes->boxes[0].text, QString::fromUtf8(ERR01304) + QStringLiteral(" : no page"));
     EXPECT_TRUE(systemLogText().contains(QStringLiteral("[ERROR] ERR01304 : Cannot show report.\n")));
+}
+
+TEST_F(FormReportsTest, SaveAsStartsInTheReportFolderAndCopiesTheWholePageFile)
+{
+    QStringList asked;
+    QString answer;
+    TFormReports::SetSaveAsChooser([&](QWidget *, const QString &startPath) {
+        asked.append(startPath);
+        return answer;
+    });
+    QTemporaryDir elsewhereToo;
+    window->show();
+    window->ToolButtonSaveAsClick();   // no page shown: nothing is asked
+    EXPECT_TRUE(asked.isEmpty());
+
+    open(QStringLiteral("All General"));
+    const QByteArray page = Bytes(file(QStringLiteral("All General.html")));
+    ASSERT_TRUE(page.contains("<td>CPU X | CPU Y</td>"));
+    viewer->partial = true;   // shown in part or whole, the copy is the whole page file
+    answer = elsewhereToo.path() + QStringLiteral("/copy.html");
+    window->ToolButtonSaveAsClick();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0], file(QStringLiteral("All General.html")));   // the report folder, the page's name
+    EXPECT_EQ(Bytes(answer), page);
+
+    // Cancelled, onto the page itself, while loading: nothing changes.
+    answer.clear();
+    window->ToolButtonSaveAsClick();
+    answer = file(QStringLiteral("All General.html"));
+    window->ToolButtonSaveAsClick();
+    EXPECT_EQ(Bytes(answer), page);
+    viewer->busy = true;
+    window->ToolButtonSaveAsClick();
+    viewer->busy = false;
+    EXPECT_EQ(asked.size(), 3);
+    EXPECT_TRUE(boxes->boxes.isEmpty());
+
+    // A folder that is not there: one box, logged, the reason in the status bar.
+    answer = elsewhereToo.path() + QStringLiteral("/no/such/folder/copy.html");
+    window->ToolButtonSaveAsClick();
+    ASSERT_EQ(boxes->boxes.size(), 1);
+    EXPECT_EQ(boxes->boxes[0].text, QString::fromUtf8(ERR01303));
+    EXPECT_TRUE(systemLogText().contains(QStringLiteral("[ERROR] ") + QString::fromUtf8(ERR01303)));
+    EXPECT_NE(window->statusText(), QString::fromUtf8(MsgDefaultReportReadOnly));
+    TFormReports::SetSaveAsChooser({});
+}
+
+TEST_F(FormReportsTest, ThePagesRightClickMenuOffersPreviewPrintAndSaveAs)
+{
+    window->show();
+    QStringList names;
+    QStringList texts;
+    for (const QAction *entry : viewer->menu) {
+        names.append(entry->objectName());
+        texts.append(entry->text());
+        EXPECT_FALSE(entry->isEnabled());   // no report open yet
+    }
+    EXPECT_EQ(names, QStringList({"PopupPrintPreview", "PopupPrint", "PopupSaveAs"}));
+    EXPECT_EQ(texts, QStringList({"Preview", "Print", "Save As"}));
+
+    open(QStringLiteral("All Hardware"));
+    ASSERT_EQ(viewer->menu.size(), 3);
+    EXPECT_TRUE(viewer->menu[1]->isEnabled());
+    viewer->menu[1]->trigger();
+    viewer->menu[0]->trigger();
+    EXPECT_EQ(viewer->executed, (QList<int>{int(ReportViewerCommand::Print), int(ReportViewerCommand::PrintPreview)}));
+    EXPECT_TRUE(boxes->boxes.isEmpty());
 }
 
 TEST_F(FormReportsTest, NewNeverOverwritesAndStartsFromAnEmptyEditor)
@@ -473,7 +556,22 @@ TEST_F(FormReportsTest, WhereTheWebEngineCannotStartTheWindowSaysSoAndStillWrite
     real.ListViewReportDblClick();
     EXPECT_TRUE(QFile::exists(file(QStringLiteral("All Software.html"))));
     EXPECT_EQ(real.statusText(), reason);
+    // The viewer's own area says what to do; the tools keep their enabling and do nothing.
+    auto *area = real.findChild<QLabel *>(QStringLiteral("WebBrowserReport"));
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->text(), reason);
+    EXPECT_TRUE(reason.contains(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX=1")));
+    EXPECT_TRUE(real.findChild<QToolBar *>(QStringLiteral("ToolBarReport"))->isEnabled());
+    bool asked = false;
+    TFormReports::SetSaveAsChooser([&](QWidget *, const QString &) {
+        asked = true;
+        return QString();
+    });
     real.ToolButtonPrintClick();
+    real.ToolButtonPrintPreviewClick();
+    real.ToolButtonSaveAsClick();
+    TFormReports::SetSaveAsChooser({});
+    EXPECT_FALSE(asked);
     EXPECT_TRUE(boxes->boxes.isEmpty());
 }
 

@@ -9,6 +9,7 @@
 #include "ui/views/frameallgeneral.h"
 #include "ui/views/framehardware.h"
 #include "ui/views/viewloader.h"
+#include "ui/views/wrappingtabbar.h"
 #include "ui/main/uitestsupport.h"
 #include "viewtestsupport.h"
 
@@ -193,6 +194,40 @@ TEST_F(FrameHardwareTest, WindowOpensOnTheGeneralFrameWithItsCaptionAndFreesItse
     second->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(FormPCInformation.isNull());
+}
+
+TEST_F(FrameHardwareTest, WindowShowsEveryHardwareTabAtOnceInRows)
+{
+    // All 28 Show flags are on (the fixture): at its own size the window shows every tab of
+    // its hardware page whole, in rows, none behind a scroll button.
+    QPointer<TFormPCInformation> window = OpenPCInformationWindow(QStringLiteral("10.0.0.1"));
+    qmtest::WaitLoaded(*window);
+    qmtest::Find<QToolButton>(*window, "ToolButtonAllHardware")->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->size(), QSize(696, 480));
+    QTabWidget *pages = window->hardwareFrame()->pages();
+    auto *bar = qobject_cast<WrappingTabBar *>(pages->tabBar());
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(pages->count(), 28);
+    const QRect barInWindow(bar->mapTo(window.data(), QPoint(0, 0)), bar->size());
+    EXPECT_TRUE(window->rect().contains(barInWindow));
+    QList<QRect> shown;
+    for (int tab = 0; tab < pages->count(); ++tab) {
+        EXPECT_TRUE(pages->isTabVisible(tab)) << tab;
+        const QRect rect = bar->wrappedTabRect(tab);
+        EXPECT_TRUE(bar->rect().contains(rect)) << pages->tabText(tab).toStdString();
+        EXPECT_GE(rect.width(), bar->wholeTabSize(tab).width()) << pages->tabText(tab).toStdString();
+        for (const QRect &other : shown)
+            EXPECT_FALSE(other.intersects(rect)) << pages->tabText(tab).toStdString();
+        shown.append(rect);
+    }
+    EXPECT_FALSE(bar->usesScrollButtons());
+    // The pages keep room below the rows, and the last tab is one click away.
+    EXPECT_GE(window->height() - barInWindow.bottom(), 200);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->wrappedTabRect(tabOf("Battery")).center());
+    EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("TntTabSheetBattery"));
+    EXPECT_TRUE(pages->currentWidget()->isVisible());
+    window->close();
 }
 
 TEST_F(FrameHardwareTest, WindowWithTheDatabaseDownShowsExactlyItsThreeCodes)

@@ -12,11 +12,16 @@
 #include "viewtestsupport.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QMenu>
 #include <QFile>
+#include <QFileDialog>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -197,6 +202,42 @@ TEST_F(ExportCommand, PopupMenuRunsTheExport)
     action->trigger();
     EXPECT_TRUE(QFile::exists(folder.sub(QStringLiteral("report/sheet.xls"))));
     EXPECT_EQ(chooser.calls.value(0).section('|', 0, 0), QStringLiteral("Please select exporting Excel file path."));
+}
+
+} // namespace
+
+namespace {
+
+// The save dialog itself, as the user sees it: the format's one filter with its pattern.
+TEST(ExportDialog, ShowsEachFormatsFilterWithItsPattern)
+{
+    qmtest::TempProgramFolder folder;
+    folder.prepare();
+    qm::SortFlagTable flags;
+    qm::InventoryListView view{{&flags, true}};
+    view.setColumns({{QStringLiteral("Key"), 1, true}, {QStringLiteral("Computer")}});
+    view.setRows({{"1", {"PC-A"}}});
+    const struct { ExportKind kind; const char *filter; } cases[] = {
+        {ExportKind::Csv, "CSV (*.csv)"},
+        {ExportKind::Excel, "Excel (XP or higher) XML File (*.xls)"},
+        {ExportKind::Text, "TXT (*.txt)"},
+        {ExportKind::Html, "HTML (*.html)"},
+    };
+    for (const auto &c : cases) {
+        QStringList shown;
+        QTimer::singleShot(0, [&] {
+            (void)QTest::qWaitFor([] { return qobject_cast<QFileDialog *>(QApplication::activeModalWidget()) != nullptr; });
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            if (auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo")))
+                for (int i = 0; i < types->count(); ++i)
+                    shown << types->itemText(i);
+            dialog->reject();
+        });
+        EXPECT_TRUE(qm::ExportListCommand(&view, c.kind, view.exportTable()).isEmpty());
+        EXPECT_EQ(shown, QStringList{QString::fromLatin1(c.filter)}) << c.filter;
+    }
 }
 
 } // namespace

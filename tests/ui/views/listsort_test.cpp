@@ -1,5 +1,5 @@
 // Sorting and shading of the inventory lists: the collation, the per-class flag table shared
-// by every list of a class, and the model as Qt's model tester sees it.
+// by every list of a class, the model as Qt's model tester sees it, and the column header.
 
 #include "core/messages.h"
 #include "core/paths.h"
@@ -176,3 +176,28 @@ TEST(ListModel, PassesTheModelTesterThroughLoadsAndSorts)
 }
 
 } // namespace
+
+TEST(ListHeader, ACaptionWiderThanItsColumnEndsInAnEllipsisAndItsToolTipHoldsItWhole)
+{
+    qm::InventoryListView list({nullptr, true, true});
+    list.setColumns({{QStringLiteral("Key"), 1, true},
+                     {QStringLiteral("IP"), 100, false},
+                     {QStringLiteral("Operation System"), 100, false}});
+    list.resize(400, 200);
+    list.show();
+    auto *header = qobject_cast<qm::InventoryHeaderView *>(list.header());
+    ASSERT_NE(header, nullptr);
+    // A 100-pixel column too narrow for the whole caption in this font.
+    ASSERT_GT(header->fontMetrics().horizontalAdvance(QStringLiteral("Operation System")), 90);
+    const QString shown = header->shownCaption(2);
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(QStringLiteral("Operation System").startsWith(shown.chopped(1))) << shown.toStdString();
+    EXPECT_LE(header->fontMetrics().horizontalAdvance(shown), 100);
+    EXPECT_EQ(header->shownCaption(1), QStringLiteral("IP"));
+    for (int column : {1, 2})
+        EXPECT_EQ(list.model()->headerData(column, Qt::Horizontal, Qt::ToolTipRole),
+                  list.model()->headerData(column, Qt::Horizontal, Qt::DisplayRole));
+    // Wide enough, the caption stands whole.
+    header->resizeSection(2, 300);
+    EXPECT_EQ(header->shownCaption(2), QStringLiteral("Operation System"));
+}
