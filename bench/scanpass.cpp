@@ -238,6 +238,9 @@ void Finish(PassWatch &watch, const Options &options, const QStringList &active,
         failLines += n;
     std::printf("computers: %d (active %d), %s\n", options.computers, int(active.size()),
                 done ? "pass finished" : "pass NOT finished before the time-out");
+    if (watch.marked != active.size())
+        std::printf("WARNING: %d of the %d active computers have a node: the figures are those of the nodes\n",
+                    watch.marked, int(active.size()));
     std::printf("Retrieve Info returned after: %lld ms\n", watch.handlerMs);
     std::printf("from the start of the pass to the last outcome taken: %.2f s\n", seconds);
     std::printf("outcomes: Fail %d, Success %d, refused by the pool %d (failure lines in the log %d)\n", watch.fail,
