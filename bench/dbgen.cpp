@@ -72,7 +72,7 @@ void GenerateInventoryDatabase(qm::DbConnection &server, const DbGenOptions &opt
     server.execute(QStringLiteral(
         "INSERT INTO computer (__id,_computer_group_id,_ip,_current_username,_computer_name,_method,_cpu_number,"
         "_physical_total_memory,_physical_used_slot,_physical_slot,_hd_number,_hd_space,_hd_freespace,_status) "
-        "SELECT seq,IF(seq MOD 3=0,1+seq MOD %2,0),CONCAT('10.',seq DIV 65536,'.',(seq DIV 256) MOD 256,'.',seq MOD 256),"
+        "SELECT seq,IF(seq MOD 3=0,1+seq MOD %2,0),CONCAT('127.',100+seq DIV 65536,'.',(seq DIV 256) MOD 256,'.',seq MOD 256),"
         "CONCAT('user',seq),CONCAT('PC-',LPAD(seq,5,'0')),'tcp',2,17179869184,4,4,2,1500323586048,700000000000,"
         "IF(seq MOD 20=0,0,1) FROM seq_1_to_%1")
                        .arg(n)

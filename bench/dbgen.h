@@ -3,6 +3,10 @@
 // A generator of test databases: zelvar_db created from the program's own schema description
 // and filled with N computers of realistic inventories, for the benchmarks.
 //
+// The computers are agent computers on loopback addresses (127.100.0.1, 127.100.0.2, ...), so
+// that a program started over a generated database, whose start-up pass scans every active
+// computer, never reaches a network.
+//
 // Per computer: one operating system, one BIOS, 2 processors, 4 memory modules, 2 disks,
 // 3 local logical disks, 1 DVD drive, 1 motherboard, 1 monitor, 1 display card, 1 sound card,
 // 2 network adapters (one connected), `programs` installed programs drawn from a pool of

@@ -86,7 +86,7 @@ QByteArray Inventory(int computer, int rows)
     qm::InventoryDocument document;
     const qm::ComputerSummary summary =
         agenttest::FixtureSummary(QStringLiteral("PC%1").arg(computer, 4, 10, QLatin1Char('0')));
-    document.addComputer(summary, QStringLiteral("10.%1.%2.%3").arg(computer / 65536).arg(computer / 256 % 256).arg(computer % 256));
+    document.addComputer(summary, QStringLiteral("127.%1.%2.%3").arg(100 + computer / 65536).arg(computer / 256 % 256).arg(computer % 256));
     for (const auto &[section, count] : RecordCounts(rows)) {
         const qm::InventoryRowStatement *statement = qm::InventoryRowStatement::ForTable(section->table);
         for (int n = 1; n <= count; ++n) {

@@ -27,7 +27,7 @@ int main(int argc, char **argv)
     const QCommandLineOption sort(QStringLiteral("sort"), QStringLiteral("Column position to click once loaded."),
                                   QStringLiteral("n"), QStringLiteral("-1"));
     const QCommandLineOption address(QStringLiteral("address"), QStringLiteral("The computer of --view computer."),
-                                     QStringLiteral("address"), QStringLiteral("10.0.0.1"));
+                                     QStringLiteral("address"), QStringLiteral("127.100.0.1"));
     parser.addOptions({port, view, sort, address});
     parser.process(app);
 

@@ -2,23 +2,30 @@
 
 #include "collect/workitemfactory.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 
+#include <deque>
 #include <stdexcept>
 
 namespace qm {
 
 namespace {
 
+constexpr char kShutDown[] = "The thread pool has been shut down.";
+// How long one turn of the event loop may spend handing waiting items to the pool.
+constexpr qint64 kFeedBudgetMs = 5;
+
 class PoolWorkItemQueue : public WorkItemQueue
 {
 public:
-    PoolWorkItemQueue()
+    PoolWorkItemQueue(const PoolLimits &limits, WorkItemBuilder build)
         : PoolManager(std::make_unique<TGpThreadPoolManager>())
+        , Build(build ? std::move(build) : WorkItemBuilder(BuildWorkItem))
     {
-        PoolManager->SetMaxPooled(1000);
-        PoolManager->SetMaxQueueLength(1000);
-        PoolManager->SetMaxQueuedTime(600);
+        PoolManager->SetMaxPooled(limits.maxPooled);
+        PoolManager->SetMaxQueueLength(limits.maxQueueLength);
+        PoolManager->SetMaxQueuedTime(limits.maxQueuedTime);
         TGpThreadPoolManager *pool = PoolManager.get();
         // Direct connections: the pool frees the item as soon as the handlers have returned.
         QObject::connect(pool, &TGpThreadPoolManager::OnWorkItemDone, pool,
@@ -27,29 +34,68 @@ public:
             if (OnWorkItemError)
                 OnWorkItemError(text);
         });
+        QObject::connect(pool, &TGpThreadPoolManager::OnBatchBegin, pool, [this] {
+            if (OnCompletionBatch)
+                OnCompletionBatch();
+        });
+        // The threads of the items just reported are free again.
+        QObject::connect(pool, &TGpThreadPoolManager::OnBatchEnd, pool, [this] { Feed(); });
     }
 
-    ~PoolWorkItemQueue() override { Shutdown(); }
+    ~PoolWorkItemQueue() override { Shutdown(-1); }
 
     bool Supports(WorkItemKind kind) const override { return WorkItemKindAvailable(kind); }
 
     void Queue(const WorkItemRequest &request) override
     {
         if (!PoolManager)
-            throw std::runtime_error("The thread pool has been shut down.");
-        std::unique_ptr<CollectWorkItem> item = BuildWorkItem(request);
-        if (!PoolManager->QueueWorkItem(item.release()))
-            throw std::runtime_error("The thread pool has been shut down.");
+            throw std::runtime_error(kShutDown);
+        Waiting.push_back(Build(request));
+        // Handed over from the event loop: a pass that queues thousands of items at once does
+        // not wait for the pool threads to be woken one by one.
+        PostFeed();
     }
 
-    void Shutdown() override
+    bool Shutdown(int waitMs) override
     {
-        // The pool's destructor waits for the running items, frees the waiting ones without
-        // running them and reports none of them.
+        Waiting.clear();
+        if (!PoolManager)
+            return true;
+        // Nothing is reported any more: the pool's events go to no one.
+        QObject::disconnect(PoolManager.get(), nullptr, nullptr, nullptr);
+        const bool allEnded = PoolManager->Shutdown(waitMs);
         PoolManager.reset();
+        return allEnded;
     }
 
 private:
+    // Hands waiting items to the pool while it has a thread free for them, for at most
+    // kFeedBudgetMs; the rest follows in a later turn of the event loop, or once threads free up.
+    void Feed()
+    {
+        FeedPosted = false;
+        QElapsedTimer spent;
+        spent.start();
+        while (!Waiting.empty() && PoolManager && PoolManager->FreeThreads() > 0) {
+            if (spent.elapsed() >= kFeedBudgetMs) {
+                PostFeed();
+                return;
+            }
+            std::unique_ptr<CollectWorkItem> item = std::move(Waiting.front());
+            Waiting.pop_front();
+            PoolManager->QueueWorkItem(item.release());
+        }
+    }
+
+    void PostFeed()
+    {
+        if (FeedPosted || !PoolManager)
+            return;
+        FeedPosted = true;
+        // Dropped with the pool when the queue is shut down first.
+        QMetaObject::invokeMethod(PoolManager.get(), [this] { Feed(); }, Qt::QueuedConnection);
+    }
+
     void Done(const TGpTPWorkItem &poolItem)
     {
         // Only collection items are ever queued here (Queue).
@@ -62,13 +108,17 @@ private:
     }
 
     std::unique_ptr<TGpThreadPoolManager> PoolManager;
+    WorkItemBuilder Build;
+    // Built, in the order queued, not yet given to the pool.
+    std::deque<std::unique_ptr<CollectWorkItem>> Waiting;
+    bool FeedPosted = false;
 };
 
 } // namespace
 
-std::unique_ptr<WorkItemQueue> CreatePoolWorkItemQueue()
+std::unique_ptr<WorkItemQueue> CreatePoolWorkItemQueue(const PoolLimits &limits, WorkItemBuilder build)
 {
-    return std::make_unique<PoolWorkItemQueue>();
+    return std::make_unique<PoolWorkItemQueue>(limits, std::move(build));
 }
 
 } // namespace qm

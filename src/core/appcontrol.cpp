@@ -4,6 +4,9 @@
 #include <QMetaObject>
 
 #include <atomic>
+#include <cstdio>
+
+#include <unistd.h>
 
 namespace qm {
 
@@ -38,6 +41,12 @@ void TerminateOnSignal()
     RequestTerminate();
     if (g_modalWindowCloser)
         g_modalWindowCloser();
+}
+
+void EndProcessNow()
+{
+    std::fflush(nullptr);
+    ::_exit(0);
 }
 
 bool EndingOnSignal()

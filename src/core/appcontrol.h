@@ -22,6 +22,12 @@ void TerminateOnSignal();
 bool EndingOnSignal();
 void SetModalWindowCloser(std::function<void()> closer);
 
+// Ends the process at once with exit code 0, without static destructors or library clean-up:
+// for a shut-down that leaves work items running on their threads, which would use what those
+// destroy. Standard output and error are flushed first (the system log writes each line
+// through).
+[[noreturn]] void EndProcessNow();
+
 // The local clock of the system log and the scheduler; tests fix it.
 QDateTime CurrentDateTime();
 void SetClock(std::function<QDateTime()> clock);   // an empty function restores the real clock

@@ -14,6 +14,10 @@ namespace qm {
 
 namespace {
 
+// How long one turn of the event loop may spend reporting finished items before it lets other
+// events in; what is left is reported in the next turn.
+constexpr qint64 kDeliveryBudgetMs = 10;
+
 qint64 NowMs()
 {
     using namespace std::chrono;
@@ -29,6 +33,19 @@ QString CurrentExceptionText()
         return QString::fromUtf8(e.what());
     } catch (...) {
         return QStringLiteral("Unknown exception");
+    }
+}
+
+// Runs a signal's handlers; a handler that throws is reported as a warning and stops nothing.
+template <typename Emit>
+void Guarded(const char *what, Emit emitSignal)
+{
+    try {
+        emitSignal();
+    } catch (const std::exception &e) {
+        qWarning("Pool %s handler failed: %s", what, e.what());
+    } catch (...) {
+        qWarning("Pool %s handler failed", what);
     }
 }
 
@@ -176,6 +193,13 @@ int TGpThreadPoolManager::ThreadCount() const
 {
     std::lock_guard lock(m_state->mutex);
     return m_state->threads;
+}
+
+int TGpThreadPoolManager::FreeThreads() const
+{
+    std::lock_guard lock(m_state->mutex);
+    const State &s = *m_state;
+    return std::max(0, s.idle + std::max(0, s.maxPooled - s.threads) - int(s.queue.size()));
 }
 
 bool TGpThreadPoolManager::IsShutDown() const
@@ -346,49 +370,52 @@ void TGpThreadPoolManager::PostReap(State &s)
     QMetaObject::invokeMethod(owner, [owner] { owner->ReapThreads(); }, Qt::QueuedConnection);
 }
 
-// Delivers one finished item per event, so that the event loop stays responsive while many
-// items come back at once.
+// Delivers the finished items as one batch, for at most kDeliveryBudgetMs, so that the event
+// loop stays responsive while many items come back at once; the rest follows in the next turn.
 void TGpThreadPoolManager::DeliverNext()
 {
     State &s = *m_state;
-    Finished next;
     {
         std::lock_guard lock(s.mutex);
         s.deliveryPosted = false;
-        // A handler that runs a nested event loop gets no second event; the outer delivery
-        // posts again when it returns.
-        if (m_delivering || m_shutDown || s.finished.empty())
-            return;
-        next = std::move(s.finished.front());
-        s.finished.pop_front();
     }
-    Deliver(next);
+    // A handler that runs a nested event loop gets no second event; the outer delivery posts
+    // again when it returns.
+    if (m_delivering || m_shutDown)
+        return;
+    Finished next;
+    if (!TakeFinished(next))
+        return;
+    const qint64 deadline = NowMs() + kDeliveryBudgetMs;
+    m_delivering = true;
+    Guarded("batch", [this] { emit OnBatchBegin(); });
+    do {
+        Deliver(next);
+    } while (!m_shutDown && NowMs() < deadline && TakeFinished(next));
+    Guarded("batch", [this] { emit OnBatchEnd(); });
+    m_delivering = false;
     std::lock_guard lock(s.mutex);
     PostDelivery(s);
+}
+
+bool TGpThreadPoolManager::TakeFinished(Finished &next)
+{
+    std::lock_guard lock(m_state->mutex);
+    if (m_state->finished.empty())
+        return false;
+    next = std::move(m_state->finished.front());
+    m_state->finished.pop_front();
+    return true;
 }
 
 void TGpThreadPoolManager::Deliver(Finished &finished)
 {
     const bool outer = m_delivering;
     m_delivering = true;
-    if (finished.hasError) {
-        try {
-            emit OnError(finished.errorText);
-        } catch (const std::exception &e) {
-            qWarning("Pool error handler failed: %s", e.what());
-        } catch (...) {
-            qWarning("Pool error handler failed");
-        }
-    }
-    if (finished.item) {
-        try {
-            emit OnWorkItemDone(this, finished.item.get());
-        } catch (const std::exception &e) {
-            qWarning("Pool done handler failed: %s", e.what());
-        } catch (...) {
-            qWarning("Pool done handler failed");
-        }
-    }
+    if (finished.hasError)
+        Guarded("error", [&] { emit OnError(finished.errorText); });
+    if (finished.item)
+        Guarded("done", [&] { emit OnWorkItemDone(this, finished.item.get()); });
     m_delivering = outer;
     finished.item.reset();   // the handlers have returned: free the item
 }
@@ -489,11 +516,14 @@ void TGpThreadPoolManager::StopAndWait(int timeoutMs, bool deliver, bool *allSto
                        s.exited.end());
     }
     m_shutDown = true;
-    for (Finished &finished : rest) {
-        if (deliver)
+    if (deliver && !rest.empty()) {
+        const bool outer = m_delivering;
+        m_delivering = true;
+        Guarded("batch", [this] { emit OnBatchBegin(); });
+        for (Finished &finished : rest)
             Deliver(finished);
-        else
-            finished.item.reset();
+        Guarded("batch", [this] { emit OnBatchEnd(); });
+        m_delivering = outer;
     }
 }
 

@@ -11,7 +11,9 @@
 // reference to it (connect directly, never queued).
 //
 // Handlers are called one at a time: a handler that runs a nested event loop (a message box)
-// gets no second OnWorkItemDone until it has returned.
+// gets no second OnWorkItemDone until it has returned. Items that have finished by the time the
+// event loop comes to them are reported together, as many as fit in a short time, between
+// OnBatchBegin and OnBatchEnd, so that a receiver can apply many outcomes at once.
 //
 // Threads are started when an item needs one (never more than MaxPooled) and end after
 // IdleThreadTimeout without work.
@@ -121,9 +123,16 @@ public:
 
     // Threads that exist right now (running an item or idle).
     int ThreadCount() const;
+    // Items that a thread would take at once if queued now: the idle threads and those that may
+    // still be started, less the items already waiting. A caller that queues no more than this
+    // never has an item refused or expired.
+    int FreeThreads() const;
 
 signals:
     void OnWorkItemDone(qm::TGpThreadPoolManager *pool, qm::TGpTPWorkItem *item);
+    // Raised around the done events and errors reported together in one turn of the event loop.
+    void OnBatchBegin();
+    void OnBatchEnd();
     // A failure inside the pool: the text of an exception that left an item's Execute (raised
     // before that item's done event), or a thread that could not be started.
     void OnError(const QString &text);
@@ -139,6 +148,8 @@ private:
     void StopAndWait(int timeoutMs, bool deliver, bool *allStopped);
     void DeliverNext();
     void Deliver(Finished &finished);
+    // Takes the next item to report (false when none is left).
+    bool TakeFinished(Finished &next);
     void ReapThreads();
     void SweepExpired();
     void ArmExpiryTimer();

@@ -266,6 +266,37 @@ TEST_F(ThreadPoolTest, RefusesItemsBeyondTheQueueLength)
     }
 }
 
+TEST_F(ThreadPoolTest, FreeThreadsCountsWhatWouldStartAtOnceAndFinishedItemsComeBackInOneBatch)
+{
+    pool.SetMaxPooled(3);
+    pool.SetMaxQueueLength(10);
+    QObject::connect(&pool, &TGpThreadPoolManager::OnBatchBegin, &pool, [this] { order.push_back("begin"); });
+    QObject::connect(&pool, &TGpThreadPoolManager::OnBatchEnd, &pool, [this] { order.push_back("end"); });
+    EXPECT_EQ(pool.FreeThreads(), 3);
+    Gate gate;
+    queue(Mode::AtGate, &gate);
+    queue(Mode::AtGate, &gate);
+    ASSERT_TRUE(waitUntil([&] { return traces[0]->started && traces[1]->started; }));
+    EXPECT_EQ(pool.FreeThreads(), 1);
+    queue(Mode::AtGate, &gate);
+    queue(Mode::AtGate, &gate);   // waits for a thread
+    ASSERT_TRUE(waitUntil([&] { return traces[2]->started.load(); }));
+    EXPECT_EQ(pool.FreeThreads(), 0);
+
+    // All four end before the event loop runs again: one batch reports them.
+    gate.open();
+    ASSERT_TRUE(waitUntil([&] {
+        return std::all_of(traces.begin(), traces.end(), [](const auto &trace) { return trace->finished.load(); });
+    }));
+    ASSERT_TRUE(waitUntil([&] { return pool.FreeThreads() == 3; }));
+    ASSERT_TRUE(spinUntil([&] { return done.size() == 4; }));
+    ASSERT_EQ(order.size(), 6u);
+    EXPECT_EQ(order.front(), QStringLiteral("begin"));
+    EXPECT_EQ(order.back(), QStringLiteral("end"));
+    for (int id = 0; id < 4; ++id)
+        EXPECT_EQ(doneOf(id)->status, TGpTPStatus::Done);
+}
+
 TEST_F(ThreadPoolTest, ItemsThatWaitTooLongExpireWithoutRunning)
 {
     // Expired by the pool's timer while the event loop runs, and by the thread that takes it

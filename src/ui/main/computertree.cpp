@@ -3,6 +3,7 @@
 #include "core/messages.h"
 #include "core/texthelpers.h"
 #include "platform/textutil.h"
+#include "ui/main/computertreewidget.h"
 
 #include <QApplication>
 #include <QStyle>
@@ -62,6 +63,8 @@ QTreeWidgetItem *NewComputerNode(const QString &address, const QString &state, i
 
 QTreeWidgetItem *FindComputerNodeById(const QTreeWidget *tree, int computerId)
 {
+    if (const auto *indexed = qobject_cast<const ComputerTreeWidget *>(tree))
+        return indexed->ComputerNodeById(computerId);
     if (computerId == 0)
         return nullptr;
     for (QTreeWidgetItem *item : TreeNodesInOrder(tree))
@@ -119,6 +122,8 @@ QList<QTreeWidgetItem *> TreeNodesInOrder(const QTreeWidget *tree)
 
 QTreeWidgetItem *FindComputerNode(const QTreeWidget *tree, const QString &address)
 {
+    if (const auto *indexed = qobject_cast<const ComputerTreeWidget *>(tree))
+        return indexed->ComputerNode(address);
     const QString wanted = TrimBlanks(address);
     for (QTreeWidgetItem *item : TreeNodesInOrder(tree)) {
         if (NodeKind(item) == TreeNodeKind::Computer && NodeAddress(item) == wanted)
@@ -157,7 +162,18 @@ void ComputerTreeDelegate::initStyleOption(QStyleOptionViewItem *option, const Q
         option->palette.setColor(QPalette::Text, style.color);
         option->palette.setColor(QPalette::HighlightedText, style.color);
     }
-    option->font.setBold(style.bold);
+    if (style.bold) {
+        // One bold font kept for the base font: a font made bold anew for each node would be
+        // matched again for each node it measures and draws.
+        if (!(option->font == m_plainFont)) {
+            m_plainFont = option->font;
+            m_boldFont = option->font;
+            m_boldFont.setBold(true);
+        }
+        option->font = m_boldFont;
+    } else {
+        option->font.setBold(false);
+    }
 }
 
 } // namespace qm

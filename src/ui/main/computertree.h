@@ -6,6 +6,7 @@
 // for computers (a group whose name begins with an address is still a group).
 
 #include <QColor>
+#include <QFont>
 #include <QList>
 #include <QStyledItemDelegate>
 
@@ -54,9 +55,10 @@ QString ComputerStatusCaption(const QString &address, int status);
 // Every node of the tree in item order (each node before its children).
 QList<QTreeWidgetItem *> TreeNodesInOrder(const QTreeWidget *tree);
 // The first computer node whose caption's first word is the address with its surrounding
-// blanks removed; nullptr when there is none.
+// blanks removed; nullptr when there is none. Through the index of a ComputerTreeWidget
+// (computertreewidget.h), else by a walk.
 QTreeWidgetItem *FindComputerNode(const QTreeWidget *tree, const QString &address);
-// The computer node of the computer row with that id (nonzero); nullptr when there is none.
+// The first computer node of the computer row with that id (nonzero); nullptr when there is none.
 QTreeWidgetItem *FindComputerNodeById(const QTreeWidget *tree, int computerId);
 // The first group node whose caption, trimmed, equals the trimmed group name.
 QTreeWidgetItem *FindGroupNode(const QTreeWidget *tree, const QString &groupName);
@@ -80,6 +82,10 @@ public:
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+
+private:
+    mutable QFont m_plainFont;
+    mutable QFont m_boldFont;
 };
 
 } // namespace qm

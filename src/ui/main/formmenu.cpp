@@ -7,6 +7,7 @@
 #include "ui/main/artwork.h"
 #include "ui/main/banner.h"
 #include "ui/main/computertree.h"
+#include "ui/main/computertreewidget.h"
 #include "ui/views/formpcinformation.h"
 #include "ui/views/inventoryview.h"
 #include "ui/main/traymenu.h"
@@ -323,7 +324,7 @@ void TFormMenu::CreateInformationArea()
     header->setFixedHeight(kTreeHeaderHeight);
     leftLayout->addWidget(header);
 
-    TntTreeView = new QTreeWidget(left);
+    TntTreeView = new ComputerTreeWidget(left);
     TntTreeView->setObjectName(QStringLiteral("TntTreeView"));
     TntTreeView->setHeaderHidden(true);
     TntTreeView->setColumnCount(1);

@@ -46,6 +46,7 @@ class QTreeWidgetItem;
 
 namespace qm {
 
+class ComputerTreeWidget;
 class TFormAbout;
 class TFormScheduling;
 class TFormSettings;
@@ -80,6 +81,9 @@ public:
     // Replaces the thread pool (before the start-up step creates it). Tests record the work.
     void SetWorkItemQueue(std::unique_ptr<WorkItemQueue> queue);
     WorkItemQueue *WorkQueue() const { return FWorkQueue.get(); }
+    // How long the shut-down waits for running work items (-1: as long as they take); when some
+    // are still running then, the process ends at once (EndProcessNow).
+    int ShutdownWaitMs = 10000;
 
     bool NeedDatabaseLogin = false;
     bool SchedulerEnabled = false;
@@ -227,7 +231,7 @@ private:
     QToolButton *ToolButtonGeneral = nullptr;
     QLabel *Animate = nullptr;
 
-    QTreeWidget *TntTreeView = nullptr;
+    ComputerTreeWidget *TntTreeView = nullptr;
     QMenu *TntPopupMenuLeft = nullptr;
     QAction *FindAddPC = nullptr;
     QAction *UpdatePC = nullptr;

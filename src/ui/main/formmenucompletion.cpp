@@ -10,6 +10,7 @@
 #include "core/texthelpers.h"
 #include "ui/main/windowhelpers.h"
 #include "ui/main/computertree.h"
+#include "ui/main/computertreewidget.h"
 #include "ui/main/formmenusupport.h"
 #include "ui/views/inventoryview.h"
 #include "ui/main/waitcursor.h"
@@ -70,13 +71,13 @@ void TFormMenu::WorkItemDone(const WorkItemOutcome &outcome)
                 if (Ran(outcome) && !outcome.detailText.isEmpty())
                     WriteSystemLog(outcome.detailText, LogLevelError);
             }
-            if (QTreeWidgetItem *node = FindComputerNode(TntTreeView, outcome.ip))
+            if (QTreeWidgetItem *node = TntTreeView->ComputerNode(outcome.ip))
                 SetComputerNodeState(node, outcome.ip, QString::fromLatin1(success ? StatusSuccess : StatusFail));
         } else if (outcome.kind == WorkItemKind::Import) {
             // A failed import names no computer; a computer that has a node keeps its one node.
             if (!Ran(outcome) || !outcome.success)
                 WriteSystemLog(FailureText(outcome), LogLevelError);
-            if (outcome.computerId > 0 && !FindComputerNode(TntTreeView, outcome.ip))
+            if (outcome.computerId > 0 && !TntTreeView->ComputerNode(outcome.ip))
                 AddComputerNode(outcome.computerId, outcome.ip, QString(), ComputerStatusActive);
         } else if (outcome.kind == WorkItemKind::VersionCheck) {
             if (Ran(outcome) && outcome.success && outcome.versionText != QLatin1String(ApplicationVersion))
@@ -99,14 +100,8 @@ void TFormMenu::WorkItemError(const QString &text)
 
 bool TFormMenu::AllScansFinished() const
 {
-    for (const QTreeWidgetItem *item : TreeNodesInOrder(TntTreeView)) {
-        if (NodeKind(item) != TreeNodeKind::Computer)
-            continue;
-        const QString state = NodeState(item);
-        if (state == QLatin1String(StatusProcessing) || state == QLatin1String(StatusRetry))
-            return false;
-    }
-    return true;
+    // The tree counts its computer nodes that show "Processing" or "Retry".
+    return TntTreeView->BusyNodeCount() == 0;
 }
 
 void TFormMenu::ActionRefreshExecute()

@@ -18,10 +18,10 @@
 #include "ui/main/windowhelpers.h"
 #include "platform/textutil.h"
 #include "ui/main/computertree.h"
+#include "ui/main/computertreewidget.h"
 #include "ui/main/desktopseams.h"
 #include "ui/main/formmenusupport.h"
 
-#include <QHash>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -134,17 +134,11 @@ void TFormMenu::TimerServiceTimer()
         // Read before the pass: a box shown by a queue operation may let another pass run.
         const QList<ComputerRow> computers = LoadComputersWithStatus(MainDbConnection(), ComputerStatusActive);
 
-        // The first computer node of each address, in item order.
-        QHash<QString, QTreeWidgetItem *> nodes;
-        for (QTreeWidgetItem *item : TreeNodesInOrder(TntTreeView)) {
-            const QString address = NodeAddress(item);
-            if (NodeKind(item) == TreeNodeKind::Computer && !nodes.contains(address))
-                nodes.insert(address, item);
-        }
-
+        // The nodes of all computers change at once: laid out once, after the pass.
+        TntTreeView->BatchChanges();
         for (const ComputerRow &row : computers) {
             const bool busy = QueueComputerScan(row, true);
-            if (QTreeWidgetItem *node = nodes.value(TrimBlanks(row.address)))
+            if (QTreeWidgetItem *node = TntTreeView->ComputerNode(row.address))
                 SetComputerNodeState(node, row.address, QString::fromLatin1(busy ? StatusProcessing : StatusFail));
         }
     } catch (const std::exception &e) {

@@ -20,6 +20,7 @@
 #include "ui/main/windowhelpers.h"
 #include "ui/main/artwork.h"
 #include "ui/main/computertree.h"
+#include "ui/main/computertreewidget.h"
 #include "ui/main/desktopseams.h"
 #include "ui/main/formmenusupport.h"
 #include "ui/main/traymenu.h"
@@ -143,12 +144,14 @@ void TFormMenu::RestartStartup(int intervalMs)
 void TFormMenu::SetWorkItemQueue(std::unique_ptr<WorkItemQueue> queue)
 {
     if (FWorkQueue)
-        FWorkQueue->Shutdown();
+        FWorkQueue->Shutdown(-1);
     FWorkQueue = std::move(queue);
     if (!FWorkQueue)
         return;
     FWorkQueue->OnWorkItemDone = [this](const WorkItemOutcome &outcome) { WorkItemDone(outcome); };
     FWorkQueue->OnWorkItemError = [this](const QString &text) { WorkItemError(text); };
+    // Outcomes that come back together change the tree in one batch.
+    FWorkQueue->OnCompletionBatch = [this] { TntTreeView->BatchChanges(); };
 }
 
 void TFormMenu::CreateWorkItemQueue()
@@ -274,12 +277,7 @@ void TFormMenu::showEvent(QShowEvent *event)
 
 void TFormMenu::FormDestroy()
 {
-    // Before the database library ends: running items finish, waiting ones never run, and
-    // nothing more is reported.
-    if (FWorkQueue) {
-        FWorkQueue->Shutdown();
-        FWorkQueue.reset();
-    }
+    // The settings and the end of the run are written first, whatever the work items do.
     if (CheckConfigDirectory())
         SaveSettings(size());
     if (CheckLogDirectory())
@@ -289,6 +287,15 @@ void TFormMenu::FormDestroy()
         TrayIcon->hide();
         delete TrayIcon;
         TrayIcon = nullptr;
+    }
+    // Waiting items never run and nothing more is reported; running ones get ShutdownWaitMs to
+    // end. One that is still running then would meet the database library and the objects it
+    // uses torn down under it: the process ends at once instead.
+    if (FWorkQueue) {
+        const bool allEnded = FWorkQueue->Shutdown(ShutdownWaitMs);
+        FWorkQueue.reset();
+        if (!allEnded)
+            EndProcessNow();
     }
 }
 

@@ -13,6 +13,7 @@
 #include "ui/main/windowhelpers.h"
 #include "platform/textutil.h"
 #include "ui/main/computertree.h"
+#include "ui/main/computertreewidget.h"
 #include "ui/main/formmenusupport.h"
 #include "ui/views/formpcinformation.h"
 #include "ui/views/inventoryview.h"
@@ -108,7 +109,7 @@ void TFormMenu::UpdateComputerNode(int computerId, const QString &oldAddress, co
 {
     Q_UNUSED(oldAddress);
     try {
-        delete FindComputerNodeById(TntTreeView, computerId);
+        delete TntTreeView->ComputerNodeById(computerId);
     } catch (const std::exception &e) {
         ReportFailure(ERR90005, e);
         return;

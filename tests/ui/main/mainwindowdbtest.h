@@ -71,6 +71,9 @@ protected:
             writeSettings();
         form = std::make_unique<qm::TFormMenu>();
         Find<QTimer>(*form, "TimerInit")->stop();   // the tests run the start-up step themselves
+        // A scan still running when a test ends is waited for: ending the process there would
+        // end the test program.
+        form->ShutdownWaitMs = -1;
         if (recording) {
             auto recorder = std::make_unique<RecordingQueue>();
             queue = recorder.get();

@@ -1,6 +1,9 @@
 // A termination signal while a modal message box is open: the box closes as cancelled and the
-// program ends at once, through the normal shut-down (the settings saved, the end logged).
+// program ends at once, through the normal shut-down (the settings saved, the end logged). And a
+// termination signal while a work item runs that never ends: the settings are saved and the
+// end logged first, the shut-down waits for the item only for a while, then the process ends.
 
+#include "collect/workitemqueue.h"
 #include "core/appcontrol.h"
 #include "core/entry.h"
 #include "core/messageboxes.h"
@@ -17,10 +20,14 @@
 #include <QMessageBox>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
+
+#include <unistd.h>
 
 using namespace qm;
 
@@ -87,4 +94,91 @@ TEST(Termination, ASignalWhileABoxIsOpenEndsTheProgramWithTheSettingsSaved)
     const QStringList logs = QDir(program + QStringLiteral("/log")).entryList(QDir::Files);
     ASSERT_EQ(logs.size(), 1);
     EXPECT_TRUE(qmtest::ReadTextFile(program + QStringLiteral("/log/") + logs[0]).contains(QStringLiteral("[INFO] Application stops.")));
+}
+
+namespace {
+
+// A work item that takes no notice of the pool's stop request and never ends.
+class EndlessItem : public CollectWorkItem
+{
+public:
+    explicit EndlessItem(std::atomic<bool> &started)
+        : m_started(started)
+    {
+    }
+    void Execute() override
+    {
+        m_started = true;
+        for (;;)
+            QThread::sleep(1);
+    }
+    WorkItemOutcome Outcome() const override { return WorkItemOutcome(); }
+
+private:
+    std::atomic<bool> &m_started;
+};
+
+constexpr char kFolderVariable[] = "QUILLMARK_TEST_ENDLESS_ITEM_FOLDER";
+
+} // namespace
+
+TEST(Termination, ASignalWhileAnItemNeverEndsSavesLogsAndEndsTheProcessAfterAWhile)
+{
+    // The program runs in a child process (a new run of this test program), since its end
+    // ends the process; it finds the folders of this run in the environment.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QTemporaryDir made;
+    const bool child = qEnvironmentVariableIsSet(kFolderVariable);
+    const QString root = child ? qEnvironmentVariable(kFolderVariable) : made.path();
+    const QString program = root + QStringLiteral("/program");
+    const QString ini = program + QStringLiteral("/conf/SysInit.ini");
+    if (!child) {
+        for (const char *folder : {"log", "conf", "report", "bin", "config", "run"})
+            QDir().mkpath(program + QLatin1Char('/') + QLatin1String(folder));
+        qmtest::WriteTextFile(program + QStringLiteral("/config/zelvar/QuillmarkServer.ini"),
+                              QStringLiteral("[Settings]\nAppPath=") + program + QLatin1Char('\n'));
+        // No database answers: the window waits for a login, the item runs all the same.
+        qmtest::WriteTextFile(ini, QStringLiteral("[Database]\nHost=127.0.0.1\nPort=1\n"));
+        qputenv(kFolderVariable, QFile::encodeName(root));
+    }
+    const QString iniBefore = qmtest::ReadTextFile(ini);
+
+    EXPECT_EXIT(
+        {
+            // A shut-down that hangs ends the child by SIGALRM: never an exit with code 0.
+            alarm(120);
+            qputenv("XDG_CONFIG_HOME", QFile::encodeName(program + QStringLiteral("/config")));
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(program + QStringLiteral("/run")));
+            SetSystemTraySource([] { return false; });
+            static std::atomic<bool> started{false};
+            EntryOptions options;
+            options.createMainWindow = [] {
+                auto *window = new TFormMenu;
+                window->ShutdownWaitMs = 300;
+                window->SetWorkItemQueue(CreatePoolWorkItemQueue(
+                    PoolLimits(), [](const WorkItemRequest &) { return std::make_unique<EndlessItem>(started); }));
+                window->QueueXMLLoading(QStringLiteral("/nowhere/"), QStringLiteral("inventory.xml"));
+                return window;
+            };
+            QTimer signalOnceRunning;
+            QObject::connect(&signalOnceRunning, &QTimer::timeout, [&] {
+                if (started) {
+                    signalOnceRunning.stop();
+                    std::raise(SIGTERM);
+                }
+            });
+            signalOnceRunning.start(10);
+            RunQuillmarkServer(options);
+            std::exit(3);   // the shut-down returned as if the item had ended
+        },
+        ::testing::ExitedWithCode(0), "");
+
+    qunsetenv(kFolderVariable);
+    const QString saved = qmtest::ReadTextFile(ini);
+    EXPECT_NE(saved, iniBefore);
+    EXPECT_TRUE(saved.contains(QStringLiteral("[Quillmark Backup File]")));
+    const QStringList logs = QDir(program + QStringLiteral("/log")).entryList(QDir::Files);
+    ASSERT_EQ(logs.size(), 1);
+    EXPECT_TRUE(qmtest::ReadTextFile(program + QStringLiteral("/log/") + logs[0])
+                    .endsWith(QStringLiteral("[INFO] Application stops.\n")));
 }

@@ -44,7 +44,11 @@ public:
         requests.append(request);
     }
 
-    void Shutdown() override { shutDown = true; }
+    bool Shutdown(int) override
+    {
+        shutDown = true;
+        return true;
+    }
 
     // The requests of one kind, in queue order.
     QList<qm::WorkItemRequest> ofKind(qm::WorkItemKind kind) const

@@ -1,0 +1,458 @@
+// quillmark-scanpass: a scan pass of the real main window over a generated database whose
+// computers are agent computers on loopback addresses where no agent listens (each scan fails
+// at once with a refused connection). Run it inside a network namespace of its own, with a
+// MariaDB server started in the same namespace:
+//   unshare --net bash -c 'ip link set lo up; source scripts/mariadb.sh;
+//     mariadb_start /tmp/bench-db 23304 --max-connections=400;
+//     build/bench/quillmark-scanpass --port 23304 --computers 10000 --mode generate;
+//     build/bench/quillmark-scanpass --port 23304 --computers 10000;
+//     build/bench/quillmark-scanpass --port 23304 --computers 10000 --mode sigterm --after 2000;
+//     mariadb_stop /tmp/bench-db'
+//
+// --mode pass (default): the window runs in this process (offscreen); once it has started, the
+//   bench triggers "Retrieve Info" and reports the seconds from the start of the pass until the
+//   last node has left "Processing", the outcomes by kind (from the tree and the log), whether
+//   every active computer was scanned exactly once, outcomes per second, the longest pause of
+//   the event loop meanwhile and the peak memory of the process.
+// --mode sigterm: starts the program itself (--program) with the default settings, so that its
+//   start-up pass runs; once --after failure lines are in the log it sends SIGTERM and reports
+//   the time until the process has ended, whether the settings were saved and whether
+//   "Application stops." was logged.
+//
+// --mode generate only fills the database.
+//
+// --generate fills zelvar_db first (quillmark-dbgen's generator, one generation, with ten active
+// groups). The schedule is cleared so that no scheduled pass starts meanwhile, and the bench
+// refuses to run when any computer's address lies outside 127.0.0.0/8.
+
+#include "dbgen.h"
+
+#include "core/appcontrol.h"
+#include "core/entry.h"
+#include "ui/main/formmenu.h"
+#include "ui/main/widgetmessagebox.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+struct Options
+{
+    QString port;
+    int computers = 1000;
+    int programs = 100;
+    bool generate = false;
+    int timeoutSeconds = 900;
+    QString mode;
+    QString program;
+    int after = 100;
+};
+
+qm::DbSettings ServerSettings(const Options &options)
+{
+    qm::DbSettings settings;
+    settings.host = QStringLiteral("127.0.0.1");
+    settings.port = options.port;
+    settings.user = QStringLiteral("root");
+    return settings;
+}
+
+[[noreturn]] void Fail(const QString &text)
+{
+    std::fprintf(stderr, "quillmark-scanpass: %s\n", qPrintable(text));
+    std::fflush(stderr);
+    _exit(2);
+}
+
+// Generates the database when asked; in any case checks that every address is a loopback
+// address and returns the addresses of the active computers.
+QStringList PrepareDatabase(const Options &options)
+{
+    qm::DbConnection server;
+    server.open(ServerSettings(options));
+    if (options.generate) {
+        qmbench::DbGenOptions gen;
+        gen.computers = options.computers;
+        gen.programs = options.programs;
+        gen.generations = 1;
+        qmbench::GenerateInventoryDatabase(server, gen);
+        server.execute(QStringLiteral("INSERT INTO computer_group (__id,_name,_details,_status) "
+                                      "SELECT seq,CONCAT('Group ',seq),'',1 FROM seq_1_to_%1")
+                           .arg(gen.groups));
+    }
+    server.execute(QStringLiteral("USE zelvar_db"));
+    server.execute(QStringLiteral("UPDATE scheduling SET mon='no',tue='no',wed='no',thu='no',fri='no',sat='no',"
+                                  "sun='no'"));
+    const QString outside =
+        server.query(QStringLiteral("SELECT COUNT(*) AS n FROM computer WHERE _ip NOT LIKE '127.%'")).value(0);
+    if (outside != QLatin1String("0"))
+        Fail(outside + QStringLiteral(" computers have addresses outside 127.0.0.0/8: not run"));
+    QStringList active;
+    for (qm::DbResult rows = server.query(QStringLiteral("SELECT _ip FROM computer WHERE _status=1")); !rows.eof();
+         rows.next())
+        active.append(rows.value(0));
+    return active;
+}
+
+// A program folder with the settings given, the configuration and runtime folders beside it.
+struct ProgramFolder
+{
+    QTemporaryDir root;
+    QString path(const QString &relative) const { return root.path() + QLatin1Char('/') + relative; }
+
+    void create(const Options &options, const QString &systemLines)
+    {
+        for (const char *folder : {"program/bin", "program/conf", "program/log", "program/report", "config", "run"})
+            QDir().mkpath(path(QString::fromLatin1(folder)));
+        QFile::setPermissions(path(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile ini(path(QStringLiteral("program/conf/SysInit.ini")));
+        if (!ini.open(QIODevice::WriteOnly))
+            Fail(QStringLiteral("cannot write the settings"));
+        ini.write((QStringLiteral("[System]\n") + systemLines + QStringLiteral("[Database]\nHost=127.0.0.1\nPort=")
+                   + options.port + QStringLiteral("\nDBUsername=root\nDBPassword=\n"))
+                      .toUtf8());
+    }
+
+    QString logText() const
+    {
+        QString text;
+        const QDir log(path(QStringLiteral("program/log")));
+        for (const QString &name : log.entryList(QDir::Files, QDir::Name)) {
+            QFile file(log.filePath(name));
+            if (file.open(QIODevice::ReadOnly))
+                text += QString::fromUtf8(file.readAll());
+        }
+        return text;
+    }
+};
+
+long PeakMemoryMiB()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+// The CPU time of the calling thread.
+qint64 MainThreadCpuMs()
+{
+    rusage usage {};
+    getrusage(RUSAGE_THREAD, &usage);
+    return qint64(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000
+           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+}
+
+// The state word of a caption ("10.0.0.5 [Fail]" gives "Fail").
+QString StateOf(const QString &caption)
+{
+    const qsizetype open = caption.lastIndexOf(QLatin1Char('['));
+    const qsizetype close = caption.lastIndexOf(QLatin1Char(']'));
+    return open >= 0 && close > open ? caption.mid(open + 1, close - open - 1) : QString();
+}
+
+// The addresses of the log's scan failures, each as often as it failed.
+struct LogCounts
+{
+    QHash<QString, int> failures;
+    int refused = 0;
+};
+
+LogCounts CountLog(const QString &log)
+{
+    static const QRegularExpression failure(QStringLiteral("\\[ERROR\\] \\[(127\\.[0-9.]+):[0-9]+ TCP Connection"));
+    LogCounts counts;
+    for (const QStringView line : QStringView(log).split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch match = failure.match(line);
+        if (match.hasMatch())
+            counts.failures[match.captured(1)] += 1;
+        if (line.contains(QLatin1String(" Queue Error:the work queue was full")))
+            ++counts.refused;
+    }
+    return counts;
+}
+
+void ReportScannedOnce(const QStringList &active, const LogCounts &counts)
+{
+    int once = 0, twice = 0, never = 0;
+    for (const QString &address : active) {
+        const int n = counts.failures.value(address);
+        (n == 1 ? once : n == 0 ? never : twice) += 1;
+    }
+    std::printf("scanned exactly once: %d of %d active computers (more than once: %d, never: %d)\n", once,
+                int(active.size()), twice, never);
+}
+
+// ---- --mode pass ------------------------------------------------------------------------------
+
+struct PassWatch
+{
+    QElapsedTimer clock;
+    QElapsedTimer tick;
+    qint64 longestPause = 0;
+    qint64 handlerMs = -1;
+    qint64 endMs = -1;
+    int busy = 0;
+    int marked = 0;
+    int success = 0;
+    int fail = 0;
+    QHash<void *, QString> states;
+    QStringList longPauses;
+    qint64 cpuMs = 0;
+    bool started = false;
+};
+
+QWidget *MainWindow()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (qobject_cast<qm::TFormMenu *>(widget))
+            return widget;
+    return nullptr;
+}
+
+void Finish(PassWatch &watch, const Options &options, const QStringList &active, const ProgramFolder &folder)
+{
+    const bool done = watch.endMs >= 0;
+    const double seconds = double(done ? watch.endMs : watch.clock.elapsed()) / 1000.0;
+    const LogCounts counts = CountLog(folder.logText());
+    int failLines = 0;
+    for (int n : counts.failures)
+        failLines += n;
+    std::printf("computers: %d (active %d), %s\n", options.computers, int(active.size()),
+                done ? "pass finished" : "pass NOT finished before the time-out");
+    if (watch.marked != active.size())
+        std::printf("WARNING: %d of the %d active computers have a node: the figures are those of the nodes\n",
+                    watch.marked, int(active.size()));
+    std::printf("Retrieve Info returned after: %lld ms\n", watch.handlerMs);
+    std::printf("from the start of the pass to the last outcome taken: %.2f s\n", seconds);
+    std::printf("outcomes: Fail %d, Success %d, refused by the pool %d (failure lines in the log %d)\n", watch.fail,
+                watch.success, counts.refused, failLines);
+    std::printf("outcomes taken per second: %.0f\n", double(watch.fail + watch.success) / seconds);
+    std::printf("longest pause of the event loop: %lld ms (pauses of 100 ms or more: %s)\n", watch.longestPause,
+                watch.longPauses.isEmpty() ? "none" : qPrintable(watch.longPauses.join(QStringLiteral(", "))));
+    std::printf("peak memory: %ld MiB\n", PeakMemoryMiB());
+    ReportScannedOnce(active, counts);
+    std::fflush(stdout);
+    // The refresh after the pass and the shut-down are not part of the figures.
+    _exit(done ? 0 : 1);
+}
+
+void Observe(QTreeWidget *tree, PassWatch &watch)
+{
+    QObject::connect(tree->model(), &QAbstractItemModel::dataChanged, tree,
+                     [&watch](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                         for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+                             const QModelIndex index = topLeft.siblingAtRow(row);
+                             const QString state = StateOf(index.data(Qt::DisplayRole).toString());
+                             QString &last = watch.states[index.internalPointer()];
+                             if (state == last)
+                                 continue;
+                             if (last == QLatin1String("Processing")) {
+                                 --watch.busy;
+                                 (state == QLatin1String("Success") ? watch.success : watch.fail) += 1;
+                             }
+                             if (state == QLatin1String("Processing")) {
+                                 ++watch.busy;
+                                 ++watch.marked;
+                             }
+                             last = state;
+                             if (watch.started && watch.handlerMs >= 0 && watch.busy == 0 && watch.endMs < 0) {
+                                 // The last outcome: what the window does after it (the refresh)
+                                 // is not part of the pass.
+                                 watch.endMs = watch.clock.elapsed();
+                                 watch.longestPause = std::max(watch.longestPause, watch.tick.elapsed());
+                             }
+                         }
+                     });
+}
+
+int RunPass(const Options &options, const QStringList &active, ProgramFolder &folder)
+{
+    static PassWatch watch;
+    auto *ticker = new QTimer;
+    ticker->setTimerType(Qt::PreciseTimer);
+    QObject::connect(ticker, &QTimer::timeout, [&] {
+        if (watch.started && watch.endMs < 0) {
+            const qint64 pause = watch.tick.restart();
+            const qint64 cpu = MainThreadCpuMs();
+            if (pause >= 100)
+                watch.longPauses.append(QStringLiteral("%1 ms at %2 s, %3 ms of it on the CPU")
+                                            .arg(pause)
+                                            .arg(double(watch.clock.elapsed()) / 1000.0, 0, 'f', 2)
+                                            .arg(cpu - watch.cpuMs));
+            watch.cpuMs = cpu;
+            watch.longestPause = std::max(watch.longestPause, pause);
+        }
+        if (watch.endMs >= 0 || (watch.started && watch.clock.elapsed() > options.timeoutSeconds * 1000LL))
+            Finish(watch, options, active, folder);
+    });
+    ticker->start(5);
+
+    auto *ready = new QTimer;
+    QObject::connect(ready, &QTimer::timeout, [&, ready] {
+        QWidget *window = MainWindow();
+        auto *retrieve = window ? window->findChild<QAction *>(QStringLiteral("ActionRetrievePCInfo")) : nullptr;
+        auto *tree = window ? window->findChild<QTreeWidget *>(QStringLiteral("TntTreeView")) : nullptr;
+        if (!retrieve || !retrieve->isEnabled() || !tree || tree->topLevelItemCount() < 2)
+            return;
+        ready->stop();
+        ready->deleteLater();
+        Observe(tree, watch);
+        // Let the views of "ALL PC" load first.
+        QTimer::singleShot(3000, [retrieve] {
+            watch.started = true;
+            watch.clock.start();
+            watch.tick.start();
+            watch.cpuMs = MainThreadCpuMs();
+            retrieve->trigger();
+            watch.handlerMs = watch.clock.elapsed();
+            if (watch.busy == 0 && watch.endMs < 0)
+                watch.endMs = watch.clock.elapsed();
+        });
+    });
+    ready->start(100);
+
+    QDir::setCurrent(folder.path(QStringLiteral("program/bin")));
+    qm::InstallWidgetMessageBoxes();
+    qm::EntryOptions entry;
+    entry.createMainWindow = [] { return new qm::TFormMenu; };
+    qm::RunQuillmarkServer(entry);
+    Fail(QStringLiteral("the program ended before the pass did"));
+}
+
+// ---- --mode sigterm ---------------------------------------------------------------------------
+
+int RunSigterm(const Options &options, const QStringList &active, ProgramFolder &folder)
+{
+    QProcess server;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.path(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path(QStringLiteral("run")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    server.setProcessEnvironment(env);
+    server.setWorkingDirectory(folder.path(QStringLiteral("program/bin")));
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server.start(options.program, QStringList());
+    if (!server.waitForStarted())
+        Fail(QStringLiteral("cannot start ") + options.program);
+
+    QElapsedTimer clock;
+    clock.start();
+    int failures = 0;
+    while (server.state() == QProcess::Running && clock.elapsed() < options.timeoutSeconds * 1000LL) {
+        failures = 0;
+        for (int n : CountLog(folder.logText()).failures)
+            failures += n;
+        if (failures >= options.after)
+            break;
+        QThread::msleep(50);
+    }
+    if (server.state() != QProcess::Running)
+        Fail(QStringLiteral("the program ended by itself"));
+    const QString iniBefore = QString::fromUtf8([&] {
+        QFile ini(folder.path(QStringLiteral("program/conf/SysInit.ini")));
+        return ini.open(QIODevice::ReadOnly) ? ini.readAll() : QByteArray();
+    }());
+    QElapsedTimer sinceSignal;
+    sinceSignal.start();
+    ::kill(pid_t(server.processId()), SIGTERM);
+    const bool ended = server.waitForFinished(120000);
+    const qint64 ms = sinceSignal.elapsed();
+    if (!ended) {
+        server.kill();
+        server.waitForFinished();
+    }
+    QFile ini(folder.path(QStringLiteral("program/conf/SysInit.ini")));
+    ini.open(QIODevice::ReadOnly);
+    const QString iniAfter = QString::fromUtf8(ini.readAll());
+    const QString log = folder.logText();
+    const LogCounts counts = CountLog(log);
+    int failLines = 0;
+    for (int n : counts.failures)
+        failLines += n;
+    std::printf("computers: %d (active %d); SIGTERM after %d failure lines, %.1f s after the start\n",
+                options.computers, int(active.size()), failures, double(clock.elapsed() - ms) / 1000.0);
+    std::printf("from SIGTERM to the end of the process: %lld ms%s; exit code %d (%s)\n", ms,
+                ended ? "" : " (NOT ended within 120 s: killed)", server.exitCode(),
+                server.exitStatus() == QProcess::NormalExit ? "normal exit" : "crashed");
+    std::printf("settings saved: %s; \"Application stops.\" logged: %s; failure lines in the log: %d; refused by "
+                "the pool: %d\n",
+                iniAfter != iniBefore && iniAfter.contains(QLatin1String("[Quillmark Backup File]")) ? "yes" : "no",
+                log.contains(QLatin1String("[INFO] Application stops.")) ? "yes" : "no", failLines, counts.refused);
+    std::fflush(stdout);
+    return ended ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption mode(QStringLiteral("mode"), QStringLiteral("pass, sigterm or generate."), QStringLiteral("mode"),
+                                  QStringLiteral("pass"));
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Server port."), QStringLiteral("port"),
+                                  QStringLiteral("3306"));
+    const QCommandLineOption computers(QStringLiteral("computers"), QStringLiteral("Computers to generate."),
+                                       QStringLiteral("n"), QStringLiteral("1000"));
+    const QCommandLineOption programs(QStringLiteral("programs"), QStringLiteral("Installed programs per computer."),
+                                      QStringLiteral("n"), QStringLiteral("100"));
+    const QCommandLineOption generate(QStringLiteral("generate"), QStringLiteral("Fill zelvar_db first."));
+    const QCommandLineOption timeout(QStringLiteral("timeout"), QStringLiteral("Seconds before giving up."),
+                                     QStringLiteral("s"), QStringLiteral("900"));
+    const QCommandLineOption program(QStringLiteral("program"), QStringLiteral("The program (--mode sigterm)."),
+                                     QStringLiteral("path"), QStringLiteral(QUILLMARK_SERVER_BINARY));
+    const QCommandLineOption after(QStringLiteral("after"), QStringLiteral("Failure lines before SIGTERM."),
+                                   QStringLiteral("n"), QStringLiteral("100"));
+    parser.addOptions({mode, port, computers, programs, generate, timeout, program, after});
+    parser.process(app);
+
+    Options options;
+    options.mode = parser.value(mode);
+    options.port = parser.value(port);
+    options.computers = parser.value(computers).toInt();
+    options.programs = parser.value(programs).toInt();
+    options.generate = parser.isSet(generate) || options.mode == QLatin1String("generate");
+    options.timeoutSeconds = parser.value(timeout).toInt();
+    options.program = parser.value(program);
+    options.after = parser.value(after).toInt();
+
+    QStringList active;
+    try {
+        active = PrepareDatabase(options);
+    } catch (const qm::DbError &e) {
+        Fail(e.message());
+    }
+    static ProgramFolder folder;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.path(QStringLiteral("config"))));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder.path(QStringLiteral("run"))));
+    if (options.mode == QLatin1String("generate")) {
+        std::printf("zelvar_db: %d computers, %d active\n", options.computers, int(active.size()));
+        return 0;
+    }
+    if (options.mode == QLatin1String("sigterm")) {
+        folder.create(options, QString());   // the default settings: the start-up pass runs
+        return RunSigterm(options, active, folder);
+    }
+    folder.create(options, QStringLiteral("AutoUpdatePC=0\nInitStart=0\n"));
+    return RunPass(options, active, folder);
+}
