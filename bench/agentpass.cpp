@@ -118,7 +118,7 @@ PassResult RunPass(const qmbench::PrivateServer &server, const Options &options,
     }
     loop.exec();
     result.seconds = timer.nsecsElapsed() / 1e9;
-    queue->Shutdown();
+    queue->Shutdown(-1);
 
     result.stored = int(main.query(QStringLiteral("select count(distinct _computer_id) as n from ci_bios where _mostupdate=1"))
                             .integer(QStringLiteral("n")));
