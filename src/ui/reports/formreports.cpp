@@ -7,6 +7,7 @@
 #include "core/systemlog.h"
 #include "reports/builtinreports.h"
 #include "reports/reportfiles.h"
+#include "ui/main/desktopseams.h"
 #include "ui/main/windowhelpers.h"
 #include "ui/reports/formreportfields.h"
 #include "ui/reports/formreportrename.h"
@@ -40,6 +41,8 @@ namespace qm {
 namespace {
 
 const char ReportSuffix[] = ".report";
+// What the window's frame and title take of the screen besides the window's own area.
+const QSize WindowFrameAllowance(16, 48);
 const char TooLargeToPrint[] = "This page is too large to print or preview: it is shown in part. Save As copies the "
                                "whole page file.";
 
@@ -82,7 +85,8 @@ TFormReports::TFormReports(std::unique_ptr<ReportViewer> viewer, const QString &
       m_folder(folder.isEmpty() ? ReportTemplateDirectory : folder)
 {
     setObjectName(QStringLiteral("FormReports"));
-    resize(935, 607);
+    // The designed size as far as the screen holds it, with room for the window's frame.
+    resize(QSize(935, 607).boundedTo(AvailableScreenSize() - WindowFrameAllowance));
     buildControls();
     CentreOnScreen(this);
     // FormCreate

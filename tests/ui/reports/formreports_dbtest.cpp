@@ -10,6 +10,7 @@
 #include "support/reportseed.h"
 #include "support/testdb.h"
 #include "ui/reports/formreportfields.h"
+#include "ui/main/desktopseams.h"
 #include "ui/reports/formreportrename.h"
 #include "ui/reports/formreports.h"
 #include "ui/reports/reportpagework.h"
@@ -850,3 +851,19 @@ TEST_F(FormReportsTest, RenderingFailuresKeepTheirTextsAndCodes)
     EXPECT_FALSE(noting.offTheWindowsThread);
 }
 
+TEST_F(FormReportsTest, TheWindowKeepsItsDesignedSizeWhereTheScreenHoldsIt)
+{
+    // The available screen, and the window's size there: its frame and title fit beside it.
+    const std::pair<QSize, QSize> cases[] = {
+        {QSize(1024, 768), QSize(935, 607)},
+        {QSize(1920, 1080), QSize(935, 607)},
+        {QSize(800, 600), QSize(784, 552)},
+    };
+    for (const auto &[screen, expected] : cases) {
+        SetScreenSizeSource([screen] { return screen; });
+        TFormReports form(std::make_unique<RecordingViewer>(), reports.path());
+        form.show();
+        EXPECT_EQ(form.size(), expected) << screen.width() << "x" << screen.height();
+    }
+    SetScreenSizeSource({});
+}
