@@ -16,6 +16,7 @@
 #include "reports/builtinreports.h"
 #include "reports/reportfiles.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QStringList>
@@ -69,7 +70,6 @@ Options ParseArguments(int argc, char **argv)
 int RenderOne(const Options &options, const QString &name, const QString &folder, FILE *out)
 {
     qm::AssignInventoryCategoryNames();
-    qm::LogDirectory = folder + QLatin1Char('/');
     qm::DbConnection connection;
     try {
         connection.open(options.settings);
@@ -115,6 +115,11 @@ int main(int argc, char **argv)
     }
     QTemporaryDir temporary;
     const QString folder = options.keep.isEmpty() ? temporary.path() : options.keep;
+    // The program folder of this run, for the system log (a failure logs a line).
+    QTemporaryDir program;
+    qm::AppPath = program.path();
+    QDir().mkpath(program.path() + QLatin1String(qm::LogFolder));
+    qm::CheckLogDirectory();
     std::printf("%-22s %9s %11s %12s %14s  %s\n", "report", "seconds", "statements", "page bytes", "peak RSS MiB",
                 "result");
     int status = 0;

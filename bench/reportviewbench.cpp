@@ -1,10 +1,16 @@
 // quillmark-reportviewbench: opens the five built-in reports one after another in the real
 // report window, with its real page viewer, over an inventory database that is already filled
 // (for instance by the database generator), and prints per report: the page's size and rows,
-// the rows the viewer shows, the time to open it (render, write the page, write the part the
-// viewer shows), the time until the viewer has loaded it, and the peak memory of the window's
-// process and of the page engine's processes while that report was opened. It ends with a
-// verdict: no process above 2 GiB, no engine failure, each page shown within 5 s.
+// the rows the viewer shows, the time to render and write the page, the time to make the part
+// the viewer shows, the time from the written page until the viewer has loaded it, the longest
+// pause of the window's event loop while the report was opened, and the peak memory of the
+// window's process and of the page engine's processes while that report was opened.
+//
+// The pause is measured twice in the same run: "before", with the page rendered on the window's
+// thread as the window used to do it (render, write, show), and "after", through the window's
+// own open, which renders on a worker. The memory figures are those of the window's open. It
+// ends with a verdict: no process above 2 GiB, no engine failure, each page shown within 5 s of
+// being written.
 //
 //   build/bench/quillmark-reportviewbench --port 31003 [--report "All General"] [--keep FOLDER]
 //
@@ -17,6 +23,7 @@
 #include "core/settings.h"
 #include "reports/builtinreports.h"
 #include "reports/pagepreview.h"
+#include "reports/reportcontext.h"
 #include "reports/reportfiles.h"
 #include "ui/reports/formreports.h"
 #include "ui/reports/reportviewer.h"
@@ -88,6 +95,56 @@ void ProcessEventsFor(int milliseconds)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+// The longest time the event loop did not run: a timer that asks to run every millisecond notes
+// the longest gap between two of its runs.
+class PauseMeter
+{
+public:
+    PauseMeter()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_longest = std::max(m_longest, m_clock.restart());
+        });
+    }
+    void start()
+    {
+        m_longest = 0;
+        m_clock.start();
+        m_timer.start();
+    }
+    // Milliseconds.
+    qint64 stop()
+    {
+        m_timer.stop();
+        return std::max(m_longest, m_clock.elapsed());
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_longest = 0;
+};
+
+// Runs the loop until the viewer has loaded a page (or two minutes have passed); whether it did.
+bool WaitForLoad(QWebEngineView *view, bool alreadyFinished, bool *loaded)
+{
+    if (alreadyFinished)
+        return true;
+    QEventLoop loop;
+    bool finished = false;
+    const auto connection = QObject::connect(view, &QWebEngineView::loadFinished, &loop, [&](bool ok) {
+        *loaded = ok;
+        finished = true;
+        loop.quit();
+    });
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+    loop.exec();
+    QObject::disconnect(connection);
+    return finished;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -152,40 +209,59 @@ int main(int argc, char **argv)
     const QStringList reports = parser.isSet(report) ? parser.values(report) : qm::BuiltInReportNames();
     auto *list = window.findChild<QTreeWidget *>(QStringLiteral("ListViewReport"));
 
-    std::printf("%-22s %11s %9s %7s %8s %7s %7s %11s %11s  %s\n", "report", "page bytes", "rows", "shown", "open s",
-                "part s", "show s", "window MiB", "engine MiB", "result");
+    std::printf("%-22s %11s %9s %7s %8s %7s %7s %14s %13s %11s %11s  %s\n", "report", "page bytes", "rows", "shown",
+                "render s", "part s", "show s", "pause before ms", "pause after ms", "window MiB", "engine MiB",
+                "result");
     bool within = true;
+    PauseMeter meter;
     for (const QString &name : reports) {
         const QList<QTreeWidgetItem *> items = list->findItems(name, Qt::MatchExactly);
         if (items.isEmpty()) {
             std::fprintf(stderr, "quillmark-reportviewbench: no report %s\n", qPrintable(name));
             return 2;
         }
+
+        // Before: rendered, written and shown on the window's thread.
+        bool loaded = false;
+        bool finished = false;
+        auto connection = QObject::connect(view, &QWebEngineView::loadFinished, view, [&](bool ok) {
+            loaded = ok;
+            finished = true;
+        });
+        meter.start();
+        ProcessEventsFor(100);
+        qm::WriteReportPage(folder, name, qm::BuiltInReportText(name), qm::ProgramReportContext());
+        window.ShowReportPage(name);
+        WaitForLoad(view, finished, &loaded);
+        const qint64 pauseBefore = meter.stop();
+        QObject::disconnect(connection);
+        ProcessEventsFor(1500);
+
+        // After: the window's own open.
         const qint64 self = QCoreApplication::applicationPid();
         ResetPeak(self);
         for (qint64 pid : Descendants(self))
             ResetPeak(pid);
         const int stoppedBefore = stopped;
-        bool loaded = false;
-        bool finished = false;
-        QEventLoop loop;
-        const auto connection = QObject::connect(view, &QWebEngineView::loadFinished, &loop, [&](bool ok) {
+        loaded = false;
+        finished = false;
+        QElapsedTimer timer;
+        connection = QObject::connect(view, &QWebEngineView::loadFinished, view, [&](bool ok) {
             loaded = ok;
             finished = true;
-            loop.quit();
         });
-
         list->clearSelection();
         items.first()->setSelected(true);
-        QElapsedTimer timer;
+        meter.start();
         timer.start();
         window.ListViewReportDblClick();
-        const double openSeconds = double(timer.nsecsElapsed()) / 1e9;
+        while (window.isRenderingPage())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const double renderSeconds = double(timer.nsecsElapsed()) / 1e9;
         timer.restart();
-        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
-        if (!finished)
-            loop.exec();
+        WaitForLoad(view, finished, &loaded);
         const double showSeconds = double(timer.nsecsElapsed()) / 1e9;
+        const qint64 pauseAfter = meter.stop();
         QObject::disconnect(connection);
         ProcessEventsFor(1500);   // the engine paints and settles
 
@@ -206,14 +282,14 @@ int main(int argc, char **argv)
 
         const bool ok = loaded && stopped == stoppedBefore && windowPeak < 2048 && enginePeak < 2048 && showSeconds <= 5.0;
         within = within && ok;
-        std::printf("%-22s %11lld %9lld %7lld %8.2f %7.2f %7.2f %11.1f %11.1f  %s\n", qPrintable(name),
+        std::printf("%-22s %11lld %9lld %7lld %8.2f %7.2f %7.2f %14lld %13lld %11.1f %11.1f  %s\n", qPrintable(name),
                     (long long)QFileInfo(page).size(), (long long)preview.rows,
-                    (long long)(preview.partial ? preview.shownRows : preview.rows), openSeconds, partSeconds,
-                    showSeconds, windowPeak, enginePeak,
+                    (long long)(preview.partial ? preview.shownRows : preview.rows), renderSeconds, partSeconds,
+                    showSeconds, (long long)pauseBefore, (long long)pauseAfter, windowPeak, enginePeak,
                     ok ? "ok" : (!loaded ? "NOT SHOWN" : stopped != stoppedBefore ? "ENGINE STOPPED" : "OVER A GOAL"));
         std::fflush(stdout);
     }
-    std::printf("%s\n", within ? "every page shown within 5 s, no process above 2 GiB, no engine stopped"
+    std::printf("%s\n", within ? "every page shown within 5 s of being written, no process above 2 GiB, no engine stopped"
                                : "GOALS MISSED");
     delete qm::DUZuvaduRezodez;
     qm::DUZuvaduRezodez = nullptr;

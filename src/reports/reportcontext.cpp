@@ -43,4 +43,28 @@ ReportContext ProgramReportContext()
     return context;
 }
 
+ReportContext ProgramReportContextSnapshot()
+{
+    ReportContext context = ProgramReportContext();
+    context.connection = nullptr;
+    if (context.captions) {
+        constexpr int count = int(HardwareSummaryCaption::HarddiskFreeSpace) + 1;
+        QStringList texts;
+        for (int i = 0; i < count; ++i)
+            texts.append(context.captions(HardwareSummaryCaption(i)));
+        context.captions = [texts](HardwareSummaryCaption caption) { return texts.value(int(caption)); };
+    }
+    // The tables are shared copies: this thread's later changes leave them as they are now.
+    auto tables = std::make_shared<std::vector<T2DimStrArray>>();
+    tables->reserve(context.resultStore.size());
+    for (ResultTableRef &ref : context.resultStore) {
+        tables->push_back(ref.table ? *ref.table : T2DimStrArray());
+        ref.table = &tables->back();
+    }
+    context.ownedValues = std::move(tables);
+    for (const TInventoryCategory &category : InventoryCategories)
+        context.categoryKeys.append(category.Key);
+    return context;
+}
+
 } // namespace qm

@@ -12,7 +12,9 @@
 #include "inventory/propertypairing.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace qm {
@@ -35,16 +37,28 @@ void SetHardwareCaptionSource(HardwareCaptionSource source);
 struct ReportContext
 {
     DbConnection *connection = nullptr;
+    // Why there is no connection (its failure to open), for the failure of the tables' reads.
+    QString connectionFailure;
     QString hostName;
     QString hostAddress;
     QString userName;
     HardwareCaptionSource captions;
     std::vector<ResultTableRef> resultStore;
+    // The categories' keys in category order, which table names are matched against; empty:
+    // those of the category records as they stand (InventoryCategories).
+    QStringList categoryKeys;
+    // Whatever the values above point into, when the context holds copies of its own.
+    std::shared_ptr<const void> ownedValues;
 };
 
 // The running program's context: the main connection, LocalHostName, LocalIPAddress,
 // LocalUserName, the registered captions and the result tables of the categories.
 ReportContext ProgramReportContext();
+// The same values taken now, for a rendering on another thread, which sets the connection of
+// its own: the captions as the hardware view shows them at this moment, the categories' keys
+// and copies of the result tables, so that the rendering reads nothing that this thread may
+// change meanwhile (the options dialog writes the category records).
+ReportContext ProgramReportContextSnapshot();
 
 class ReportOutput
 {

@@ -1,9 +1,8 @@
 #include "reports/reportfiles.h"
 
-#include "core/messageboxes.h"
 #include "core/messages.h"
 #include "core/paths.h"
-#include "core/systemlog.h"
+#include "reports/reportnotices.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,10 +62,12 @@ public:
         return false;
     }
 
+    // Drops what was written: the old file stays, and nothing is reported.
+    void abandon() { m_file.cancelWriting(); }
+
     static void Report(const char *code, const QString &failure)
     {
-        ShowErrorBox(WithFailure(code, failure));
-        WriteSystemLog(QString::fromUtf8(code), LogLevelError);
+        NotifyReportFailure(WithFailure(code, failure), QString::fromUtf8(code));
     }
 
 private:
@@ -185,14 +186,19 @@ bool SaveReportHtml(const QString &name, const QString &body)
 
 namespace {
 
-bool WritePage(const QString &folder, const QString &name, const std::function<void(ReportOutput &)> &body)
+// `body` writes the page's body; it returns false when the page is no longer wanted (the
+// rendering was stopped), which keeps the old page file.
+bool WritePage(const QString &folder, const QString &name, const std::function<bool(ReportOutput &)> &body)
 {
     const QString path = CheckedPath(folder, name, ".html", ERR00209);
     if (path.isEmpty())
         return false;
     ReportFileWriter writer(path, ERR00209);
     writer.writeBytes(QByteArray(ReportPageHeader) + LineEnd);
-    body(writer);
+    if (!body(writer)) {
+        writer.abandon();
+        return false;
+    }
     writer.writeBytes(LineEnd + QByteArray(ReportPageFooter) + LineEnd);
     return writer.finish();
 }
@@ -201,7 +207,10 @@ bool WritePage(const QString &folder, const QString &name, const std::function<v
 
 bool SaveReportHtml(const QString &folder, const QString &name, const QString &body)
 {
-    return WritePage(folder, name, [&](ReportOutput &output) { output.write(body); });
+    return WritePage(folder, name, [&](ReportOutput &output) {
+        output.write(body);
+        return true;
+    });
 }
 
 bool CopyReportPage(const QString &pagePath, const QString &target, QString &failure)
@@ -248,6 +257,7 @@ bool WriteReportPage(const QString &folder, const QString &name, const QString &
     RenderOutcome outcome;
     const bool saved = WritePage(folder, name, [&](ReportOutput &output) {
         outcome = RenderReportTemplate(templateText, context, output);
+        return !outcome.stopped;
     });
     if (rendering)
         *rendering = outcome;

@@ -45,8 +45,9 @@ bool SaveReportHtml(const QString &folder, const QString &name, const QString &b
 bool CopyReportPage(const QString &pagePath, const QString &target, QString &failure);
 
 // Renders a template straight into its page file, so that a large page is never held whole.
-// The page is written even when the rendering stopped early (`rendering` tells); false after a
-// reported failure to write the file.
+// The page is written even when the rendering ended early on a failure (`rendering` tells);
+// false after a reported failure to write the file, and when the rendering was stopped
+// (`rendering.stopped`: the old page file stays, nothing is reported).
 bool WriteReportPage(const QString &folder, const QString &name, const QString &templateText,
                      const ReportContext &context, RenderOutcome *rendering = nullptr);
 

@@ -5,8 +5,9 @@
 #include "core/messages.h"
 #include "core/schema/schema.h"
 #include "core/store/reportstore.h"
-#include "core/systemlog.h"
+#include "platform/threadpool.h"
 #include "reports/builtinreports.h"
+#include "reports/reportnotices.h"
 #include "reports/summarytables.h"
 #include "reports/templatescanner.h"
 
@@ -55,11 +56,11 @@ bool IsPlaceholder(const QString &name)
 }
 
 // The category whose run-time key equals the name, first match in category order; -1 if none.
-int FindCategory(const QString &key)
+int FindCategory(const ReportContext &context, const QString &key)
 {
     for (int i = 0; i < InventoryCategoryCount; ++i) {
-        if (!InventoryCategories[i].Key.isEmpty()
-            && InventoryCategories[i].Key.compare(key, Qt::CaseInsensitive) == 0)
+        const QString own = context.categoryKeys.isEmpty() ? InventoryCategories[i].Key : context.categoryKeys.value(i);
+        if (!own.isEmpty() && own.compare(key, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;
@@ -68,9 +69,32 @@ int FindCategory(const QString &key)
 DbConnection &RequireConnection(const ReportContext &context)
 {
     if (!context.connection)
-        throw DbError(QStringLiteral("The database connection is not open"));
+        throw DbError(context.connectionFailure.isEmpty() ? QStringLiteral("The database connection is not open")
+                                                          : context.connectionFailure);
     return *context.connection;
 }
+
+struct RenderStopped : std::exception
+{
+    const char *what() const noexcept override { return "The rendering was stopped"; }
+};
+
+// Passes the output on, and ends the rendering once the thread's stop is requested: the check
+// comes with every row, so that a page of millions of rows stops at once.
+class StoppableOutput final : public ReportOutput
+{
+public:
+    explicit StoppableOutput(ReportOutput &output) : m_output(output) {}
+    void write(const QString &text) override
+    {
+        if (PoolStopRequested())
+            throw RenderStopped();
+        m_output.write(text);
+    }
+
+private:
+    ReportOutput &m_output;
+};
 
 } // namespace
 
@@ -106,7 +130,7 @@ QString ResolvePlaceholder(const ReportContext &context, const QString &rawKey)
 bool BuildDetailRowsHtml(const ReportContext &context, const QString &categoryKey, const QStringList &fields,
                          std::optional<qint64> computerId, ReportOutput &output)
 {
-    const int category = FindCategory(categoryKey);
+    const int category = FindCategory(context, categoryKey);
     if (category < 0)
         return false;
     const schema::Table &table = *schema::InventoryTables().at(category);
@@ -166,8 +190,9 @@ void BuildReportTableHtml(const ReportContext &context, const QString &ip, const
     output.write(QStringLiteral("</table></fieldset>"));
 }
 
-RenderOutcome RenderReportTemplate(const QString &templateText, const ReportContext &context, ReportOutput &output)
+RenderOutcome RenderReportTemplate(const QString &templateText, const ReportContext &context, ReportOutput &target)
 {
+    StoppableOutput output(target);
     // The state of the current table; not cleared after a table has been rendered.
     QString tableIp, tableName;
     QStringList fields;
@@ -220,8 +245,11 @@ RenderOutcome RenderReportTemplate(const QString &templateText, const ReportCont
             }
         }
     } catch (const std::exception &e) {
+        // A stop also cuts the connection short: its failure is part of the stop.
+        if (PoolStopRequested())
+            return RenderOutcome{false, QString(), true};
         RenderOutcome outcome{false, FailureMessage(e)};
-        WriteSystemLog(QStringLiteral("ERR : ") + outcome.failure, LogLevelError);
+        NotifyReportFailure(QString(), QStringLiteral("ERR : ") + outcome.failure);
         return outcome;
     }
     return RenderOutcome();

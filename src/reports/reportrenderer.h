@@ -10,6 +10,8 @@
 // Rendering never stops the caller: a failure (a failing statement, a lost connection, a
 // template the scanner cannot read to its end) ends the rendering where it happened, the
 // output so far stands, and the failure is logged as "ERR : " + its message and returned.
+// On a thread whose stop is requested (PoolStopRequested) the rendering ends at the next piece
+// of output without logging anything: the caller no longer wants the page.
 
 #include "reports/reportcontext.h"
 
@@ -22,7 +24,8 @@ namespace qm {
 struct RenderOutcome
 {
     bool complete = true;
-    QString failure;   // the message of the failure that ended the rendering
+    QString failure;       // the message of the failure that ended the rendering
+    bool stopped = false;  // ended early because the thread was asked to stop (not complete)
 };
 
 RenderOutcome RenderReportTemplate(const QString &templateText, const ReportContext &context, ReportOutput &output);

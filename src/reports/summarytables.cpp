@@ -1,11 +1,10 @@
 #include "reports/summarytables.h"
 
 #include "core/db/dberror.h"
-#include "core/messageboxes.h"
-#include "core/messages.h"
-#include "core/systemlog.h"
 #include "platform/formatbytesize.h"
 #include "platform/textutil.h"
+#include "platform/threadpool.h"
+#include "reports/reportnotices.h"
 
 #include <exception>
 
@@ -35,15 +34,17 @@ QString SumText(const QStringList &sizes)
 }
 
 // Runs a builder; a failure is shown and logged as "ERR : " + its message and gives no rows.
+// A failure that comes of a requested stop (the connection cut short) passes on unreported.
 template <typename Build>
 QString Guarded(Build build)
 {
     try {
         return build();
     } catch (const std::exception &e) {
+        if (PoolStopRequested())
+            throw;
         const QString text = QStringLiteral("ERR : ") + FailureMessage(e);
-        ShowErrorBox(text);
-        WriteSystemLog(text, LogLevelError);
+        NotifyReportFailure(text, text);
         return QString();
     }
 }

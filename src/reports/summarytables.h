@@ -13,7 +13,8 @@
 // row_even.
 //
 // A failure shows "ERR : " and its message in an error box, logs the same text and gives no
-// rows at all.
+// rows at all (on a rendering's worker thread the window does both afterwards:
+// reports/reportnotices.h).
 
 #include "core/db/dbconnection.h"
 #include "core/store/reportstore.h"

@@ -4,7 +4,10 @@
 #include "support/testdb.h"
 
 #include <QStringList>
+#include <atomic>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 using namespace qm;
 using qmtest::TestDbSettings;
@@ -39,4 +42,53 @@ TEST(DbStreamRows, HandsEveryRowOverAndLeavesTheConnectionUsable)
     connection.streamRows(QStringLiteral("DO 1"), [&](const DbRow &) { ++rows; });
     EXPECT_EQ(rows, 0);
     EXPECT_EQ(connection.statementCount() - before, 5u);
+}
+
+TEST(DbStreamRows, AnotherThreadCutsAStatementShort)
+{
+    // A statement the server is still working on, and one whose rows are being read.
+    struct Case
+    {
+        const char *name;
+        const char *sql;
+        bool streamed;
+    };
+    const Case cases[] = {
+        {"waiting", "SELECT SLEEP(60)", false},
+        {"reading", "SELECT seq FROM seq_1_to_100000000", true},
+    };
+    for (const Case &c : cases) {
+        DbConnection connection;
+        connection.open(TestDbSettings(QStringLiteral("mysql")));
+        std::atomic<bool> started = false;
+        std::atomic<bool> cut = false;
+        QString failure;
+        std::thread user([&] {
+            try {
+                if (c.streamed)
+                    connection.streamRows(QString::fromLatin1(c.sql), [&](const DbRow &) { started = true; });
+                else
+                    connection.query(QString::fromLatin1(c.sql));
+            } catch (const DbError &e) {
+                cut = e.isConnectionLoss();
+                failure = e.message();
+            }
+        });
+        if (!c.streamed) {
+            qmtest::TestDb observer;
+            for (int i = 0; i < 200 && !started; ++i) {
+                started = observer.value(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
+                                                        "WHERE INFO='SELECT SLEEP(60)'")) == QLatin1String("1");
+                if (!started)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            EXPECT_TRUE(started) << "the statement never reached the server";
+        } else {
+            while (!started)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        connection.interrupt();
+        user.join();
+        EXPECT_TRUE(cut) << c.name << ": " << failure.toStdString();
+    }
 }

@@ -23,6 +23,9 @@ TEST(Help, PagesOfTheRepositoryAreCompleteAndLinked)
     for (const QString &page : pages) {
         const QString text = qmtest::ReadTextFile(help.filePath(page));
         EXPECT_TRUE(text.contains(QLatin1String("<title>"))) << page.toStdString();
+        // Messages are quoted as the reader sees them, never with a format's place holder.
+        static const QRegularExpression placeholder(QStringLiteral("%[sdu]\\b"));
+        EXPECT_FALSE(text.contains(placeholder)) << page.toStdString();
         for (auto it = link.globalMatch(text); it.hasNext();) {
             const QString target = it.next().captured(1);
             EXPECT_TRUE(QFile::exists(help.filePath(target))) << page.toStdString() << " -> " << target.toStdString();

@@ -4,6 +4,7 @@
 #include "core/store/reportstore.h"
 #include "core/systemlog.h"
 #include "reports/builtinreports.h"
+#include "reports/reportcontext.h"
 #include "reports/reportfiles.h"
 #include "reports/reportrenderer.h"
 #include "reports/summarytables.h"
@@ -13,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace qm;
@@ -229,6 +232,59 @@ TEST_F(ReportsDbTest, FailuresAreReportedWhereTheyHappen)
     EXPECT_FALSE(partial.contains(QStringLiteral("after")));
     EXPECT_TRUE(systemLogText().contains(QStringLiteral("[ERROR] ERR : ") + outcome.failure));
     EXPECT_EQ(boxes->boxes.size(), 1);
+}
+
+TEST_F(ReportsDbTest, AStoppedRenderingKeepsTheOldPageAndReportsNothing)
+{
+    QTemporaryDir pages;
+    const QString path = ReportPagePath(pages.path(), QStringLiteral("All General"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old page");
+    }
+    mainConnection().execute(QStringLiteral("DROP TABLE ci_bios"));
+    // On a thread that is asked to stop (as a rendering that a newer request replaces).
+    bool saved = true;
+    RenderOutcome outcome;
+    QThread *thread = QThread::create([&] {
+        QThread::currentThread()->requestInterruption();
+        saved = WriteReportPage(pages.path(), QStringLiteral("All General"),
+                                BuiltInReportText(QStringLiteral("All General")), context, &outcome);
+    });
+    thread->start();
+    thread->wait();
+    delete thread;
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_FALSE(outcome.complete);
+    QFile page(path);
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_EQ(page.readAll(), QByteArray("old page"));
+    EXPECT_EQ(QDir(pages.path()).entryList(QDir::Files), QStringList{QStringLiteral("All General.html")});
+    EXPECT_TRUE(boxes->boxes.isEmpty());
+    EXPECT_FALSE(systemLogText().contains(QStringLiteral("[ERROR]")));
+}
+
+TEST_F(ReportsDbTest, ASnapshotOfTheProgramsContextKeepsTheValuesOfItsMoment)
+{
+    SetHardwareCaptionSource([](HardwareSummaryCaption caption) {
+        return caption == HardwareSummaryCaption::MemoryNoOfRam ? QStringLiteral("2") : QString();
+    });
+    ReportContext snapshot = ProgramReportContextSnapshot();
+    EXPECT_EQ(snapshot.connection, nullptr);
+    // What the window's thread changes afterwards (the options dialog rewrites the records).
+    SetHardwareCaptionSource({});
+    InventoryCategories[6].Key = QStringLiteral("Renamed");
+    snapshot.connection = &mainConnection();
+    StringReportOutput output;
+    const RenderOutcome outcome = RenderReportTemplate(
+        QStringLiteral("<core.table name=\"CPU\"><fields name=\"Name\" /></core.table>[<%memory.noofram%>]"), snapshot,
+        output);
+    AssignInventoryCategoryNames();
+    EXPECT_TRUE(outcome.complete);
+    EXPECT_TRUE(output.text().contains(QStringLiteral("<td>CPU Y</td>"))) << output.text().toStdString();
+    EXPECT_TRUE(output.text().endsWith(QStringLiteral("[2]")));
 }
 
 TEST_F(ReportsDbTest, StatementsTakeNamesFromTheSchemaAndValuesQuoted)

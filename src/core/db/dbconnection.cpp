@@ -11,6 +11,7 @@
 #include <mysql.h>
 
 #include <poll.h>
+#include <sys/socket.h>
 
 namespace qm {
 
@@ -222,6 +223,12 @@ bool ClosedByServer(MYSQL *mysql)
 bool DbConnection::closedByServer() const
 {
     return m_mysql && ClosedByServer(m_mysql);
+}
+
+void DbConnection::interrupt() const noexcept
+{
+    if (m_mysql)
+        ::shutdown(static_cast<int>(mysql_get_socket(m_mysql)), SHUT_RDWR);
 }
 
 bool DbConnection::reconnectBeforeUse()

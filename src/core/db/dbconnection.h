@@ -110,6 +110,11 @@ public:
     // Whether the server has closed this open, idle connection (restart, KILL, idle time-out);
     // one poll of the socket, no round trip.
     bool closedByServer() const;
+    // Cuts the open connection off, from any thread, while its own thread may be waiting for a
+    // statement's result or reading its rows: that use fails at once as a lost connection, and
+    // the server ends the statement. The caller makes sure that the connection is neither opened
+    // nor closed meanwhile.
+    void interrupt() const noexcept;
 
     // Runs one statement that returns no rows; returns the number of affected rows. Throws
     // DbError (also when the connection is not open).

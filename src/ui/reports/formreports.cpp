@@ -7,9 +7,11 @@
 #include "core/systemlog.h"
 #include "reports/builtinreports.h"
 #include "reports/reportfiles.h"
-#include "ui/reports/formreportfields.h"
+#include "ui/main/desktopseams.h"
 #include "ui/main/windowhelpers.h"
+#include "ui/reports/formreportfields.h"
 #include "ui/reports/formreportrename.h"
+#include "ui/reports/reportpagework.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,6 +41,8 @@ namespace qm {
 namespace {
 
 const char ReportSuffix[] = ".report";
+// What the window's frame and title take of the screen besides the window's own area.
+const QSize WindowFrameAllowance(16, 48);
 const char TooLargeToPrint[] = "This page is too large to print or preview: it is shown in part. Save As copies the "
                                "whole page file.";
 
@@ -81,7 +85,8 @@ TFormReports::TFormReports(std::unique_ptr<ReportViewer> viewer, const QString &
       m_folder(folder.isEmpty() ? ReportTemplateDirectory : folder)
 {
     setObjectName(QStringLiteral("FormReports"));
-    resize(935, 607);
+    // The designed size as far as the screen holds it, with room for the window's frame.
+    resize(QSize(935, 607).boundedTo(AvailableScreenSize() - WindowFrameAllowance));
     buildControls();
     CentreOnScreen(this);
     // FormCreate
@@ -95,6 +100,8 @@ TFormReports::TFormReports(std::unique_ptr<ReportViewer> viewer, const QString &
 
 TFormReports::~TFormReports()
 {
+    // A page still being rendered is stopped (its page is never shown) before the window goes.
+    m_pageWork->stop(ReportPageWork::StopWaitMilliseconds);
     delete m_picker;
     delete m_rename;
 }
@@ -221,13 +228,16 @@ void TFormReports::buildControls()
             TntPageControlReportsChange();
     });
 
-    auto *statusBar = new QStatusBar(this);
-    statusBar->setObjectName(QStringLiteral("TntStatusBar"));
-    m_status = new QLabel(statusBar);
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("TntStatusBar"));
+    m_status = new QLabel(m_statusBar);
     m_status->setObjectName(QStringLiteral("TntStatusBarText"));
     m_status->setMinimumWidth(500);
-    statusBar->addWidget(m_status, 1);
-    layout->addWidget(statusBar);
+    m_statusBar->addWidget(m_status, 1);
+    layout->addWidget(m_statusBar);
+
+    m_pageWork = new ReportPageWork(this);
+    m_pageWork->setObjectName(QStringLiteral("ReportPageWork"));
 }
 
 void TFormReports::setStatus(const QString &text)
@@ -238,6 +248,11 @@ void TFormReports::setStatus(const QString &text)
 QString TFormReports::statusText() const
 {
     return m_status->text();
+}
+
+bool TFormReports::isRenderingPage() const
+{
+    return m_pageWork->isBusy();
 }
 
 void TFormReports::selectTab(int index)
@@ -368,11 +383,20 @@ QString TFormReports::selectedReportName() const
 
 void TFormReports::writeAndShowPage(const QString &name, const QString &templateText)
 {
-    RenderOutcome outcome;
-    WriteReportPage(m_folder, name, templateText, ProgramReportContext(), &outcome);
-    ShowReportPage(name);
-    if (!outcome.complete)
-        setStatus(QString::fromUtf8(MsgReportIncomplete) + outcome.failure);
+    // The note covers the status text until the page is shown; the status text stays as set.
+    setCursor(Qt::BusyCursor);
+    m_statusBar->showMessage(QString::fromUtf8(MsgPreparingInformation));
+    // What the rendering reads of this thread's state is taken now.
+    m_pageWork->start(m_folder, name, templateText, ProgramReportContextSnapshot(),
+                      m_viewer->preparePage(ReportPagePath(m_folder, name)),
+                      [this, name](const ReportPageWork::Result &result) {
+                          unsetCursor();
+                          m_statusBar->clearMessage();
+                          ReplayReportNotices(result.notices);
+                          ShowReportPage(name);
+                          if (!result.rendering.complete)
+                              setStatus(QString::fromUtf8(MsgReportIncomplete) + result.rendering.failure);
+                      });
 }
 
 void TFormReports::showEvent(QShowEvent *event)
@@ -427,7 +451,8 @@ void TFormReports::reportViewerFailure(const char *codedMessage, const QString &
 
 void TFormReports::runViewerCommand(ReportViewerCommand command, const char *codedMessage)
 {
-    if (m_viewer->isBusy() || !m_viewer->commandAvailable(command))
+    // While a page is being prepared the viewer is busy with it.
+    if (isRenderingPage() || m_viewer->isBusy() || !m_viewer->commandAvailable(command))
         return;
     // Printing a page of hundreds of thousands of rows is refused: it is shown in part only.
     if (m_viewer->shownInPart()) {
@@ -452,7 +477,8 @@ void TFormReports::ToolButtonPrintClick()
 void TFormReports::ToolButtonSaveAsClick()
 {
     // The page file is copied whole, also when the viewer shows only a part of it.
-    if (m_viewer->isBusy() || !m_viewer->commandAvailable(ReportViewerCommand::SaveAs) || m_shownPage.isEmpty())
+    if (isRenderingPage() || m_viewer->isBusy() || !m_viewer->commandAvailable(ReportViewerCommand::SaveAs)
+        || m_shownPage.isEmpty())
         return;
     const QString target = ChooseSaveAsPath(this, QDir(m_folder).filePath(QFileInfo(m_shownPage).fileName()));
     if (target.isEmpty())

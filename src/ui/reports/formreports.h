@@ -19,12 +19,14 @@ class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QSpinBox;
+class QStatusBar;
 class QTabWidget;
 class QToolBar;
 class QTreeWidget;
 
 namespace qm {
 
+class ReportPageWork;
 class TFormReportFields;
 class TFormReportRename;
 
@@ -74,6 +76,8 @@ public:
     static void SetSaveAsChooser(SaveAsChooser chooser);
 
     QString statusText() const;
+    // Whether a report page is being rendered (off this thread) and not yet shown.
+    bool isRenderingPage() const;
     QString reportFolder() const { return m_folder; }
     ReportViewer *viewer() const { return m_viewer.get(); }
     TFormReportFields *fieldPicker() const { return m_picker; }
@@ -91,7 +95,8 @@ private:
     void setEditorText(const QString &templateText);
     QString selectedReportName() const;
     QString templatePath(const QString &name) const;
-    // Renders a template into the report's page and shows it.
+    // Renders a template into the report's page on a worker and shows the page when it is done;
+    // meanwhile the window answers, with a busy cursor and a note in the status bar.
     void writeAndShowPage(const QString &name, const QString &templateText);
     void runViewerCommand(ReportViewerCommand command, const char *codedMessage);
     void reportViewerFailure(const char *codedMessage, const QString &reason);
@@ -118,7 +123,9 @@ private:
     QSpinBox *m_fontSize = nullptr;
     QTreeWidget *m_fieldList = nullptr;
     QPlainTextEdit *m_editor = nullptr;
+    QStatusBar *m_statusBar = nullptr;
     QLabel *m_status = nullptr;
+    ReportPageWork *m_pageWork = nullptr;
     TFormReportFields *m_picker = nullptr;
     TFormReportRename *m_rename = nullptr;
 };

@@ -28,6 +28,11 @@ public:
     // Starts showing the page file at an absolute path. False, with the reason, when it cannot
     // be shown (a missing file); a load that fails later is told through the failure handler.
     virtual bool navigate(const QString &path, QString &failure) = 0;
+    // What the viewer reads of a page before showing it, to be done on another thread once the
+    // page file is written (the part copy of a large page): a function to run there. A later
+    // navigate() to that page, unchanged, takes its result instead of reading the page on the
+    // window's thread. Empty when the viewer needs nothing.
+    virtual std::function<void()> preparePage(const QString &) { return {}; }
     virtual bool isBusy() const = 0;
     // Whether the command can run on the page shown now (Save As: whether a page is shown).
     virtual bool commandAvailable(ReportViewerCommand command) const = 0;

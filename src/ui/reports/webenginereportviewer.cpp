@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -22,6 +23,8 @@
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
+#include <atomic>
+#include <memory>
 #include <unistd.h>
 
 namespace qm {
@@ -122,19 +125,45 @@ public:
 
     QWidget *widget() override { return m_stack; }
 
+    std::function<void()> preparePage(const QString &path) override
+    {
+        auto prepared = std::make_shared<PreparedPage>();
+        prepared->page = path;
+        prepared->previewPath = nextPreviewPath();
+        m_prepared = prepared;
+        return [prepared] {
+            prepared->ok = WritePagePreview(prepared->page, prepared->previewPath, PagePreviewLimits(),
+                                            prepared->preview, prepared->failure);
+            prepared->stamp = PageStamp(prepared->page);
+            prepared->done = true;
+        };
+    }
+
     bool navigate(const QString &path, QString &failure) override
     {
         if (!QFileInfo(path).isFile()) {
             failure = QStringLiteral("The page %1 does not exist").arg(path);
             return false;
         }
-        // A page too large for the engine is shown through a part of it.
+        // A page too large for the engine is shown through a part of it, made beforehand when
+        // the page was prepared and has not changed since.
         const QString previous = m_previewPath;
-        m_previewPath = m_previews.isValid() ? m_previews.filePath(QStringLiteral("page-%1.html").arg(++m_loads))
-                                             : QString();
+        const std::shared_ptr<PreparedPage> prepared = std::exchange(m_prepared, nullptr);
         PagePreview preview;
-        if (!WritePagePreview(path, m_previewPath, PagePreviewLimits(), preview, failure))
-            return false;
+        if (prepared && prepared->done && prepared->page == path && prepared->stamp == PageStamp(path)) {
+            m_previewPath = prepared->previewPath;
+            preview = prepared->preview;
+            if (!prepared->ok) {
+                failure = prepared->failure;
+                return false;
+            }
+        } else {
+            if (prepared && prepared->done)
+                QFile::remove(prepared->previewPath);
+            m_previewPath = nextPreviewPath();
+            if (!WritePagePreview(path, m_previewPath, PagePreviewLimits(), preview, failure))
+                return false;
+        }
         if (!previous.isEmpty())
             QFile::remove(previous);
         m_page = path;
@@ -216,8 +245,31 @@ private:
     QStackedWidget *m_stack;
     QWebEngineView *m_view;
     QLabel *m_message;
+    // A page's part made on another thread (preparePage); read here once `done` is set.
+    struct PreparedPage
+    {
+        QString page;
+        QString previewPath;
+        PagePreview preview;
+        bool ok = false;
+        QString failure;
+        QPair<qint64, QDateTime> stamp;
+        std::atomic<bool> done = false;
+    };
+    // What tells whether a page file changed: its size and time of change.
+    static QPair<qint64, QDateTime> PageStamp(const QString &path)
+    {
+        const QFileInfo info(path);
+        return {info.size(), info.lastModified()};
+    }
+    QString nextPreviewPath()
+    {
+        return m_previews.isValid() ? m_previews.filePath(QStringLiteral("page-%1.html").arg(++m_loads)) : QString();
+    }
+
     QTemporaryDir m_previews;
     QString m_previewPath;
+    std::shared_ptr<PreparedPage> m_prepared;
     QString m_page;
     int m_loads = 0;
     bool m_busy = false;

@@ -2,14 +2,19 @@
 // recording page viewer, a temporary report folder and the seeded test database.
 
 #include "core/categories.h"
+#include "core/localsystem.h"
 #include "core/messages.h"
 #include "reports/builtinreports.h"
+#include "reports/reportcontext.h"
 #include "reports/reportfiles.h"
 #include "support/reportseed.h"
 #include "support/testdb.h"
 #include "ui/reports/formreportfields.h"
+#include "ui/main/desktopseams.h"
 #include "ui/reports/formreportrename.h"
 #include "ui/reports/formreports.h"
+#include "ui/reports/reportpagework.h"
+#include "ui/views/viewloader.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,11 +30,16 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolBar>
+#include <QThread>
+#include <QTimer>
 #include <QTreeWidget>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -86,6 +96,54 @@ QByteArray Bytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
+QByteArray GoldenPage(const QString &name)
+{
+    return Bytes(QStringLiteral(QUILLMARK_TEST_DATA_DIR "/reports/") + name + QStringLiteral(".html"));
+}
+
+// Notes whether any box was shown off the window's thread.
+class ThreadNotingBoxes : public MessageBoxSink
+{
+public:
+    explicit ThreadNotingBoxes(MessageBoxSink &inner) : m_inner(inner) { SetMessageBoxSink(this); }
+    ~ThreadNotingBoxes() override { SetMessageBoxSink(&m_inner); }
+    BoxAnswer show(BoxKind kind, const QString &text) override
+    {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread())
+            offTheWindowsThread = true;
+        return m_inner.show(kind, text);
+    }
+    std::atomic<bool> offTheWindowsThread = false;
+
+private:
+    MessageBoxSink &m_inner;
+};
+
+// Holds an inventory table so that a rendering that reads it waits on the server.
+class TableLock
+{
+public:
+    explicit TableLock(const char *table)
+    {
+        m_db.exec(QStringLiteral("LOCK TABLES zelvar_db.%1 WRITE").arg(QString::fromLatin1(table)));
+    }
+    void release() { m_db.exec(QStringLiteral("UNLOCK TABLES")); }
+    // Waits until a statement of another connection waits for the table.
+    bool holdsAStatement()
+    {
+        return QTest::qWaitFor(
+            [this] {
+                return m_db.value(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
+                                                 "WHERE STATE LIKE 'Waiting for table%'"))
+                       != QLatin1String("0");
+            },
+            10000);
+    }
+
+private:
+    qmtest::TestDb m_db;
+};
+
 class FormReportsTest : public qmtest::ReportDatabaseTest
 {
 protected:
@@ -129,10 +187,17 @@ protected:
         ASSERT_EQ(found.size(), 1) << name.toStdString();
         found.first()->setSelected(true);
     }
+    // Waits until the page being rendered (if any) is shown.
+    void settle(TFormReports *form = nullptr)
+    {
+        form = form ? form : window.get();
+        ASSERT_TRUE(QTest::qWaitFor([form] { return !form->isRenderingPage(); }, 30000));
+    }
     void open(const QString &name)
     {
         select(name);
         window->ListViewReportDblClick();
+        settle();
     }
     QWidget *child(const char *name) const { return window->findChild<QWidget *>(QString::fromUtf8(name)); }
     QPlainTextEdit *editor() const { return window->findChild<QPlainTextEdit *>(QStringLiteral("TntRichEditEditor")); }
@@ -143,6 +208,8 @@ protected:
             texts.append(box.text);
         return texts;
     }
+
+    QStatusBar *statusBar() const { return window->findChild<QStatusBar *>(QStringLiteral("TntStatusBar")); }
 
     QTemporaryDir reports;
     QTemporaryDir elsewhere;
@@ -314,6 +381,7 @@ TEST_F(FormReportsTest, NewNeverOverwritesAndStartsFromAnEmptyEditor)
     window->show();
     open(QStringLiteral("All General"));
     window->NewReportClick();
+    settle();
     EXPECT_EQ(Bytes(file(QStringLiteral("new report.report"))), QByteArray("\r\n"));
     EXPECT_EQ(window->CurrentReportName, QStringLiteral("new report"));
     EXPECT_EQ(editor()->toPlainText(), QStringLiteral("\n"));   // the previous report's text is gone
@@ -322,6 +390,7 @@ TEST_F(FormReportsTest, NewNeverOverwritesAndStartsFromAnEmptyEditor)
     EXPECT_EQ(viewer->navigated.constLast(), file(QStringLiteral("new report.html")));
     EXPECT_TRUE(QFile::exists(file(QStringLiteral("new report.html"))));
     window->NewReportClick();
+    settle();
     EXPECT_EQ(window->CurrentReportName, QStringLiteral("new report1"));
 
     // With "new report" and "new report1" to "new report10" present, the next is new report11.
@@ -329,6 +398,7 @@ TEST_F(FormReportsTest, NewNeverOverwritesAndStartsFromAnEmptyEditor)
         put(QStringLiteral("new report%1.report").arg(i), "keep\r\n");
     EXPECT_EQ(window->MakeNewReportName(), QStringLiteral("new report11"));
     window->NewReportClick();
+    settle();
     EXPECT_EQ(Bytes(file(QStringLiteral("new report10.report"))), QByteArray("keep\r\n"));
     EXPECT_EQ(Bytes(file(QStringLiteral("new report11.report"))), QByteArray("\r\n"));
     QFile::remove(file(QStringLiteral("new report.report")));
@@ -357,6 +427,7 @@ TEST_F(FormReportsTest, SaveAndPageSwitchesWriteOnlyTheOpenCustomReport)
     // A user's page switch saves and re-renders; a switch made by the window itself does not.
     editor()->setPlainText(QStringLiteral("<p>switched</p>"));
     window->findChild<QTabWidget *>(QStringLiteral("TntPageControlReports"))->tabBar()->setCurrentIndex(1);
+    settle();
     EXPECT_EQ(Bytes(file(QStringLiteral("mine.report"))), QByteArray("<p>switched</p>\r\n"));
     EXPECT_TRUE(Bytes(file(QStringLiteral("mine.html"))).contains("<p>switched</p>"));
 
@@ -380,6 +451,7 @@ TEST_F(FormReportsTest, CopyRenameAndDeleteWorkOnFilesOfTheFolderOnly)
     // Copy As of a built-in report: a custom report of exactly its lines.
     select(QStringLiteral("Detail Hardware Info"));
     window->CopyReportAsClick();
+    settle();
     EXPECT_EQ(QString::fromUtf8(Bytes(file(QStringLiteral("new report.report")))),
               BuiltInReportText(QStringLiteral("Detail Hardware Info")));
     EXPECT_EQ(Bytes(file(QStringLiteral("new report.report"))).count("\r\n"), 10);
@@ -431,6 +503,7 @@ TEST_F(FormReportsTest, CopyRenameAndDeleteWorkOnFilesOfTheFolderOnly)
     edit->setText(QStringLiteral("a.b"));
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(dialog, &enter);
+    settle();
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_FALSE(QFile::exists(file(QStringLiteral("mine.report"))));
     EXPECT_EQ(Bytes(file(QStringLiteral("a.b.report"))), QByteArray("<p>mine</p>\r\n"));
@@ -554,6 +627,7 @@ TEST_F(FormReportsTest, WhereTheWebEngineCannotStartTheWindowSaysSoAndStillWrite
     auto *list = real.findChild<QTreeWidget *>(QStringLiteral("ListViewReport"));
     list->topLevelItem(2)->setSelected(true);
     real.ListViewReportDblClick();
+    settle(&real);
     EXPECT_TRUE(QFile::exists(file(QStringLiteral("All Software.html"))));
     EXPECT_EQ(real.statusText(), reason);
     // The viewer's own area says what to do; the tools keep their enabling and do nothing.
@@ -598,4 +672,198 @@ TEST_F(FormReportsTest, PickerFailuresAreShownAndLogged)
     ASSERT_EQ(boxes->boxes.size(), 2);
     EXPECT_TRUE(boxes->boxes[1].text.startsWith(QStringLiteral("ERR90148 : ")));
     EXPECT_TRUE(window->fieldPicker()->isVisible());
+}
+
+TEST_F(FormReportsTest, APageIsRenderedOnAWorkerWhileTheWindowAnswers)
+{
+    window->show();
+    TableLock lock("ci_processor");   // the first table of "Detail Hardware Info"
+    select(QStringLiteral("Detail Hardware Info"));
+    window->ListViewReportDblClick();
+    EXPECT_TRUE(window->isRenderingPage());
+    ASSERT_TRUE(lock.holdsAStatement());
+    EXPECT_EQ(window->cursor().shape(), Qt::BusyCursor);
+    EXPECT_EQ(statusBar()->currentMessage(), QString::fromUtf8(MsgPreparingInformation));
+    // Everything but the page is there at once.
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Reports [Detail Hardware Info]"));
+    EXPECT_EQ(window->statusText(), QString::fromUtf8(MsgDefaultReportReadOnly));
+
+    // An event posted now is handled while the page is still being prepared.
+    bool handled = false;
+    QTimer::singleShot(0, window.get(), [&] { handled = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return handled; }, 10000));
+    EXPECT_TRUE(window->isRenderingPage());
+    EXPECT_TRUE(viewer->navigated.isEmpty());
+    // The page's tools wait for it.
+    window->ToolButtonPrintClick();
+    EXPECT_TRUE(viewer->executed.isEmpty());
+
+    lock.release();
+    settle();
+    EXPECT_EQ(viewer->navigated, QStringList{file(QStringLiteral("Detail Hardware Info.html"))});
+    EXPECT_EQ(Bytes(file(QStringLiteral("Detail Hardware Info.html"))), GoldenPage(QStringLiteral("Detail Hardware Info")));
+    EXPECT_NE(window->cursor().shape(), Qt::BusyCursor);
+    EXPECT_TRUE(statusBar()->currentMessage().isEmpty());
+    EXPECT_EQ(window->statusText(), QString::fromUtf8(MsgDefaultReportReadOnly));
+    window->ToolButtonPrintClick();
+    EXPECT_EQ(viewer->executed, QList<int>{int(ReportViewerCommand::Print)});
+    EXPECT_TRUE(boxes->boxes.isEmpty());
+}
+
+TEST_F(FormReportsTest, TheNewestRequestWinsAndAStalePageIsNeverShown)
+{
+    window->show();
+    TableLock lock("ci_bios");   // read by the general summary and by the BIOS table
+    select(QStringLiteral("All General"));
+    window->ListViewReportDblClick();
+    ASSERT_TRUE(lock.holdsAStatement());
+    // Another report replaces it: the statement the server is working on is cut short, and its
+    // page is neither written nor shown.
+    open(QStringLiteral("All Software"));
+    EXPECT_EQ(viewer->navigated, QStringList{file(QStringLiteral("All Software.html"))});
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("All General.html"))));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Reports [All Software]"));
+    EXPECT_TRUE(boxes->boxes.isEmpty()) << boxTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(systemLogText().contains(QStringLiteral("[ERROR]"))) << systemLogText().toStdString();
+
+    // Three renderings of one page in a row: only the last one's page is shown, once.
+    const QString table = QStringLiteral("<core.table name=\"BIOS\"><fields name=\"Name\" /></core.table>");
+    put(QStringLiteral("mine.report"), (QStringLiteral("<p>v1</p>") + table + QStringLiteral("\r\n")).toUtf8());
+    window->LoadReportList();
+    select(QStringLiteral("mine"));
+    window->ListViewReportDblClick();
+    auto *tabs = window->findChild<QTabWidget *>(QStringLiteral("TntPageControlReports"))->tabBar();
+    editor()->setPlainText(QStringLiteral("<p>v2</p>") + table);
+    tabs->setCurrentIndex(1);
+    editor()->setPlainText(QStringLiteral("<p>v3</p>") + table);
+    tabs->setCurrentIndex(0);
+    EXPECT_TRUE(window->isRenderingPage());
+    lock.release();
+    settle();
+    EXPECT_EQ(viewer->navigated, (QStringList{file(QStringLiteral("All Software.html")), file(QStringLiteral("mine.html"))}));
+    const QByteArray page = Bytes(file(QStringLiteral("mine.html")));
+    EXPECT_TRUE(page.contains("<p>v3</p><fieldset><legend>BIOS</legend>")) << page.constData();
+    EXPECT_FALSE(page.contains("v2"));
+    EXPECT_TRUE(boxes->boxes.isEmpty());
+}
+
+TEST_F(FormReportsTest, ClosingTheWindowDuringARenderingIsClean)
+{
+    window->show();
+    TableLock lock("ci_processor");
+    select(QStringLiteral("Detail Hardware Info"));
+    window->ListViewReportDblClick();
+    ASSERT_TRUE(lock.holdsAStatement());
+    // The rendering ends when it is stopped, though the server holds its statement.
+    auto *work = window->findChild<ReportPageWork *>(QStringLiteral("ReportPageWork"));
+    ASSERT_NE(work, nullptr);
+    EXPECT_TRUE(work->stop(ReportPageWork::StopWaitMilliseconds));
+    EXPECT_FALSE(window->isRenderingPage());
+
+    // Closing the window (and so the program) while a page is rendered.
+    window->ListViewReportDblClick();
+    ASSERT_TRUE(window->isRenderingPage());
+    window.reset();
+    lock.release();
+    QTest::qWait(200);
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("Detail Hardware Info.html"))));
+    EXPECT_TRUE(boxes->boxes.isEmpty());
+    EXPECT_FALSE(systemLogText().contains(QStringLiteral("[ERROR]"))) << systemLogText().toStdString();
+}
+
+TEST_F(FormReportsTest, PagesFromTheWorkerEqualTheGoldenPagesAndTakeTheWindowsValues)
+{
+    window->show();
+    for (const QString &name : BuiltInReportNames()) {
+        open(name);
+        EXPECT_EQ(Bytes(file(name + QStringLiteral(".html"))), GoldenPage(name)) << name.toStdString();
+    }
+
+    // The main window's captions and the host's name are read on the window's thread.
+    QList<QThread *> readOn;
+    SetHardwareCaptionSource([&](HardwareSummaryCaption caption) {
+        readOn.append(QThread::currentThread());
+        return caption == HardwareSummaryCaption::MemoryTotalSize ? QStringLiteral("5.00G") : QString();
+    });
+    const QString oldHost = LocalHostName;
+    LocalHostName = QStringLiteral("HOST<1>");
+    put(QStringLiteral("mine.report"), "<p><%memory.totalsize%>|<%computer%></p>\r\n");
+    window->LoadReportList();
+    open(QStringLiteral("mine"));
+    LocalHostName = oldHost;
+    SetHardwareCaptionSource({});
+    EXPECT_TRUE(Bytes(file(QStringLiteral("mine.html"))).contains("<p>5.00G|HOST&lt;1&gt;</p>"));
+    ASSERT_FALSE(readOn.isEmpty());
+    for (QThread *thread : readOn)
+        EXPECT_EQ(thread, QCoreApplication::instance()->thread());
+    EXPECT_TRUE(boxes->boxes.isEmpty()) << boxTexts().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(FormReportsTest, RenderingFailuresKeepTheirTextsAndCodes)
+{
+    ThreadNotingBoxes noting(*boxes);
+    window->show();
+    struct Case
+    {
+        const char *report;
+        const char *statement;   // null: the worker cannot connect
+        bool boxed;              // a summary table shows its failure; the page is complete
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"All Software", "DROP TABLE software_inventory", true, "software_inventory"},
+        {"Detail Hardware Info", "DROP TABLE ci_processor", false, "ci_processor"},
+        {"All General", nullptr, false, "127.0.0.1"},
+    };
+    for (const Case &c : cases) {
+        boxes->boxes.clear();
+        if (c.statement)
+            mainConnection().execute(QString::fromLatin1(c.statement));
+        else
+            SetViewDbSettingsSource([] {
+                DbSettings settings = qmtest::TestDbSettings(QStringLiteral("zelvar_db"));
+                settings.port = QStringLiteral("1");
+                return settings;
+            });
+        const QString name = QString::fromLatin1(c.report);
+        open(name);
+        SetViewDbSettingsSource({});
+        EXPECT_EQ(viewer->navigated.constLast(), file(name + QStringLiteral(".html"))) << c.report;
+        if (c.boxed) {
+            ASSERT_EQ(boxes->boxes.size(), 1) << c.report;
+            const QString text = boxes->boxes[0].text;
+            EXPECT_TRUE(text.startsWith(QStringLiteral("ERR : ")) && text.contains(QLatin1String(c.reason)))
+                << text.toStdString();
+            EXPECT_TRUE(systemLogText().contains(QStringLiteral("[ERROR] ") + text + QLatin1Char('\n')));
+            EXPECT_EQ(window->statusText(), QString::fromUtf8(MsgDefaultReportReadOnly));
+        } else {
+            EXPECT_TRUE(boxes->boxes.isEmpty()) << c.report;
+            const QString status = window->statusText();
+            ASSERT_TRUE(status.startsWith(QString::fromUtf8(MsgReportIncomplete))) << status.toStdString();
+            const QString failure = status.mid(int(qstrlen(MsgReportIncomplete)));
+            EXPECT_TRUE(failure.contains(QLatin1String(c.reason))) << failure.toStdString();
+            EXPECT_TRUE(systemLogText().contains(QStringLiteral("[ERROR] ERR : ") + failure + QLatin1Char('\n')));
+            // The page so far is written: the title bar and the page's foot.
+            const QByteArray page = Bytes(file(name + QStringLiteral(".html")));
+            EXPECT_TRUE(page.contains("<tr class=\"tableheader\">") && page.endsWith("</html>\r\n")) << c.report;
+        }
+    }
+    EXPECT_FALSE(noting.offTheWindowsThread);
+}
+
+TEST_F(FormReportsTest, TheWindowKeepsItsDesignedSizeWhereTheScreenHoldsIt)
+{
+    // The available screen, and the window's size there: its frame and title fit beside it.
+    const std::pair<QSize, QSize> cases[] = {
+        {QSize(1024, 768), QSize(935, 607)},
+        {QSize(1920, 1080), QSize(935, 607)},
+        {QSize(800, 600), QSize(784, 552)},
+    };
+    for (const auto &[screen, expected] : cases) {
+        SetScreenSizeSource([screen] { return screen; });
+        TFormReports form(std::make_unique<RecordingViewer>(), reports.path());
+        form.show();
+        EXPECT_EQ(form.size(), expected) << screen.width() << "x" << screen.height();
+    }
+    SetScreenSizeSource({});
 }

@@ -24,6 +24,7 @@
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 #include <csignal>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -135,11 +136,14 @@ TEST_F(WebEngineReportViewerTest, RunsNoScriptAndAsksNothingOfTheNetwork)
 
 TEST_F(WebEngineReportViewerTest, APageTooLargeForTheEngineIsShownInPart)
 {
-    QByteArray page = "<html><head><title>big</title></head><body><table><tr><td>IP</td><td>Name</td></tr>";
-    for (int i = 0; i < 60000; ++i)
-        page += "<tr><td>127.0.0." + QByteArray::number(i % 250) + "</td><td>product " + QByteArray::number(i) +
-                "</td></tr>";
-    page += "</table><p>after the table</p></body></html>";
+    const auto bigPage = [](int rows) {
+        QByteArray page = "<html><head><title>big</title></head><body><table><tr><td>IP</td><td>Name</td></tr>";
+        for (int i = 0; i < rows; ++i)
+            page += "<tr><td>127.0.0." + QByteArray::number(i % 250) + "</td><td>product " + QByteArray::number(i) +
+                    "</td></tr>";
+        return page + "</table><p>after the table</p></body></html>";
+    };
+    const QByteArray page = bigPage(60000);
     const QString path = write(QStringLiteral("big.html"), page);
     ASSERT_TRUE(show(path));
     EXPECT_TRUE(viewer->shownInPart());
@@ -152,6 +156,19 @@ TEST_F(WebEngineReportViewerTest, APageTooLargeForTheEngineIsShownInPart)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), page);   // the page file stays whole
+
+    // The part made beforehand on another thread is shown; a page changed since is read anew.
+    for (const int rows : {60000, 50000}) {
+        const std::function<void()> prepare = viewer->preparePage(path);
+        ASSERT_TRUE(prepare);
+        std::thread(prepare).join();
+        if (rows != 60000)
+            write(QStringLiteral("big.html"), bigPage(rows));
+        ASSERT_TRUE(show(path));
+        EXPECT_TRUE(viewer->shownInPart());
+        EXPECT_TRUE(shownText().contains(QStringLiteral("it has %1 table rows").arg(rows + 1))) << rows;
+    }
+    write(QStringLiteral("big.html"), page);
 
     // A page replaced by the next before it has loaded is no failure; the next one is shown
     // whole again.
