@@ -100,6 +100,16 @@ TEST_F(ViewStoreTest, GeneralLoadCostsTheSameStatementsForAnyTree)
     EXPECT_EQ(large, small);
     EXPECT_EQ(cost({"ALL PC"}), 0);
     EXPECT_TRUE(LoadAllGeneralRows(mainConnection(), {"ALL PC"}, AllShown()).empty());
+
+    // The statements the benchmark times in the client are those a load sends, and they run.
+    CategoryShowFlags show = AllShown();
+    show[6] = false;
+    const QStringList statements = AllGeneralStatements(mainConnection(), qmtest::SeedTreeTexts(), show);
+    EXPECT_EQ(statements.size(), small - 1);
+    for (const QString &statement : statements)
+        EXPECT_NO_THROW(mainConnection().query(statement)) << statement.toStdString();
+    EXPECT_FALSE(statements.join(QLatin1Char('\n')).contains(QStringLiteral("ci_processor")));
+    EXPECT_TRUE(AllGeneralStatements(mainConnection(), {"ALL PC"}, AllShown()).isEmpty());
 }
 
 TEST_F(ViewStoreTest, GeneralLoadFailureReachesTheCaller)
