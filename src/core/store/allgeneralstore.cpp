@@ -7,7 +7,9 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace qm {
@@ -95,12 +97,54 @@ void Join(QString &cell, const QString &value)
     cell = cell.isEmpty() ? value : cell + QStringLiteral(" | ") + value;
 }
 
-qint64 SizeOrZero(const QString &text)
+// A size as stored (the same reading as a text's toLongLong), 0 when it is no integer.
+qint64 SizeOrZero(QByteArrayView bytes)
 {
     bool ok = false;
-    const qint64 value = text.toLongLong(&ok);
+    const qint64 value = bytes.toLongLong(&ok);
     return ok ? value : 0;
 }
+
+QString Text(QByteArrayView bytes)
+{
+    return QString::fromUtf8(bytes);
+}
+
+// The text a record gives, made anew only when its fields differ from those of the record at
+// the same place of the computer before: computers repeat each other's records (the same
+// models, the same disks), and then share one text instead of making it again.
+class RecordTexts
+{
+public:
+    template <typename Make>
+    const QString &text(int ordinal, const DbRow &row, std::initializer_list<int> columns, Make make)
+    {
+        m_fields.clear();
+        for (const int column : columns) {
+            const QByteArrayView bytes = row.bytes(column);
+            const qsizetype size = bytes.size();
+            m_fields.append(reinterpret_cast<const char *>(&size), sizeof size);
+            m_fields.append(bytes.data(), std::size_t(size));
+        }
+        Entry &entry = m_entries[std::size_t(std::min(ordinal, int(m_entries.size()) - 1))];
+        if (!entry.made || entry.fields != m_fields) {
+            entry.fields.swap(m_fields);
+            entry.text = make();
+            entry.made = true;
+        }
+        return entry.text;
+    }
+
+private:
+    struct Entry
+    {
+        std::string fields;   // the sizes and bytes of the fields
+        QString text;
+        bool made = false;
+    };
+    std::array<Entry, 8> m_entries;
+    std::string m_fields;
+};
 
 // The cell of a computer without records of the category.
 QString EmptyCell(CellRule rule)
@@ -121,32 +165,39 @@ std::vector<QString> CategoryCells(DbConnection &db, const GeneralCategory &cate
     std::vector<qint64> totals;
     if (category.rule == CellRule::Total)
         totals.assign(count, -1);   // -1: no record
+    RecordTexts texts;
+    int ordinal = 0;   // of the record among its computer's
     ForEachComputerRecord(
         db, LatestRecordsStatement(category.table, category.columns, category.filter), ids,
         [&](int position, bool first, const DbRow &r) {
             // The value columns in the order of GeneralCategory::columns.
+            ordinal = first ? 0 : ordinal + 1;
             QString &cell = cells[std::size_t(position)];
             if (first && category.rule != CellRule::Total)
                 cell.clear();
             switch (category.rule) {
             case CellRule::FirstBios:
                 if (first)
-                    cell = r.value(1) + QLatin1Char(' ') + r.value(2);
+                    cell = texts.text(0, r, {1, 2}, [&] { return Text(r.bytes(1)) + QLatin1Char(' ') + Text(r.bytes(2)); });
                 break;
             case CellRule::FirstBoard:
                 if (first)
-                    cell = TrimBlanks(r.value(1)) + QLatin1Char(' ') + TrimBlanks(r.value(2));
+                    cell = texts.text(0, r, {1, 2}, [&] {
+                        return TrimBlanks(Text(r.bytes(1))) + QLatin1Char(' ') + TrimBlanks(Text(r.bytes(2)));
+                    });
                 break;
             case CellRule::Joined:
-                Join(cell, TrimBlanks(r.value(1)));
+                Join(cell, texts.text(ordinal, r, {1}, [&] { return TrimBlanks(Text(r.bytes(1))); }));
                 break;
             case CellRule::Total: {
                 qint64 &total = totals[std::size_t(position)];
-                total = std::max<qint64>(total, 0) + SizeOrZero(r.value(1));
+                total = std::max<qint64>(total, 0) + SizeOrZero(r.bytes(1));
                 break;
             }
             case CellRule::LogicalDisks:
-                Join(cell, TrimBlanks(r.value(1) + FormatByteSize(SizeOrZero(r.value(2)))));
+                Join(cell, texts.text(ordinal, r, {1, 2}, [&] {
+                    return TrimBlanks(Text(r.bytes(1)) + FormatByteSize(SizeOrZero(r.bytes(2))));
+                }));
                 break;
             }
         });
@@ -257,12 +308,15 @@ ListRows LoadAllGeneralRows(DbConnection &db, const QStringList &nodeTexts, cons
         ids.push_back(r.bytes(0).toInt());
         bases.push_back({r.value(0), r.value(1), r.value(2), QStringLiteral(" "), QString(), QString()});
     });
+    RecordTexts systems;
     ForEachComputerRecord(db, LatestRecordsStatement("ci_operatingsystem", kSystemColumns, ""), ids,
                           [&](int position, bool first, const DbRow &r) {
                               if (!first)
                                   return;
                               Base &base = bases[std::size_t(position)];
-                              base.system = r.value(1) + QLatin1Char(' ') + r.value(2);
+                              base.system = systems.text(0, r, {1, 2}, [&] {
+                                  return Text(r.bytes(1)) + QLatin1Char(' ') + Text(r.bytes(2));
+                              });
                               base.serial = r.value(3);
                               base.user = r.value(4);
                           });
