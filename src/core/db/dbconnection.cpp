@@ -319,14 +319,9 @@ void DbConnection::streamRows(const QString &sql, const std::function<void(const
     const MYSQL_FIELD *fields = mysql_fetch_fields(rows);
     for (unsigned int i = 0; i < count; ++i)
         row.m_columns.append(QString::fromUtf8(fields[i].name, qsizetype(fields[i].name_length)));
-    row.m_values.resize(count);
-    row.m_nulls.resize(count);
     while (MYSQL_ROW fetched = mysql_fetch_row(rows)) {
-        const unsigned long *lengths = mysql_fetch_lengths(rows);
-        for (unsigned int i = 0; i < count; ++i) {
-            row.m_values[i] = fetched[i] ? QString::fromUtf8(fetched[i], qsizetype(lengths[i])) : QString();
-            row.m_nulls[i] = fetched[i] == nullptr;
-        }
+        row.m_fields = fetched;
+        row.m_lengths = mysql_fetch_lengths(rows);
         visit(row);
     }
     // A connection lost in the middle ends the rows early: that is a failure, not the end.

@@ -51,6 +51,24 @@ int DbRow::columnIndex(const QString &name) const
     return ColumnIndexOf(m_columns, name);
 }
 
+QByteArrayView DbRow::bytes(int column) const
+{
+    Q_ASSERT(column >= 0 && column < m_columns.size());
+    // Lengths, not strlen: a text may hold NUL characters.
+    return m_fields[column] ? QByteArrayView(m_fields[column], qsizetype(m_lengths[column])) : QByteArrayView();
+}
+
+QString DbRow::value(int column) const
+{
+    return QString::fromUtf8(bytes(column));
+}
+
+bool DbRow::isNull(int column) const
+{
+    Q_ASSERT(column >= 0 && column < m_columns.size());
+    return m_fields[column] == nullptr;
+}
+
 int DbResult::columnIndex(const QString &name) const
 {
     return ColumnIndexOf(m_columns, name);

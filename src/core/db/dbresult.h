@@ -4,6 +4,7 @@
 // with a cursor that starts on the first row. A field is read by its column's index or by its
 // name, compared without regard to case; a NULL reads as an empty text.
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -17,7 +18,7 @@ namespace qm {
 int ColumnIndexOf(const QStringList &columns, const QString &name);
 
 // One row of a result that is read row by row (DbConnection::streamRows): valid only while the
-// visitor that receives it runs.
+// visitor that receives it runs. Its fields are converted to text only when asked for.
 class DbRow
 {
 public:
@@ -26,14 +27,16 @@ public:
     // The index of a column (case-insensitive), -1 when there is none.
     int columnIndex(const QString &name) const;
     // A field by index; a NULL reads as an empty text.
-    const QString &value(int column) const { return m_values.at(column); }
-    bool isNull(int column) const { return m_nulls.at(std::size_t(column)); }
+    QString value(int column) const;
+    bool isNull(int column) const;
+    // A field as the server sent it (UTF-8), without a conversion; empty for a NULL.
+    QByteArrayView bytes(int column) const;
 
 private:
     friend class DbConnection;
     QStringList m_columns;
-    QStringList m_values;
-    std::vector<bool> m_nulls;
+    char **m_fields = nullptr;
+    const unsigned long *m_lengths = nullptr;
 };
 
 class DbResult

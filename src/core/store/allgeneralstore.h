@@ -6,8 +6,9 @@
 //
 // The rows are read set-based, so a load costs the same few statements however many computers
 // there are: one that resolves the tree's addresses to computers, one for the computers, one
-// for the operating systems and one per shown category, each over all computers; the cells are
-// then put together in memory. The result equals reading each computer on its own:
+// for the operating systems and one per shown category, each over all computers. Each result is
+// read row by row as the server sends it, and only the cells are kept, put together in memory.
+// The result equals reading each computer on its own:
 // - a node whose first word is no registered address (a group, "ALL PC") gives no row; an
 //   address on two nodes gives two rows;
 // - a category's records count in the order of their ids (the order they were stored);
@@ -39,6 +40,10 @@ QStringList AllGeneralCaptions(const CategoryShowFlags &show);
 // The rows for the texts of the tree's nodes (the first node, "ALL PC", included: it is
 // skipped like every text that names no computer). Throws DbError; nothing is returned then.
 ListRows LoadAllGeneralRows(DbConnection &db, const QStringList &nodeTexts, const CategoryShowFlags &show);
+
+// The statements a load runs for these nodes and flags, in the order it runs them (none for a
+// tree of "ALL PC" alone).
+QStringList AllGeneralStatements(DbConnection &db, const QStringList &nodeTexts, const CategoryShowFlags &show);
 
 // The statement that finds, for each of the words, the first computer whose address equals it
 // (under the column's collation, as "=" compares): rows of (n, id), id NULL where none does.

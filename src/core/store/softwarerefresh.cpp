@@ -44,8 +44,49 @@ QStringList SoftwareRefreshStatements()
     };
 }
 
+namespace {
+
+// The refresh groups and de-duplicates in the server's in-memory temporary tables, where a row of
+// three 256-character texts takes 3 KB: at the server's default limit of 16 MB the grouping of a
+// few thousand products goes to disk, several times slower. The session gets more room for the
+// refresh (never less than it has) and its own limits back afterwards.
+constexpr qint64 RefreshTempTableBytes = 256LL * 1024 * 1024;
+
+class TempTableRoom
+{
+public:
+    explicit TempTableRoom(DbConnection &db) : m_db(db)
+    {
+        DbResult limits = db.query(QStringLiteral("SELECT @@SESSION.tmp_table_size, @@SESSION.max_heap_table_size"));
+        m_tmpTableSize = limits.value(0);
+        m_maxHeapTableSize = limits.value(1);
+        db.execute(QStringLiteral("SET SESSION tmp_table_size=GREATEST(@@SESSION.tmp_table_size,%1), "
+                                  "max_heap_table_size=GREATEST(@@SESSION.max_heap_table_size,%1)")
+                       .arg(RefreshTempTableBytes));
+    }
+    ~TempTableRoom()
+    {
+        try {
+            m_db.execute(QStringLiteral("SET SESSION tmp_table_size=%1, max_heap_table_size=%2")
+                             .arg(m_tmpTableSize.toLongLong())
+                             .arg(m_maxHeapTableSize.toLongLong()));
+        } catch (const DbError &) {
+            // The connection is gone, and its session with it.
+        }
+    }
+    TempTableRoom(const TempTableRoom &) = delete;
+    TempTableRoom &operator=(const TempTableRoom &) = delete;
+
+private:
+    DbConnection &m_db;
+    QString m_tmpTableSize, m_maxHeapTableSize;
+};
+
+} // namespace
+
 void RebuildSoftwareInventorySetBased(DbConnection &db)
 {
+    const TempTableRoom room(db);
     db.execute(QStringLiteral("START TRANSACTION"));
     try {
         for (const QString &statement : SoftwareRefreshStatements())

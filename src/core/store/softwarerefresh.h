@@ -15,6 +15,8 @@
 // empty text. Values are never put into statement text, so any name is stored and counted.
 //
 // A failure rolls everything back: the tables stay as they were before the refresh.
+// For the refresh the session's in-memory temporary tables may grow to 256 MB (so that its
+// grouping stays off the disk); the session's own limits come back afterwards.
 
 #include "core/db/dbconnection.h"
 

@@ -142,7 +142,10 @@ public:
     // Puts a view in a slot in place of the one there (which is deleted); the view's widget
     // becomes a child of the view panel and takes the slot's object name.
     void SetInventoryView(InventoryViewSlot slot, InventoryView *view);
-    void ShowSelection(const QString &selection);
+    // Shows the selection's general view and loads its three views; `whenLoaded` runs once
+    // the three loads have ended and their failures have been shown. The failures of the
+    // all-computer views come one box after another, general, software, hardware.
+    void ShowSelection(const QString &selection, std::function<void()> whenLoaded = {});
     void ShowGeneralFrame();
     void ShowSoftwareFrame();
     void ShowHardwareFrame();

@@ -22,11 +22,15 @@
 #include "ui/main/helpwindow.h"
 #include "ui/reports/formreports.h"
 #include "ui/views/inventoryview.h"
+#include "ui/views/viewfailure.h"
 
 #include <QAction>
 #include <QFileInfo>
 #include <QProgressBar>
 #include <QStackedWidget>
+
+#include <memory>
+#include <utility>
 
 namespace qm {
 
@@ -60,6 +64,23 @@ void LoadView(const char *code, Load load)
     }
 }
 
+// Runs `done` once every one of the views has ended the loads asked of it so far.
+void WhenViewsLoaded(const QList<InventoryView *> &views, std::function<void()> done)
+{
+    struct Countdown
+    {
+        qsizetype left;
+        std::function<void()> done;
+    };
+    auto countdown = std::make_shared<Countdown>(Countdown{views.size(), std::move(done)});
+    for (InventoryView *view : views) {
+        view->WhenLoaded([countdown] {
+            if (--countdown->left == 0)
+                std::exchange(countdown->done, {})();
+        });
+    }
+}
+
 } // namespace
 
 void TFormMenu::UpdateProgress(int position)
@@ -67,10 +88,19 @@ void TFormMenu::UpdateProgress(int position)
     ProgressBar->setValue(position);
 }
 
-void TFormMenu::ShowSelection(const QString &selection)
+void TFormMenu::ShowSelection(const QString &selection, std::function<void()> whenLoaded)
 {
+    const bool all = IsAllComputers(selection);
+    const QList<InventoryView *> views =
+        all ? QList<InventoryView *>{FrameAllGeneralInformation, FrameAllSoftwareInformation, FrameAllHardwareInformation}
+            : QList<InventoryView *>{FrameGeneralInformation, FrameSoftwareInformation, FrameHardwareInformation};
+    // The loads end on workers in any order; their failures wait for the last of them.
+    std::shared_ptr<ViewFailureHold> hold;
+    if (all)
+        hold = std::make_shared<ViewFailureHold>(
+            QList<const QObject *>{views[0]->Widget(), views[1]->Widget(), views[2]->Widget()});
     try {
-        if (!IsAllComputers(selection)) {
+        if (!all) {
             ShowGeneralFrame();
             LoadGeneralFrame(selection);
             LoadSoftwareFrame(selection);
@@ -84,6 +114,11 @@ void TFormMenu::ShowSelection(const QString &selection)
     } catch (const std::exception &e) {
         ReportFailure(ERR90006, e);
     }
+    WhenViewsLoaded(views, [hold, whenLoaded = std::move(whenLoaded)]() mutable {
+        hold.reset();   // the boxes of the failures, one after another
+        if (whenLoaded)
+            whenLoaded();
+    });
 }
 
 void TFormMenu::ShowView(InventoryView *frame)

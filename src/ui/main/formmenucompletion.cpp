@@ -19,6 +19,8 @@
 #include <QProgressBar>
 #include <QTreeWidget>
 
+#include <memory>
+
 namespace qm {
 
 namespace {
@@ -104,22 +106,29 @@ bool TFormMenu::AllScansFinished() const
     return TntTreeView->BusyNodeCount() == 0;
 }
 
+// The rebuild and the loads run on workers: the hourglass, the progress and the closing status
+// text follow them, so "finished" is said once the rebuilt counts are committed and the three
+// all-computer views show them. A failed rebuild has shown its own box by then.
 void TFormMenu::ActionRefreshExecute()
 {
     ProgressBar->show();
     UpdateProgress(10);
-    WaitCursor cursor;
+    // Until the views are loaded again; restored at once when a step raised.
+    auto cursor = std::make_shared<WaitCursor>();
     Selection = QString::fromLatin1(AllComputersCaption);
     SetStatusText(QString::fromUtf8(MsgPreparingInformation));
     UpdateProgress(30);
     UpdateProgress(40);
-    FrameAllSoftwareInformation->RebuildSoftwareInventory();
-    UpdateProgress(50);
-    ShowSelection(Selection);
-    UpdateProgress(80);
-    SetStatusText(QString::fromUtf8(MsgPreparedInformation));
-    UpdateProgress(100);
-    ProgressBar->hide();
+    FrameAllSoftwareInformation->RebuildSoftwareInventory([this, cursor] {
+        UpdateProgress(50);
+        Selection = QString::fromLatin1(AllComputersCaption);
+        ShowSelection(Selection, [this, cursor] {
+            UpdateProgress(80);
+            SetStatusText(QString::fromUtf8(MsgPreparedInformation));
+            UpdateProgress(100);
+            ProgressBar->hide();
+        });
+    });
 }
 
 } // namespace qm

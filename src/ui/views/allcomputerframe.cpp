@@ -33,6 +33,14 @@ AllComputerListFrame::AllComputerListFrame(const char *frameName, const char *li
     m_layout->addWidget(m_list, 1);
 }
 
+void AllComputerListFrame::whenLoaded(std::function<void()> done)
+{
+    if (m_loading)
+        connect(this, &AllComputerListFrame::loaded, this, std::move(done), Qt::SingleShotConnection);
+    else
+        done();
+}
+
 int AllComputerListFrame::beginLoad()
 {
     m_loading = true;

@@ -11,6 +11,7 @@
 
 #include <QFrame>
 #include <QStringList>
+#include <functional>
 
 class QVBoxLayout;
 
@@ -37,6 +38,8 @@ protected:
 
     // The frame's layout: widgets added before the list go above it.
     QVBoxLayout *frameLayout() const { return m_layout; }
+    // Runs `done` once the newest load has ended (at once when none is under way).
+    void whenLoaded(std::function<void()> done);
     // A load starts; returns its number.
     int beginLoad();
     // A load's result arrived: whether it is the newest (then the frame is no longer loading).

@@ -46,7 +46,7 @@ void TFrameAllGeneralInformation::LoadAllGeneral()
             if (failure.isEmpty())
                 list()->setRows(std::move(*rows));
             else
-                ShowAndLogError(QString::fromLatin1(ERR90076) + failure);
+                ShowAndLogError(QString::fromLatin1(ERR90076) + failure, this);
             emit loaded();
         });
 }

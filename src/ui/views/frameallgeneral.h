@@ -34,6 +34,7 @@ public:
     QWidget *Widget() override { return this; }
     void LoadAll() override { LoadAllGeneral(); }
     void LoadComputer(const QString &) override {}
+    void WhenLoaded(std::function<void()> done) override { whenLoaded(std::move(done)); }
 
     // The direction flags shared by every list of this frame class.
     static SortFlagTable &SortFlags();

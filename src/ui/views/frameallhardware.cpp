@@ -180,12 +180,12 @@ void TFrameAllHardwareInformation::run(bool fill, bool load)
                 Refill(m_bios, outcome->values.bioses);
                 const QString fillFailure = outcome->fillRan ? outcome->fillFailure : failure;
                 if (!fillFailure.isEmpty())
-                    ShowAndLogError(QString::fromLatin1(ERR90077) + fillFailure);
+                    ShowAndLogError(QString::fromLatin1(ERR90077) + fillFailure, this);
             }
             if (load) {
                 list()->setRows(std::move(outcome->rows));
                 if (!failure.isEmpty())
-                    ShowAndLogError(QString::fromLatin1(ERR90078) + failure);
+                    ShowAndLogError(QString::fromLatin1(ERR90078) + failure, this);
             }
             emit loaded();
         });

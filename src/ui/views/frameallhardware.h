@@ -30,6 +30,7 @@ public:
     // FillFilterCombos, then LoadAllHardware, in one pass of the worker.
     void LoadAll() override;
     void LoadComputer(const QString &) override {}
+    void WhenLoaded(std::function<void()> done) override { whenLoaded(std::move(done)); }
     // The processor, operating-system and BIOS lists refilled (and set to "Please Select...").
     void FillFilterCombos();
     // Columns at once, rows when read, for the selections as they are now.

@@ -148,15 +148,33 @@ bool TFrameAllSoftwareInformation::isRefreshing() const
     return m_work->isRunning(RefreshWork);
 }
 
-void TFrameAllSoftwareInformation::RebuildSoftwareInventory()
+void TFrameAllSoftwareInformation::RebuildSoftwareInventory(std::function<void()> whenDone)
 {
-    m_work->enqueue(
+    const bool queued = m_work->enqueue(
         RefreshWork, SerialViewWork::Merge::JoinWaiting, [](DbConnection &db) { RebuildSoftwareInventorySetBased(db); },
         [this](const QString &failure) {
+            // Refreshes end in the order they were queued.
+            const std::vector<std::function<void()>> waiters = std::move(m_refreshWaiters.front());
+            m_refreshWaiters.pop_front();
             if (!failure.isEmpty())
                 ShowAndLogError(QString::fromLatin1(ERR90080) + failure);
             emit refreshed();
+            for (const std::function<void()> &waiter : waiters)
+                waiter();
         });
+    // A refresh that joined the waiting one is done when that one is.
+    if (queued)
+        m_refreshWaiters.emplace_back();
+    if (whenDone)
+        m_refreshWaiters.back().push_back(std::move(whenDone));
+}
+
+void TFrameAllSoftwareInformation::WhenLoaded(std::function<void()> done)
+{
+    if (m_work->hasPiece(ProductsWork))
+        connect(this, &TFrameAllSoftwareInformation::loaded, this, std::move(done), Qt::SingleShotConnection);
+    else
+        done();
 }
 
 void TFrameAllSoftwareInformation::LoadAllSoftware()
@@ -191,12 +209,12 @@ void TFrameAllSoftwareInformation::LoadSoftwareProducts()
         [this, outcome](const QString &failure) {
             m_products->setRows(std::move(outcome->products));
             if (!outcome->productsRead) {
-                ShowAndLogError(QString::fromLatin1(ERR90081) + failure);
+                ShowAndLogError(QString::fromLatin1(ERR90081) + failure, this);
             } else if (m_products->rowCountShown() > 0) {
                 // With no product, the list of PCs keeps what it shows.
                 showComputers(std::move(outcome->computers));
                 if (!outcome->computersFailure.isEmpty())
-                    ShowAndLogError(QString::fromLatin1(ERR90082) + outcome->computersFailure);
+                    ShowAndLogError(QString::fromLatin1(ERR90082) + outcome->computersFailure, this);
             }
             emit loaded();
         });

@@ -9,7 +9,8 @@
 //
 // All database work runs on a worker, in the order it was asked for (serialviewwork.h): a load
 // asked while the refresh runs shows the refreshed counts, a load after a write reads it back.
-// A refresh asked while one runs runs once more afterwards; several asked meanwhile run once.
+// A refresh asked while one runs runs once more afterwards; several asked meanwhile run once
+// (and whoever asked for them hears of that one's end).
 // Failures show and log their codes: "ERR90080 : " the refresh, "ERR90081 : " the products,
 // "ERR90082 : " the list of PCs, "ERR90083 : " a product to delete whose key is no number,
 // "ERR90084 : " / "ERR90085 : " / "ERR90086 : " the insert, the update and the deletion.
@@ -19,7 +20,9 @@
 #include "ui/views/listsort.h"
 
 #include <QFrame>
+#include <deque>
 #include <functional>
+#include <vector>
 
 class QAction;
 class QGroupBox;
@@ -48,7 +51,9 @@ public:
     QWidget *Widget() override { return this; }
     void LoadAll() override { LoadAllSoftware(); }
     void LoadComputer(const QString &) override {}
-    void RebuildSoftwareInventory() override;
+    void RebuildSoftwareInventory(std::function<void()> whenDone = {}) override;
+    // The products' load (LoadAllSoftware) asked so far has ended.
+    void WhenLoaded(std::function<void()> done) override;
 
     void LoadAllSoftware();
     // The products, then the computers of the first one (when there is one).
@@ -101,6 +106,8 @@ private:
     InventoryListView *m_computers;
     QAction *m_deleteAction;
     SerialViewWork *m_work;
+    // Per refresh running or waiting, in their order: what runs when it has ended.
+    std::deque<std::vector<std::function<void()>>> m_refreshWaiters;
     TFormUpdateSoftwareProduct *m_dialog = nullptr;   // a child of the frame once created
 };
 

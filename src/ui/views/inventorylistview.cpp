@@ -101,6 +101,9 @@ void InventoryListView::setRows(ListRows rows)
 {
     m_proxy->resetOrder();
     m_model->setRows(std::move(rows));
+    // A long list's collation ranks are worked out meanwhile, so that a click only sorts.
+    if (m_sorts && m_model->rows().size() >= RanksOnWorkerRows)
+        m_proxy->prepareRanksOnWorker(m_model->rows(), m_model->columnCount());
 }
 
 void InventoryListView::appendRows(const ListRows &rows)

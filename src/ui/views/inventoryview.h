@@ -35,8 +35,17 @@ public:
     // A one-computer view: loads the computer with that address.
     virtual void LoadComputer(const QString &address) = 0;
     // The all-software view rebuilds the software counts (software_inventory and the
-    // computer-software mappings); the other views do nothing.
-    virtual void RebuildSoftwareInventory() {}
+    // computer-software mappings) on a worker; the other views do nothing. `whenDone` runs on
+    // the main thread once that rebuild has ended and its failure, if any, has been reported
+    // (at once for the other views); never when the view is destroyed first.
+    virtual void RebuildSoftwareInventory(std::function<void()> whenDone = {})
+    {
+        if (whenDone)
+            whenDone();
+    }
+    // Runs `done` once the loads asked of the view so far have ended and their failures have
+    // been reported: at once when none is under way (and for views that load at once).
+    virtual void WhenLoaded(std::function<void()> done) { done(); }
 };
 
 // The object name of a slot's widget: "FrameGeneralInformation", "FrameSoftwareInformation",

@@ -20,9 +20,11 @@ void TPlaceholderView::LoadAll()
     ++LoadCount;
 }
 
-void TPlaceholderView::RebuildSoftwareInventory()
+void TPlaceholderView::RebuildSoftwareInventory(std::function<void()> whenDone)
 {
     ++RebuildCount;
+    if (whenDone)
+        whenDone();
 }
 
 } // namespace qm

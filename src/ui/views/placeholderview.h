@@ -21,8 +21,8 @@ public:
     void LoadComputer(const QString &address) override;
     // An all-computer view.
     void LoadAll() override;
-    // The all-software view's rebuild of the software counts.
-    void RebuildSoftwareInventory() override;
+    // The all-software view's rebuild of the software counts (done at once).
+    void RebuildSoftwareInventory(std::function<void()> whenDone = {}) override;
 
     int LoadCount = 0;
     QString LoadedAddress;

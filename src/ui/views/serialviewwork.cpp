@@ -6,15 +6,22 @@
 
 namespace qm {
 
-void SerialViewWork::enqueue(int kind, Merge merge, Work work, Done done)
+bool SerialViewWork::enqueue(int kind, Merge merge, Work work, Done done)
 {
     const auto sameKind = [kind](const Piece &piece) { return piece.kind == kind; };
     if (merge == Merge::JoinWaiting && std::any_of(m_waiting.begin(), m_waiting.end(), sameKind))
-        return;
+        return false;
     if (merge == Merge::ReplaceWaiting)
         m_waiting.erase(std::remove_if(m_waiting.begin(), m_waiting.end(), sameKind), m_waiting.end());
     m_waiting.push_back({kind, std::move(work), std::move(done)});
     startNext();
+    return true;
+}
+
+bool SerialViewWork::hasPiece(int kind) const
+{
+    return isRunning(kind)
+           || std::any_of(m_waiting.begin(), m_waiting.end(), [kind](const Piece &piece) { return piece.kind == kind; });
 }
 
 void SerialViewWork::startNext()

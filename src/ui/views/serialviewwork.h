@@ -31,11 +31,15 @@ public:
 
     explicit SerialViewWork(QObject *parent) : QObject(parent) {}
 
-    void enqueue(int kind, Merge merge, Work work, Done done);
+    // Returns false when the piece joined a waiting one (JoinWaiting): then it is not run, and
+    // its `done` is not called.
+    bool enqueue(int kind, Merge merge, Work work, Done done);
     // Whether a piece is running or waiting.
     bool isBusy() const { return m_running || !m_waiting.empty(); }
     // Whether a piece of that kind is running.
     bool isRunning(int kind) const { return m_running && m_runningKind == kind; }
+    // Whether a piece of that kind is running or waiting.
+    bool hasPiece(int kind) const;
 
 private:
     struct Piece

@@ -169,6 +169,36 @@ TEST_F(SoftwareRefreshTest, EndStateEqualsThePerRowWalkOverTwoRefreshes)
               QString::fromUtf8("Notes \xF0\x9D\x84\x9E"));
 }
 
+TEST_F(SoftwareRefreshTest, GroupingStaysInMemoryAndTheSessionKeepsItsOwnLimits)
+{
+    const auto status = [&](const char *name) {
+        return mainConnection()
+            .query(QStringLiteral("SHOW SESSION STATUS LIKE '%1'").arg(QLatin1String(name)))
+            .value(1)
+            .toLongLong();
+    };
+    const auto limits = [&] {
+        DbResult r = mainConnection().query(QStringLiteral("SELECT @@SESSION.tmp_table_size,@@SESSION.max_heap_table_size"));
+        return r.value(0) + QLatin1Char('/') + r.value(1);
+    };
+    startAfresh();
+    install(kFirst);
+    // Limits so small that a few rows of three long texts would go to disk.
+    mainConnection().execute(QStringLiteral("SET SESSION tmp_table_size=16384, max_heap_table_size=16384"));
+    const qint64 inMemory = status("Created_tmp_tables"), onDisk = status("Created_tmp_disk_tables");
+    RebuildSoftwareInventorySetBased(mainConnection());
+    EXPECT_GT(status("Created_tmp_tables"), inMemory);
+    EXPECT_EQ(status("Created_tmp_disk_tables"), onDisk);
+    EXPECT_EQ(limits(), QStringLiteral("16384/16384"));
+
+    // Also after a failure; and a session with more room keeps it.
+    mainConnection().execute(QStringLiteral("SET SESSION tmp_table_size=1073741824, max_heap_table_size=1073741824"));
+    db->exec(QStringLiteral("ALTER TABLE zelvar_db.software_inventory RENAME COLUMN _no_of_used_license TO used"));
+    EXPECT_THROW(RebuildSoftwareInventorySetBased(mainConnection()), DbError);
+    db->exec(QStringLiteral("ALTER TABLE zelvar_db.software_inventory RENAME COLUMN used TO _no_of_used_license"));
+    EXPECT_EQ(limits(), QStringLiteral("1073741824/1073741824"));
+}
+
 TEST_F(SoftwareRefreshTest, FailureRollsEverythingBack)
 {
     startAfresh();

@@ -65,6 +65,25 @@ TEST_F(ViewStoreTest, GeneralRowsFollowTheTreeWithTheCellRules)
     EXPECT_EQ(AllGeneralCaptions(AllShown()).size(), 1 + 5 + 14);
 }
 
+TEST_F(ViewStoreTest, ComputersWithAlikeRecordsKeepTheirOwnCells)
+{
+    // Neighbours whose records agree in all but one field, or in their place among the records.
+    db->exec(QStringLiteral("INSERT INTO zelvar_db.computer (__id,_ip,_computer_name) VALUES "
+                            "(11,\"10.1.0.11\",\"N1\"),(12,\"10.1.0.12\",\"N2\"),(13,\"10.1.0.13\",\"N3\")"));
+    db->exec(QStringLiteral("INSERT INTO zelvar_db.ci_processor (_computer_id,_Name,_mostupdate) VALUES "
+                            "(11,\"A\",1),(11,\"B\",1),(12,\"A\",1),(12,\"C\",1),(13,\"B\",1),(13,\"A\",1)"));
+    db->exec(QStringLiteral("INSERT INTO zelvar_db.ci_bios (_computer_id,_Caption,_SMBIOSBIOSVersion,_mostupdate) VALUES "
+                            "(11,\"Award\",\"2\",1),(12,\"Award\",\"1\",1),(13,\"Award1\",\"\",1)"));
+    db->exec(QStringLiteral("INSERT INTO zelvar_db.ci_logicaldisk (_computer_id,_Name,_Size,_MediaType,_mostupdate) VALUES "
+                            "(11,\"C:\",\"1073741824\",12,1),(12,\"C:\",\"2147483648\",12,1),(13,\"C:\",\"2147483648\",12,1)"));
+    CategoryShowFlags show{};
+    show[5] = show[6] = show[10] = true;   // BIOS, CPU, Logical Disk
+    QStringList cells;
+    for (const ListRow &row : LoadAllGeneralRows(mainConnection(), {"ALL PC", "10.1.0.11", "10.1.0.12", "10.1.0.13"}, show))
+        cells << row.subItems.mid(5).join(QLatin1Char('~'));
+    EXPECT_EQ(cells, (QStringList{"Award 2~A | B~C:1.00G", "Award 1~A | C~C:2.00G", "Award1 ~B | A~C:2.00G"}));
+}
+
 TEST_F(ViewStoreTest, ClearingShowRemovesExactlyThatColumn)
 {
     CategoryShowFlags show = AllShown();
@@ -100,6 +119,16 @@ TEST_F(ViewStoreTest, GeneralLoadCostsTheSameStatementsForAnyTree)
     EXPECT_EQ(large, small);
     EXPECT_EQ(cost({"ALL PC"}), 0);
     EXPECT_TRUE(LoadAllGeneralRows(mainConnection(), {"ALL PC"}, AllShown()).empty());
+
+    // The statements the benchmark times in the client are those a load sends, and they run.
+    CategoryShowFlags show = AllShown();
+    show[6] = false;
+    const QStringList statements = AllGeneralStatements(mainConnection(), qmtest::SeedTreeTexts(), show);
+    EXPECT_EQ(statements.size(), small - 1);
+    for (const QString &statement : statements)
+        EXPECT_NO_THROW(mainConnection().query(statement)) << statement.toStdString();
+    EXPECT_FALSE(statements.join(QLatin1Char('\n')).contains(QStringLiteral("ci_processor")));
+    EXPECT_TRUE(AllGeneralStatements(mainConnection(), {"ALL PC"}, AllShown()).isEmpty());
 }
 
 TEST_F(ViewStoreTest, GeneralLoadFailureReachesTheCaller)

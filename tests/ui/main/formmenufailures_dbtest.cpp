@@ -23,7 +23,10 @@ class FailingSoftwareView : public TPlaceholderView
 {
 public:
     FailingSoftwareView() : TPlaceholderView(QStringLiteral("FrameAllSoftwareInformation")) {}
-    void RebuildSoftwareInventory() override { throw DbError(QStringLiteral("Server has gone away"), 2006); }
+    void RebuildSoftwareInventory(std::function<void()>) override
+    {
+        throw DbError(QStringLiteral("Server has gone away"), 2006);
+    }
 };
 
 } // namespace

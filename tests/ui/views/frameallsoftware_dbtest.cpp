@@ -318,10 +318,15 @@ TEST_F(AllSoftwareTest, RefreshRunsOffTheEventLoopAndTheLoadAskedMeanwhileShowsI
     qmtest::TestDb locker;
     locker.exec(QStringLiteral("LOCK TABLES zelvar_db.software_inventory WRITE"));
     QSignalSpy refreshed(&frame, &TFrameAllSoftwareInformation::refreshed);
-    frame.RebuildSoftwareInventory();
+    // Who asked hears of the end of the refresh that served the request.
+    QStringList ended;
+    const auto heard = [&](const char *who) {
+        return [&, who] { ended << QStringLiteral("%1 after %2").arg(QLatin1String(who)).arg(refreshed.count()); };
+    };
+    frame.RebuildSoftwareInventory(heard("first"));
     frame.LoadAll();
-    frame.RebuildSoftwareInventory();   // one more after the running one
-    frame.RebuildSoftwareInventory();   // joins the waiting one
+    frame.RebuildSoftwareInventory(heard("second"));   // one more after the running one
+    frame.RebuildSoftwareInventory(heard("third"));    // joins the waiting one
     int ticks = 0;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
@@ -332,9 +337,12 @@ TEST_F(AllSoftwareTest, RefreshRunsOffTheEventLoopAndTheLoadAskedMeanwhileShowsI
     EXPECT_EQ(frame.productList()->rowCountShown(), 0);
     EXPECT_EQ(refreshed.count(), 0);
 
+    EXPECT_TRUE(ended.isEmpty());
+
     locker.exec(QStringLiteral("UNLOCK TABLES"));
     waitIdle(frame);
     EXPECT_EQ(refreshed.count(), 2);
+    EXPECT_EQ(ended, (QStringList{"first after 1", "second after 2", "third after 2"}));
     EXPECT_EQ(products(frame)["Office"], "1.0|Larkspur|0|3");
     // Two refreshes: the mappings of both generations are there.
     EXPECT_EQ(db->rows(QStringLiteral("SELECT _mostupdate,COUNT(*) FROM zelvar_db.computer_software_mapping "

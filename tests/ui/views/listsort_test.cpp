@@ -8,7 +8,12 @@
 
 #include <QAbstractItemModelTester>
 #include <QColor>
+#include <QCoreApplication>
+#include <QTest>
+#include <QThreadPool>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -51,6 +56,110 @@ TEST(ListSort, CollationIsTextualCaseSensitiveAndFixed)
         EXPECT_GT(qm::CompareListTexts(b, a), 0) << pair.first << " / " << pair.second;
     }
     EXPECT_EQ(qm::CompareListTexts(QStringLiteral("Same"), QStringLiteral("Same")), 0);
+}
+
+// Texts where a collation key might part from the comparison: case, accents, digits, the empty
+// text, blanks, punctuation, ignorable and composed characters, texts equal but for them.
+const QStringList &TrickyTexts()
+{
+    static const QStringList texts = [] {
+        QStringList t;
+        for (const char *text : {"", "", "a", "A", "a ", " a", "ab", "aB", "Ab", "AB", "\xc3\xa4", "\xc3\x84", "a\xcc\x88",
+                                 "\xc3\xa1", "b", "B", "10", "9", "09", "1.5G", "500M", "PC-1", "PC-01", "PC_1", "pc-1",
+                                 "\x01", "a\x01", "\xe2\x80\x8b", "-", "--", "\xef\xbc\xa1", "z", "\xc3\x9f", "ss",
+                                 "Processor model 3 @ 3.10GHz", "Processor model 3 @ 3.20GHz", "\xe6\x97\xa5\xe6\x9c\xac"})
+            t << QString::fromUtf8(text);
+        return t;
+    }();
+    return texts;
+}
+
+int Sign(int value)
+{
+    return (value > 0) - (value < 0);
+}
+
+TEST(ListSort, RanksOrderTextsExactlyAsTheComparisonDoes)
+{
+    const QStringList &texts = TrickyTexts();
+    const std::vector<int> ranks = qm::ListSortRanks(texts);
+    ASSERT_EQ(ranks.size(), std::size_t(texts.size()));
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        for (qsizetype j = 0; j < texts.size(); ++j) {
+            EXPECT_EQ(Sign(ranks[std::size_t(i)] - ranks[std::size_t(j)]), Sign(qm::CompareListTexts(texts[i], texts[j])))
+                << texts[i].toStdString() << " / " << texts[j].toStdString();
+        }
+    }
+    EXPECT_TRUE(qm::ListSortRanks({}).empty());
+}
+
+// The captions of the rows as a stable sort by the comparison orders them.
+QStringList StableSorted(const qm::ListRows &rows, bool descending)
+{
+    qm::ListRows sorted = rows;
+    std::stable_sort(sorted.begin(), sorted.end(), [descending](const ListRow &a, const ListRow &b) {
+        const int r = qm::CompareListTexts(a.text(1), b.text(1));
+        return descending ? r > 0 : r < 0;
+    });
+    QStringList captions;
+    for (const ListRow &row : sorted)
+        captions << row.caption;
+    return captions;
+}
+
+TEST(ListSort, ClicksShowTheOrderOfAStableSortByTheComparison)
+{
+    // The tricky texts twice in a shuffled order, so that equal texts meet.
+    const QStringList &texts = TrickyTexts();
+    qm::ListRows rows;
+    for (qsizetype i = 0; i < 2 * texts.size(); ++i)
+        rows.push_back({QString::number(i), {texts[(i * 7) % texts.size()]}});
+
+    qm::SortFlagTable flags;
+    qm::InventoryListView view{{&flags, true}};
+    view.setColumns(Columns(2));
+    view.setRows(rows);
+    for (int pass = 0; pass < 2; ++pass) {
+        view.columnClicked(1);
+        EXPECT_EQ(Shown(view, 0), StableSorted(rows, false));
+        view.columnClicked(1);
+        EXPECT_EQ(Shown(view, 0), StableSorted(rows, true));
+    }
+    // Rows added or loaded anew are sorted by their own texts on the next click.
+    const qm::ListRows added{{"x", {"0"}}, {"y", {""}}, {"z", {"A"}}};
+    view.appendRows(added);
+    rows.insert(rows.end(), added.begin(), added.end());
+    view.columnClicked(1);
+    EXPECT_EQ(Shown(view, 0), StableSorted(rows, false));
+    view.setRows(added);
+    view.columnClicked(1);
+    EXPECT_EQ(Shown(view, 0), StableSorted(added, true));
+}
+
+TEST(ListSort, ALongListHasItsRanksWorkedOutAfterTheLoadAndDropsThemWhenLoadedAnew)
+{
+    // Long enough for the worker: the tricky texts over and over, in a scrambled order.
+    const QStringList &texts = TrickyTexts();
+    qm::ListRows rows;
+    for (std::size_t i = 0; i < qm::RanksOnWorkerRows; ++i)
+        rows.push_back({QString::number(i), {texts[qsizetype((i * 7919) % std::size_t(texts.size()))]}});
+    qm::SortFlagTable flags;
+    qm::InventoryListView view{{&flags, true}};
+    view.setColumns(Columns(2));
+    view.setRows(rows);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.sortProxy()->hasRanks(1) && view.sortProxy()->hasRanks(0); }, 30000));
+    view.columnClicked(1);
+    EXPECT_EQ(Shown(view, 0), StableSorted(rows, false));
+
+    // Loaded anew (a short list) while the ranks of a long one are worked out: those never serve.
+    view.setRows(rows);
+    const qm::ListRows few{{"a", {"b"}}, {"b", {"a"}}, {"c", {"B"}}};
+    view.setRows(few);
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view.sortProxy()->hasRanks(1));
+    view.columnClicked(1);   // descending now
+    EXPECT_EQ(Shown(view, 0), StableSorted(few, true));
 }
 
 TEST(ListSort, FlagTableInvertsPerPositionAndGrowsBeyondEight)
