@@ -8,7 +8,7 @@
 #include "collect/agent/threadtcpreceiver.h"
 #include "collect/import/threadxmlloading.h"
 
-#include "collect/agent/inventoryfixture.h"
+#include "collect/inventory/inventoryfixture.h"
 #include "support/fakeagent.h"
 #include "support/qstringprint.h"
 #include "support/testdb.h"

@@ -1,6 +1,6 @@
-#include "collect/agent/installedsoftwarecheck.h"
+#include "collect/inventory/installedsoftwarecheck.h"
 
-#include "collect/agent/inventoryrecords.h"
+#include "collect/inventory/inventoryrecords.h"
 #include "core/db/dbconnection.h"
 #include "platform/textutil.h"
 

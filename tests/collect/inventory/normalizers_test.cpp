@@ -1,4 +1,4 @@
-#include "collect/wmi/normalizers.h"
+#include "collect/inventory/normalizers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "collect/wmi/inventorydocument.h"
+#include "collect/inventory/inventorydocument.h"
 
-#include "collect/wmi/normalizers.h"
+#include "collect/inventory/normalizers.h"
 
 #include <QSaveFile>
 

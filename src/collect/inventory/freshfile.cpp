@@ -1,4 +1,4 @@
-#include "collect/agent/freshfile.h"
+#include "collect/inventory/freshfile.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
-#include "collect/agent/removecontrolchars.h"
+#include "collect/inventory/removecontrolchars.h"
 
-#include "collect/agent/freshfile.h"
-#include "collect/agent/regularfile.h"
+#include "collect/inventory/freshfile.h"
+#include "collect/inventory/regularfile.h"
 
 #include <QFile>
 

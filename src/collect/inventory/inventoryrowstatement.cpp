@@ -1,6 +1,6 @@
-#include "collect/wmi/inventoryrowstatement.h"
+#include "collect/inventory/inventoryrowstatement.h"
 
-#include "collect/wmi/normalizers.h"
+#include "collect/inventory/normalizers.h"
 #include "core/schema/schema.h"
 
 #include <map>

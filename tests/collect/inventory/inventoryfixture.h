@@ -4,9 +4,9 @@
 // schema's statements with the document writer of the WMI scans, so that every column is
 // named as the scans name it.
 
-#include "collect/wmi/inventorydocument.h"
-#include "collect/wmi/inventoryrowstatement.h"
-#include "collect/wmi/inventorysections.h"
+#include "collect/inventory/inventorydocument.h"
+#include "collect/inventory/inventoryrowstatement.h"
+#include "collect/inventory/inventorysections.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "collect/inventorystore.h"
+#include "collect/inventory/inventorystore.h"
 
 #include "collect/itemconnectiongate.h"
-#include "collect/wmi/inventorygenerations.h"
+#include "collect/inventory/inventorygenerations.h"
 #include "core/db/dbconnection.h"
 #include "core/db/dbquery.h"
 #include "platform/threadpool.h"

@@ -1,4 +1,4 @@
-#include "collect/agent/removecontrolchars.h"
+#include "collect/inventory/removecontrolchars.h"
 
 #include "support/specialfiles.h"
 #include "support/filesizelimit.h"

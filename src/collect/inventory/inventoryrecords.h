@@ -5,7 +5,7 @@
 // column from the child the column names) and the Computer element's update of the computer
 // row. Pure functions over the parsed document; the statements are tested on their text.
 
-#include "collect/wmi/inventoryrowstatement.h"
+#include "collect/inventory/inventoryrowstatement.h"
 
 #include <QDomElement>
 #include <QString>

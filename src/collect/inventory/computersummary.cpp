@@ -1,4 +1,4 @@
-#include "collect/wmi/computersummary.h"
+#include "collect/inventory/computersummary.h"
 
 namespace qm {
 

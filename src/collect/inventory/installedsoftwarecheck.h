@@ -15,8 +15,8 @@
 // version that has no key (a character beyond the Basic Multilingual Plane) to the end of the
 // walk.
 
-#include "collect/agent/inventorywriter.h"
-#include "collect/inventorystore.h"
+#include "collect/inventory/inventorywriter.h"
+#include "collect/inventory/inventorystore.h"
 #include "core/db/collationkeys.h"
 
 #include <QByteArray>

@@ -1,8 +1,8 @@
 // Reading an inventory file element by element gives each wanted element what a parse of the
 // whole file gives it, and fails as that parse fails.
 
-#include "collect/agent/inventoryfile.h"
-#include "collect/agent/inventoryrecords.h"
+#include "collect/inventory/inventoryfile.h"
+#include "collect/inventory/inventoryrecords.h"
 
 #include "support/specialfiles.h"
 #include "support/qstringprint.h"

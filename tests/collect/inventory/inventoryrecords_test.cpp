@@ -1,4 +1,4 @@
-#include "collect/agent/inventoryrecords.h"
+#include "collect/inventory/inventoryrecords.h"
 #include "core/db/dbconnection.h"
 
 #include <QDomDocument>

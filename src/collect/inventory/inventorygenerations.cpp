@@ -1,4 +1,4 @@
-#include "collect/wmi/inventorygenerations.h"
+#include "collect/inventory/inventorygenerations.h"
 
 #include "core/db/dbquery.h"
 

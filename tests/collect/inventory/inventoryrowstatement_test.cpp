@@ -1,5 +1,5 @@
-#include "collect/wmi/inventoryrowstatement.h"
-#include "collect/wmi/inventorysections.h"
+#include "collect/inventory/inventoryrowstatement.h"
+#include "collect/inventory/inventorysections.h"
 #include "core/db/dbconnection.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 //   <config><Computer>...ten summary children...</Computer><Record no="1">...</Record>...</config>
 // with no whitespace between elements and every line of the file ended by CR LF.
 
-#include "collect/wmi/computersummary.h"
+#include "collect/inventory/computersummary.h"
 
 #include <QByteArray>
 #include <QDomDocument>

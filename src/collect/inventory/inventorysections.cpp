@@ -1,6 +1,6 @@
-#include "collect/wmi/inventorysections.h"
+#include "collect/inventory/inventorysections.h"
 
-#include "collect/wmi/normalizers.h"
+#include "collect/inventory/normalizers.h"
 #include "core/categories.h"
 
 #include <array>

@@ -1,4 +1,4 @@
-#include "collect/wmi/inventorydocument.h"
+#include "collect/inventory/inventorydocument.h"
 
 #include "support/filesizelimit.h"
 #include "support/testsupport.h"

@@ -1,6 +1,6 @@
-#include "collect/agent/inventoryfile.h"
+#include "collect/inventory/inventoryfile.h"
 
-#include "collect/agent/regularfile.h"
+#include "collect/inventory/regularfile.h"
 
 #include <QDomDocument>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "collect/agent/regularfile.h"
+#include "collect/inventory/regularfile.h"
 
 #include <QFile>
 
