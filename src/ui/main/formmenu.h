@@ -19,7 +19,7 @@
 #include "ui/main/mainwindowhooks.h"
 #include "ui/views/inventoryview.h"
 #include "core/scheduler.h"
-#include "collect/workitemqueue.h"
+#include "collect/queue/workitemqueue.h"
 #include "core/entry.h"
 
 #include <QMainWindow>

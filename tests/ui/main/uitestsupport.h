@@ -4,8 +4,8 @@
 // operations instead of running scans (the test delivers completions itself through
 // TFormMenu::WorkItemDone), and readable texts in failure messages.
 
-#include "collect/workitemfactory.h"
-#include "collect/workitemqueue.h"
+#include "collect/queue/workitemfactory.h"
+#include "collect/queue/workitemqueue.h"
 
 #include <QList>
 #include <QObject>

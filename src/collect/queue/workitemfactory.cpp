@@ -1,4 +1,4 @@
-#include "collect/workitemfactory.h"
+#include "collect/queue/workitemfactory.h"
 
 #include "collect/agent/threadtcpreceiver.h"
 #include "collect/import/threadxmlloading.h"

@@ -2,7 +2,10 @@
 // back under its kind without the caller knowing its class.
 
 #include "collect/import/threadxmlloading.h"
-#include "collect/workitemfactory.h"
+#include "collect/queue/workitemfactory.h"
+#include "collect/version/versioncheck.h"
+
+#include "support/fakewebserver.h"
 
 #include <gtest/gtest.h>
 
@@ -58,4 +61,25 @@ TEST(WorkItemFactory, TheImportIsBuiltForTheChosenFileAndItsDatabase)
     EXPECT_EQ(outcome.kind, WorkItemKind::Import);
     EXPECT_EQ(outcome.computerId, 0);
     EXPECT_TRUE(outcome.ip.isEmpty());
+}
+
+TEST(WorkItemFactory, TheVersionCheckIsBuiltFromTheRequestsAddress)
+{
+    qmtest::FakeWebServer server;
+    server.setBody("/version.php",
+                   "<?xml version=\"1.0\"?><reply><QuillmarkServer><version>4.1</version></QuillmarkServer></reply>");
+    WorkItemRequest request;
+    request.kind = WorkItemKind::VersionCheck;
+    request.address = server.url(QStringLiteral("/version.php"));
+    ASSERT_TRUE(WorkItemKindAvailable(request.kind));
+    const std::unique_ptr<CollectWorkItem> built = BuildWorkItem(request);
+    const auto *check = dynamic_cast<const ThreadURLVersionUpgrade *>(built.get());
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check->FElementName, QString::fromLatin1(VersionReplyElement));
+    EXPECT_EQ(check->FVersionPort, 80);
+    built->Execute();
+    const WorkItemOutcome outcome = built->Outcome();
+    EXPECT_EQ(outcome.kind, WorkItemKind::VersionCheck);
+    EXPECT_TRUE(outcome.success);
+    EXPECT_EQ(outcome.versionText, QStringLiteral("4.1"));
 }

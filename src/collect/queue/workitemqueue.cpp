@@ -1,6 +1,6 @@
-#include "collect/workitemqueue.h"
+#include "collect/queue/workitemqueue.h"
 
-#include "collect/workitemfactory.h"
+#include "collect/queue/workitemfactory.h"
 
 #include <QElapsedTimer>
 #include <QObject>
