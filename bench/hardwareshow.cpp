@@ -8,7 +8,7 @@
 #include "dbgen.h"
 #include "ui/views/formpcinformation.h"
 #include "ui/views/framehardware.h"
-#include "ui/views/viewloader.h"
+#include "ui/common/viewloader.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -16,7 +16,7 @@
 #include "core/db/dbquery.h"
 #include "core/store/computerstore.h"
 #include "ui/dialogs/computertreehooks.h"
-#include "ui/main/mainwindowhooks.h"
+#include "ui/common/mainwindowhooks.h"
 #include "ui/views/inventoryview.h"
 #include "core/scheduler.h"
 #include "collect/queue/workitemqueue.h"

@@ -10,7 +10,7 @@
 #include "core/messages.h"
 #include "core/paths.h"
 #include "support/testsupport.h"
-#include "ui/main/desktopseams.h"
+#include "ui/common/desktopseams.h"
 #include "ui/main/formmenu.h"
 #include "ui/main/widgetmessagebox.h"
 

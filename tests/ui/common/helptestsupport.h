@@ -5,7 +5,7 @@
 
 #include "core/paths.h"
 #include "support/testsupport.h"
-#include "ui/main/helpwindow.h"
+#include "ui/common/helpwindow.h"
 
 #include <QDir>
 #include <QFile>

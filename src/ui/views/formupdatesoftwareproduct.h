@@ -6,7 +6,7 @@
 // dialog stays open in its mode, so a second "Apply" in add mode adds the product again.
 // "Cancel" hides it. It stays on top and does not block the main window.
 
-#include "ui/dialogs/modelessdialog.h"
+#include "ui/common/modelessdialog.h"
 
 class QGroupBox;
 class QLineEdit;

@@ -1,9 +1,9 @@
-#include "ui/main/helpwindow.h"
+#include "ui/common/helpwindow.h"
 
 #include "core/entry.h"
 #include "core/paths.h"
-#include "ui/main/desktopseams.h"
-#include "ui/main/windowhelpers.h"
+#include "ui/common/desktopseams.h"
+#include "ui/common/windowhelpers.h"
 
 #include <QAction>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "ui/main/mainwindowhooks.h"
+#include "ui/common/mainwindowhooks.h"
 
 namespace qm {
 

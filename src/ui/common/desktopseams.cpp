@@ -1,4 +1,4 @@
-#include "ui/main/desktopseams.h"
+#include "ui/common/desktopseams.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>

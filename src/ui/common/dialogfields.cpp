@@ -1,11 +1,11 @@
-#include "ui/dialogs/dialogfields.h"
+#include "ui/common/dialogfields.h"
 
 #include "core/messageboxes.h"
 #include "core/messages.h"
 #include "core/paths.h"
 #include "core/secretstore.h"
 #include "core/store/computerfields.h"
-#include "ui/main/formmenusupport.h"
+#include "ui/common/formmenusupport.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
-#include "ui/dialogs/modelessdialog.h"
+#include "ui/common/modelessdialog.h"
 
-#include "ui/main/windowhelpers.h"
+#include "ui/common/windowhelpers.h"
 
 #include <QBoxLayout>
 #include <QEvent>

@@ -3,7 +3,7 @@
 
 #include "ui/main/mainwindowdbtest.h"
 #include "ui/views/formpcinformation.h"
-#include "ui/views/viewloader.h"
+#include "ui/common/viewloader.h"
 
 #include <QSignalSpy>
 

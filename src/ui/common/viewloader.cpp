@@ -1,4 +1,4 @@
-#include "ui/views/viewloader.h"
+#include "ui/common/viewloader.h"
 
 #include "core/database.h"
 

@@ -1,6 +1,6 @@
-#include "ui/main/windowhelpers.h"
+#include "ui/common/windowhelpers.h"
 
-#include "ui/main/mainwindowhooks.h"
+#include "ui/common/mainwindowhooks.h"
 
 #include <QFontInfo>
 #include <QGuiApplication>

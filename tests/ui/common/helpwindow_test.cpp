@@ -2,13 +2,13 @@
 // are followed inside the window (clicked as a user clicks them), over the repository's own
 // help pages too.
 
-#include "ui/main/helpwindow.h"
+#include "ui/common/helpwindow.h"
 
 #include "core/paths.h"
 #include "support/testsupport.h"
-#include "ui/main/desktopseams.h"
-#include "ui/main/helptestsupport.h"
-#include "ui/main/uitestsupport.h"
+#include "ui/common/desktopseams.h"
+#include "ui/common/helptestsupport.h"
+#include "ui/common/uitestsupport.h"
 
 #include <QAction>
 #include <QRegularExpression>

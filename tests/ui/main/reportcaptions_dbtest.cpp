@@ -6,7 +6,7 @@
 #include "support/viewseed.h"
 #include "ui/main/mainwindowdbtest.h"
 #include "ui/views/framehardware.h"
-#include "ui/views/viewloader.h"
+#include "ui/common/viewloader.h"
 
 #include <QSignalSpy>
 

@@ -1,4 +1,4 @@
-#include "ui/main/formmenusupport.h"
+#include "ui/common/formmenusupport.h"
 
 #include "core/datamodules.h"
 #include "core/db/dberror.h"

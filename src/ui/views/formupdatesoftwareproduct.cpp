@@ -1,10 +1,10 @@
-#include "ui/dialogs/formupdatesoftwareproduct.h"
+#include "ui/views/formupdatesoftwareproduct.h"
 
 #include "core/messageboxes.h"
 #include "core/store/softwareproducts.h"
 #include "platform/integerparse.h"
-#include "ui/dialogs/dialogfields.h"
-#include "ui/main/windowhelpers.h"
+#include "ui/common/dialogfields.h"
+#include "ui/common/windowhelpers.h"
 #include "ui/views/frameallsoftware.h"
 
 #include <QFocusEvent>
