@@ -1,7 +1,8 @@
 #pragma once
 
-// A view of the main window's right-hand panel whose content comes later: an empty frame that
-// takes the loads the main window gives it and counts them.
+// A stand-in for a view of the main window's right-hand panel in the main window's tests: an
+// empty frame that takes the loads the main window gives it and counts them, and never reads
+// the database.
 
 #include "ui/views/inventoryview.h"
 
