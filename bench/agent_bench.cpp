@@ -12,9 +12,9 @@
 
 #include "collect/agent/agentclient.h"
 #include "collect/agent/agentexchange.h"
-#include "collect/agent/inventoryfile.h"
-#include "collect/agent/inventorywriter.h"
-#include "collect/agent/removecontrolchars.h"
+#include "collect/inventory/inventoryfile.h"
+#include "collect/inventory/inventorywriter.h"
+#include "collect/inventory/removecontrolchars.h"
 
 #include "support/fakeagent.h"
 

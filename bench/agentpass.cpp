@@ -15,7 +15,7 @@
 #include "benchoptions.h"
 #include "collect/agent/threadtcpreceiver.h"
 #include "collect/itemconnectiongate.h"
-#include "collect/workitemqueue.h"
+#include "collect/queue/workitemqueue.h"
 #include "dbgen.h"
 #include "privateserver.h"
 

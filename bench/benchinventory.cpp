@@ -1,9 +1,9 @@
 #include "benchinventory.h"
 
-#include "collect/wmi/inventorydocument.h"
-#include "collect/wmi/inventorysections.h"
+#include "collect/inventory/inventorydocument.h"
+#include "collect/inventory/inventorysections.h"
 
-#include "collect/agent/inventoryfixture.h"
+#include "collect/inventory/inventoryfixture.h"
 
 #include <QHash>
 

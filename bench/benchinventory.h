@@ -3,7 +3,7 @@
 // The inventories the store benchmarks write: a fixed fixture of rows spread over the 33
 // inventory tables as on a real computer, and the same rows as an agent's inventory document.
 
-#include "collect/wmi/inventoryrowstatement.h"
+#include "collect/inventory/inventoryrowstatement.h"
 
 #include <QByteArray>
 #include <QStringList>

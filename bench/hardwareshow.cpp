@@ -3,12 +3,12 @@
 //   build/bench/quillmark-hardwareshow --port 31011 [--scan] [--window] [--tab N]
 // --scan creates an empty zelvar_db and stores a local scan of this machine as 127.0.0.1.
 
-#include "collect/workitemfactory.h"
+#include "collect/queue/workitemfactory.h"
 #include "core/categories.h"
 #include "dbgen.h"
 #include "ui/views/formpcinformation.h"
 #include "ui/views/framehardware.h"
-#include "ui/views/viewloader.h"
+#include "ui/common/viewloader.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -10,16 +10,16 @@
 // The server at 127.0.0.1:<port> (user root, no password) must be one of its own: zelvar_db is
 // dropped and created anew.
 
-#include "collect/agent/inventorywriter.h"
+#include "collect/inventory/inventorywriter.h"
 #include "collect/import/threadxmlloading.h"
-#include "collect/wmi/inventorydocument.h"
-#include "collect/wmi/inventoryrowstatement.h"
-#include "collect/wmi/inventorysections.h"
+#include "collect/inventory/inventorydocument.h"
+#include "collect/inventory/inventoryrowstatement.h"
+#include "collect/inventory/inventorysections.h"
 #include "core/db/dbconnection.h"
 #include "core/db/dbquery.h"
 #include "dbgen.h"
 
-#include "collect/agent/inventoryfixture.h"
+#include "collect/inventory/inventoryfixture.h"
 
 #include <QCoreApplication>
 #include <QDomDocument>

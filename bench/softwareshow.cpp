@@ -9,7 +9,7 @@
 
 #include "core/appcontrol.h"
 #include "core/entry.h"
-#include "ui/dialogs/formupdatesoftwareproduct.h"
+#include "ui/views/formupdatesoftwareproduct.h"
 #include "ui/main/formmenu.h"
 #include "ui/main/widgetmessagebox.h"
 #include "ui/views/frameallsoftware.h"

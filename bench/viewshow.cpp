@@ -8,7 +8,7 @@
 #include "ui/views/frameallgeneral.h"
 #include "ui/views/frameallhardware.h"
 #include "ui/views/framegeneral.h"
-#include "ui/views/viewloader.h"
+#include "ui/common/viewloader.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -13,6 +13,16 @@ QString TrimBlanks(const QString &text)
     return text.mid(start, end - start);
 }
 
+QString SingleLine(const QString &text)
+{
+    QString line = text;
+    for (QChar &c : line) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QLatin1Char(' ');
+    }
+    return line;
+}
+
 bool IsBareNumber(const QString &text)
 {
     const qsizetype n = text.size();

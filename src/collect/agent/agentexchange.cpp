@@ -3,7 +3,7 @@
 #include "platform/threadpool.h"
 
 #include "collect/agent/agenttransport.h"
-#include "collect/agent/freshfile.h"
+#include "collect/inventory/freshfile.h"
 
 #include <QDeadlineTimer>
 #include <QThread>

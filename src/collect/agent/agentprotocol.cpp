@@ -46,14 +46,4 @@ QString ReceivedFilePath(const QString &folder, const QString &prefix, const QSt
     return folder + prefix + name + QLatin1String(ReceivedFileExtension);
 }
 
-QString SingleLine(const QString &text)
-{
-    QString line = text;
-    for (QChar &c : line) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            c = QLatin1Char(' ');
-    }
-    return line;
-}
-
 } // namespace qm

@@ -72,7 +72,4 @@ QString AgentReplyFileName(const QByteArray &reply);
 // separators (the folder ends with its own).
 QString ReceivedFilePath(const QString &folder, const QString &prefix, const QString &name);
 
-// A text safe for one log line: CR, LF and every other control character become blanks.
-QString SingleLine(const QString &text);
-
 } // namespace qm

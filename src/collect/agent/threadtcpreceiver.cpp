@@ -1,8 +1,8 @@
 #include "collect/agent/threadtcpreceiver.h"
 
 #include "collect/agent/agentclient.h"
-#include "collect/agent/inventorywriter.h"
-#include "collect/agent/removecontrolchars.h"
+#include "collect/inventory/inventorywriter.h"
+#include "collect/inventory/removecontrolchars.h"
 #include "platform/textutil.h"
 
 #include <QFile>

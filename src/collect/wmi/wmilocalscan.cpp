@@ -1,8 +1,8 @@
 #include "collect/wmi/wmilocalscan.h"
 
-#include "collect/wmi/inventorydocument.h"
-#include "collect/wmi/inventoryrowstatement.h"
-#include "collect/wmi/normalizers.h"
+#include "collect/inventory/inventorydocument.h"
+#include "collect/inventory/inventoryrowstatement.h"
+#include "collect/inventory/normalizers.h"
 #include "core/localsystem.h"
 #include "platform/uninstallregistry.h"
 

@@ -1,7 +1,7 @@
 #include "collect/wmi/wmiscan.h"
 
-#include "collect/inventorystore.h"
-#include "collect/wmi/inventorydocument.h"
+#include "collect/inventory/inventorystore.h"
+#include "collect/inventory/inventorydocument.h"
 #include "platform/textutil.h"
 #include "platform/threadpool.h"
 #include "platform/wmi.h"

@@ -24,10 +24,10 @@
 // failure is reported). The outcome is left in FSuccess and
 // FErrorText, which the main thread reads in the pool's done event.
 
-#include "collect/wmi/computersummary.h"
+#include "collect/inventory/computersummary.h"
 #include "collect/workitem.h"
-#include "collect/wmi/inventoryrowstatement.h"
-#include "collect/wmi/inventorysections.h"
+#include "collect/inventory/inventoryrowstatement.h"
+#include "collect/inventory/inventorysections.h"
 #include "core/db/dbconnection.h"
 #include "core/db/dbquery.h"
 

@@ -4,10 +4,10 @@
 #include "core/messageboxes.h"
 #include "core/messages.h"
 #include "core/store/computergroups.h"
-#include "ui/main/windowhelpers.h"
+#include "ui/common/windowhelpers.h"
 #include "ui/dialogs/computertreehooks.h"
-#include "ui/dialogs/dialogfields.h"
-#include "ui/main/formmenusupport.h"
+#include "ui/common/dialogfields.h"
+#include "ui/common/formmenusupport.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

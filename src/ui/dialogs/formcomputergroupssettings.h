@@ -4,7 +4,7 @@
 // each group's member computers. The mode ("new" or "update") is held as the Save button's
 // caption. Every save and delete rebuilds the main window's computer tree.
 
-#include "ui/dialogs/modelessdialog.h"
+#include "ui/common/modelessdialog.h"
 
 class QCheckBox;
 class QLineEdit;

@@ -9,10 +9,10 @@
 #include "core/store/computerfields.h"
 #include "core/store/computersql.h"
 #include "ui/dialogs/computertreehooks.h"
-#include "ui/dialogs/dialogfields.h"
-#include "ui/main/formmenusupport.h"
-#include "ui/main/helpwindow.h"
-#include "ui/main/windowhelpers.h"
+#include "ui/common/dialogfields.h"
+#include "ui/common/formmenusupport.h"
+#include "ui/common/helpwindow.h"
+#include "ui/common/windowhelpers.h"
 
 #include <QComboBox>
 #include <QGridLayout>

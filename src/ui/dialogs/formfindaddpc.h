@@ -8,8 +8,8 @@
 
 #include "core/store/computeradd.h"
 #include "platform/icmppinger.h"
-#include "ui/dialogs/modelessdialog.h"
-#include "ui/dialogs/dialogfields.h"
+#include "ui/common/modelessdialog.h"
+#include "ui/common/dialogfields.h"
 
 #include <QPointer>
 

@@ -3,9 +3,9 @@
 #include "core/messageboxes.h"
 #include "core/messages.h"
 #include "core/store/schedulestore.h"
-#include "ui/main/desktopseams.h"
-#include "ui/main/formmenusupport.h"
-#include "ui/main/windowhelpers.h"
+#include "ui/common/desktopseams.h"
+#include "ui/common/formmenusupport.h"
+#include "ui/common/windowhelpers.h"
 
 #include <QCheckBox>
 #include <QFrame>

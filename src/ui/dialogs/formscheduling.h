@@ -7,7 +7,7 @@
 // closing hides it and gives the main window its menu bar and tool buttons back.
 
 #include "core/store/schedulegrid.h"
-#include "ui/dialogs/modelessdialog.h"
+#include "ui/common/modelessdialog.h"
 
 #include <array>
 

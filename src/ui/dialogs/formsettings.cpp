@@ -5,8 +5,8 @@
 #include "core/paths.h"
 #include "core/settings.h"
 #include "core/systemlog.h"
-#include "ui/main/desktopseams.h"
-#include "ui/main/windowhelpers.h"
+#include "ui/common/desktopseams.h"
+#include "ui/common/windowhelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -8,7 +8,7 @@
 // tool buttons back. Its parent is the main window, whose size the settings file keeps.
 
 #include "core/optionsrules.h"
-#include "ui/dialogs/modelessdialog.h"
+#include "ui/common/modelessdialog.h"
 
 class QCheckBox;
 class QComboBox;

@@ -7,11 +7,11 @@
 #include "core/settings.h"
 #include "core/store/computeredit.h"
 #include "core/store/computerfields.h"
-#include "ui/main/windowhelpers.h"
+#include "ui/common/windowhelpers.h"
 #include "ui/dialogs/computertreehooks.h"
-#include "ui/dialogs/dialogfields.h"
-#include "ui/main/formmenusupport.h"
-#include "ui/main/helpwindow.h"
+#include "ui/common/dialogfields.h"
+#include "ui/common/formmenusupport.h"
+#include "ui/common/helpwindow.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -5,8 +5,8 @@
 // the main window's tree after saving. Only a complete load names the row that Save writes:
 // every showing forgets the row of the showing before.
 
-#include "ui/dialogs/modelessdialog.h"
-#include "ui/dialogs/dialogfields.h"
+#include "ui/common/modelessdialog.h"
+#include "ui/common/dialogfields.h"
 
 class QComboBox;
 class QGroupBox;

@@ -4,7 +4,7 @@
 #include "core/paths.h"
 #include "ui/main/artwork.h"
 #include "ui/main/formmenu.h"
-#include "ui/main/windowhelpers.h"
+#include "ui/common/windowhelpers.h"
 
 #include <QDialogButtonBox>
 #include <QFrame>

@@ -16,10 +16,10 @@
 #include "core/db/dbquery.h"
 #include "core/store/computerstore.h"
 #include "ui/dialogs/computertreehooks.h"
-#include "ui/main/mainwindowhooks.h"
+#include "ui/common/mainwindowhooks.h"
 #include "ui/views/inventoryview.h"
 #include "core/scheduler.h"
-#include "collect/workitemqueue.h"
+#include "collect/queue/workitemqueue.h"
 #include "core/entry.h"
 
 #include <QMainWindow>

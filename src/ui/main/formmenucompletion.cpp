@@ -8,10 +8,10 @@
 #include "core/messages.h"
 #include "core/systemlog.h"
 #include "core/texthelpers.h"
-#include "ui/main/windowhelpers.h"
+#include "ui/common/windowhelpers.h"
 #include "ui/main/computertree.h"
 #include "ui/main/computertreewidget.h"
-#include "ui/main/formmenusupport.h"
+#include "ui/common/formmenusupport.h"
 #include "ui/views/inventoryview.h"
 #include "ui/main/waitcursor.h"
 

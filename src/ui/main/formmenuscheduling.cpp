@@ -15,12 +15,12 @@
 #include "core/settings.h"
 #include "core/systemlog.h"
 #include "core/texthelpers.h"
-#include "ui/main/windowhelpers.h"
+#include "ui/common/windowhelpers.h"
 #include "platform/textutil.h"
 #include "ui/main/computertree.h"
 #include "ui/main/computertreewidget.h"
-#include "ui/main/desktopseams.h"
-#include "ui/main/formmenusupport.h"
+#include "ui/common/desktopseams.h"
+#include "ui/common/formmenusupport.h"
 
 #include <QTimer>
 #include <QTreeWidget>

@@ -10,11 +10,11 @@
 #include "core/messages.h"
 #include "core/db/dberror.h"
 #include "core/texthelpers.h"
-#include "ui/main/windowhelpers.h"
+#include "ui/common/windowhelpers.h"
 #include "platform/textutil.h"
 #include "ui/main/computertree.h"
 #include "ui/main/computertreewidget.h"
-#include "ui/main/formmenusupport.h"
+#include "ui/common/formmenusupport.h"
 #include "ui/views/formpcinformation.h"
 #include "ui/views/inventoryview.h"
 

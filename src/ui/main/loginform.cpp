@@ -9,7 +9,7 @@
 #include "core/settings.h"
 #include "core/systemlog.h"
 #include "core/texthelpers.h"
-#include "ui/main/windowhelpers.h"
+#include "ui/common/windowhelpers.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

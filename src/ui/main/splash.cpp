@@ -1,7 +1,7 @@
 #include "ui/main/splash.h"
 
 #include "ui/main/artwork.h"
-#include "ui/main/windowhelpers.h"
+#include "ui/common/windowhelpers.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

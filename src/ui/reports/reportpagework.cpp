@@ -3,7 +3,7 @@
 #include "core/db/dbconnection.h"
 #include "platform/threadpool.h"
 #include "reports/reportfiles.h"
-#include "ui/views/viewloader.h"
+#include "ui/common/viewloader.h"
 
 #include <QDeadlineTimer>
 #include <QThread>

@@ -7,7 +7,7 @@
 
 #include "ui/views/inventorylistview.h"
 #include "ui/views/listsort.h"
-#include "ui/views/viewloader.h"
+#include "ui/common/viewloader.h"
 
 #include <QFrame>
 #include <QStringList>

@@ -7,7 +7,7 @@
 #include "ui/views/framegeneral.h"
 #include "ui/views/framehardware.h"
 #include "ui/views/framesoftware.h"
-#include "ui/views/viewloader.h"
+#include "ui/common/viewloader.h"
 
 #include <QGuiApplication>
 #include <QScreen>

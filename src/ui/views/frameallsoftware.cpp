@@ -3,7 +3,7 @@
 #include "core/store/softwareproducts.h"
 #include "core/store/softwarerefresh.h"
 #include "platform/integerparse.h"
-#include "ui/dialogs/formupdatesoftwareproduct.h"
+#include "ui/views/formupdatesoftwareproduct.h"
 #include "ui/views/formpcinformation.h"
 #include "ui/views/serialviewwork.h"
 #include "ui/views/viewfailure.h"

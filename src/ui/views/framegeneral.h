@@ -9,7 +9,7 @@
 
 #include "ui/views/inventorylistview.h"
 #include "ui/views/inventoryview.h"
-#include "ui/views/viewloader.h"
+#include "ui/common/viewloader.h"
 
 #include <QFrame>
 

@@ -18,7 +18,7 @@
 #include "core/store/hardwarestore.h"
 #include "ui/views/inventorylistview.h"
 #include "ui/views/inventoryview.h"
-#include "ui/views/viewloader.h"
+#include "ui/common/viewloader.h"
 
 #include <QFrame>
 #include <vector>

@@ -16,7 +16,7 @@
 #include "core/store/computersoftwarestore.h"
 #include "ui/views/inventorylistview.h"
 #include "ui/views/inventoryview.h"
-#include "ui/views/viewloader.h"
+#include "ui/common/viewloader.h"
 
 #include <QFrame>
 #include <array>

@@ -1,5 +1,4 @@
-// The views the main window shows in its six slots: the one place where a real view takes the
-// place of the placeholder.
+// The views the main window shows in its six slots: the one place that names each slot's view.
 
 #include "ui/views/inventoryview.h"
 
@@ -9,7 +8,6 @@
 #include "ui/views/framegeneral.h"
 #include "ui/views/framehardware.h"
 #include "ui/views/framesoftware.h"
-#include "ui/views/placeholderview.h"
 
 namespace qm {
 
@@ -44,7 +42,6 @@ InventoryView *CreateInventoryView(InventoryViewSlot slot, QWidget *parent)
         view->Widget()->setObjectName(InventoryViewName(slot));
         return view;
     }
-    // Each slot: the placeholder until its view exists.
     switch (slot) {
     case InventoryViewSlot::AllGeneral:
         return new TFrameAllGeneralInformation(parent);
@@ -59,7 +56,7 @@ InventoryView *CreateInventoryView(InventoryViewSlot slot, QWidget *parent)
     case InventoryViewSlot::AllSoftware:
         return new TFrameAllSoftwareInformation(parent);
     }
-    return new TPlaceholderView(InventoryViewName(slot), parent);
+    return nullptr;   // every slot has its view above
 }
 
 } // namespace qm

@@ -2,7 +2,7 @@
 
 #include "core/messages.h"
 #include "core/paths.h"
-#include "ui/main/windowhelpers.h"
+#include "ui/common/windowhelpers.h"
 #include "ui/views/viewfailure.h"
 
 #include <QFileDialog>

@@ -1,6 +1,6 @@
 #include "ui/views/serialviewwork.h"
 
-#include "ui/views/viewloader.h"
+#include "ui/common/viewloader.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #include "collect/agent/threadtcpreceiver.h"
 #include "collect/agent/agentclient.h"
-#include "collect/agent/removecontrolchars.h"
-#include "collect/wmi/inventorysections.h"
+#include "collect/inventory/removecontrolchars.h"
+#include "collect/inventory/inventorysections.h"
 
-#include "collect/agent/inventoryfixture.h"
+#include "collect/inventory/inventoryfixture.h"
 #include "support/fakeagent.h"
 #include "support/filesizelimit.h"
 #include "support/testdb.h"

@@ -4,11 +4,11 @@
 
 #include "collect/import/threadxmlloading.h"
 
-#include "collect/agent/removecontrolchars.h"
+#include "collect/inventory/removecontrolchars.h"
 #include "collect/keyedlock.h"
-#include "collect/wmi/inventorysections.h"
+#include "collect/inventory/inventorysections.h"
 
-#include "collect/agent/inventoryfixture.h"
+#include "collect/inventory/inventoryfixture.h"
 #include "support/specialfiles.h"
 #include "support/testdb.h"
 

@@ -1,5 +1,4 @@
 #include "collect/version/versioncheck.h"
-#include "collect/workitemfactory.h"
 
 #include "support/fakewebserver.h"
 
@@ -212,25 +211,6 @@ TEST_F(VersionCheckTest, AnAddressThatCannotBeAskedFails)
         item.Execute();
         EXPECT_FALSE(item.FSuccess) << address;
     }
-}
-
-TEST_F(VersionCheckTest, TheFactoryBuildsTheCheckFromTheRequestsAddress)
-{
-    server.setBody("/version.php", Reply("<QuillmarkServer><version>4.1</version></QuillmarkServer>"));
-    qm::WorkItemRequest request;
-    request.kind = qm::WorkItemKind::VersionCheck;
-    request.address = server.url(QStringLiteral("/version.php"));
-    ASSERT_TRUE(qm::WorkItemKindAvailable(request.kind));
-    const std::unique_ptr<qm::CollectWorkItem> built = qm::BuildWorkItem(request);
-    const auto *check = dynamic_cast<const ThreadURLVersionUpgrade *>(built.get());
-    ASSERT_NE(check, nullptr);
-    EXPECT_EQ(check->FElementName, kElement);
-    EXPECT_EQ(check->FVersionPort, 80);
-    built->Execute();
-    const qm::WorkItemOutcome outcome = built->Outcome();
-    EXPECT_EQ(outcome.kind, qm::WorkItemKind::VersionCheck);
-    EXPECT_TRUE(outcome.success);
-    EXPECT_EQ(outcome.versionText, QStringLiteral("4.1"));
 }
 
 // The check as the main window runs it: queued on the pool, read in the done event.

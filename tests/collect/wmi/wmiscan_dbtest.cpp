@@ -1,4 +1,4 @@
-#include "collect/wmi/inventorysections.h"
+#include "collect/inventory/inventorysections.h"
 #include "collect/wmi/wmiscan.h"
 
 #include "support/fixturewmiprovider.h"

@@ -2,7 +2,7 @@
 // endpoint that answers like a Windows computer, on one connection and one login, and stores
 // what it read.
 
-#include "collect/wmi/inventorysections.h"
+#include "collect/inventory/inventorysections.h"
 #include "collect/wmi/wmiscan.h"
 #include "platform/wmi/wsmanclient.h"
 

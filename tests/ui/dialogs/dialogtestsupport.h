@@ -5,8 +5,8 @@
 // finding a dialog's widgets by object name.
 
 #include "ui/dialogs/computertreehooks.h"
-#include "ui/main/mainwindowhooks.h"
-#include "ui/main/uitestsupport.h"
+#include "ui/common/mainwindowhooks.h"
+#include "ui/common/uitestsupport.h"
 
 #include <QApplication>
 #include <QStringList>

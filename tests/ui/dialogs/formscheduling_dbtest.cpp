@@ -5,7 +5,7 @@
 #include "core/store/schedulestore.h"
 #include "support/testdb.h"
 #include "ui/dialogs/formscheduling.h"
-#include "ui/main/desktopseams.h"
+#include "ui/common/desktopseams.h"
 #include "dialogtestsupport.h"
 
 #include <QCheckBox>

@@ -8,7 +8,7 @@
 #include "platform/inifile.h"
 #include "support/testsupport.h"
 #include "ui/dialogs/formsettings.h"
-#include "ui/main/desktopseams.h"
+#include "ui/common/desktopseams.h"
 #include "dialogtestsupport.h"
 
 #include <QCheckBox>

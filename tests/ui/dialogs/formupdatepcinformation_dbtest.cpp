@@ -6,7 +6,7 @@
 #include "core/store/computerfields.h"
 #include "support/testdb.h"
 #include "ui/dialogs/dialogtestsupport.h"
-#include "ui/main/helptestsupport.h"
+#include "ui/common/helptestsupport.h"
 
 #include <QComboBox>
 #include <QLabel>

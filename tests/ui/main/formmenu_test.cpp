@@ -5,23 +5,23 @@
 #include "ui/main/formmenu.h"
 
 #include "core/appcontrol.h"
-#include "ui/main/mainwindowhooks.h"
+#include "ui/common/mainwindowhooks.h"
 #include "core/localsystem.h"
 #include "core/messages.h"
 #include "core/paths.h"
 #include "core/settings.h"
 #include "core/systemlog.h"
 #include "core/texthelpers.h"
-#include "ui/main/windowhelpers.h"
+#include "ui/common/windowhelpers.h"
 #include "support/testsupport.h"
 #include "ui/main/computertree.h"
-#include "ui/main/desktopseams.h"
+#include "ui/common/desktopseams.h"
 #include "ui/dialogs/formsettings.h"
 #include "ui/main/formabout.h"
 #include "ui/views/placeholderview.h"
 #include "ui/main/traymenu.h"
-#include "ui/main/helptestsupport.h"
-#include "ui/main/uitestsupport.h"
+#include "ui/common/helptestsupport.h"
+#include "ui/common/uitestsupport.h"
 
 #include <QAction>
 #include <QApplication>

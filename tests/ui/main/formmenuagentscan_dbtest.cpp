@@ -2,12 +2,12 @@
 // real pool, the item talks to a fake agent on loopback and stores into the test database, and
 // the computer's node goes from Processing to Success.
 
-#include "collect/agent/removecontrolchars.h"
+#include "collect/inventory/removecontrolchars.h"
 #include "collect/agent/threadtcpreceiver.h"
-#include "collect/wmi/inventorysections.h"
+#include "collect/inventory/inventorysections.h"
 #include "ui/main/mainwindowdbtest.h"
 
-#include "collect/agent/inventoryfixture.h"
+#include "collect/inventory/inventoryfixture.h"
 #include "support/fakeagent.h"
 
 #include <QAction>

@@ -8,7 +8,7 @@
 #include "ui/dialogs/formfindaddpc.h"
 #include "ui/dialogs/formupdatepcinformation.h"
 #include "ui/main/mainwindowdbtest.h"
-#include "ui/main/windowhelpers.h"
+#include "ui/common/windowhelpers.h"
 
 #include <QAction>
 #include <QComboBox>

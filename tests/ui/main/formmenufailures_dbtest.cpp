@@ -6,7 +6,7 @@
 #include "core/messageboxes.h"
 #include "core/messages.h"
 #include "ui/main/mainwindowdbtest.h"
-#include "ui/main/uitestsupport.h"
+#include "ui/common/uitestsupport.h"
 #include "ui/views/placeholderview.h"
 
 #include <QAction>

@@ -2,10 +2,10 @@
 // chosen file on the real pool, the item stores it into the test database, and the computer
 // it registered appears in the tree; a failed import is logged and adds no node.
 
-#include "collect/wmi/inventorysections.h"
+#include "collect/inventory/inventorysections.h"
 #include "ui/main/mainwindowdbtest.h"
 
-#include "collect/agent/inventoryfixture.h"
+#include "collect/inventory/inventoryfixture.h"
 
 #include <QAction>
 #include <QDeadlineTimer>

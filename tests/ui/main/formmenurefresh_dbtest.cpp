@@ -7,11 +7,11 @@
 #include "core/messages.h"
 #include "support/viewseed.h"
 #include "ui/main/mainwindowdbtest.h"
-#include "ui/main/uitestsupport.h"
+#include "ui/common/uitestsupport.h"
 #include "ui/views/frameallgeneral.h"
 #include "ui/views/frameallhardware.h"
 #include "ui/views/frameallsoftware.h"
-#include "ui/views/viewloader.h"
+#include "ui/common/viewloader.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -10,7 +10,7 @@
 #include "support/wsmanendpoint.h"
 #include "ui/views/frameallsoftware.h"
 #include "ui/main/mainwindowdbtest.h"
-#include "ui/main/windowhelpers.h"
+#include "ui/common/windowhelpers.h"
 
 #include <QAction>
 #include <QDeadlineTimer>

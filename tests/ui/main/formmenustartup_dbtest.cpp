@@ -3,7 +3,7 @@
 
 #include "core/store/computersql.h"
 #include "ui/main/loginform.h"
-#include "ui/main/uitestsupport.h"
+#include "ui/common/uitestsupport.h"
 #include "core/messages.h"
 #include "core/schema/schema.h"
 #include "core/texthelpers.h"

@@ -5,8 +5,8 @@
 
 #include "core/appcontrol.h"
 #include "ui/main/loginform.h"
-#include "ui/main/uitestsupport.h"
-#include "ui/main/mainwindowhooks.h"
+#include "ui/common/uitestsupport.h"
+#include "ui/common/mainwindowhooks.h"
 #include "core/settings.h"
 #include "support/testdb.h"
 

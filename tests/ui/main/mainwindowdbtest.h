@@ -9,12 +9,12 @@
 #include "core/paths.h"
 #include "core/settings.h"
 #include "core/systemlog.h"
-#include "ui/main/windowhelpers.h"
+#include "ui/common/windowhelpers.h"
 #include "support/testdb.h"
 #include "ui/main/computertree.h"
-#include "ui/main/desktopseams.h"
+#include "ui/common/desktopseams.h"
 #include "ui/main/formmenu.h"
-#include "ui/main/uitestsupport.h"
+#include "ui/common/uitestsupport.h"
 
 #include <QCoreApplication>
 #include <QTreeWidget>

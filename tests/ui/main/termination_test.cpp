@@ -3,14 +3,14 @@
 // termination signal while a work item runs that never ends: the settings are saved and the
 // end logged first, the shut-down waits for the item only for a while, then the process ends.
 
-#include "collect/workitemqueue.h"
+#include "collect/queue/workitemqueue.h"
 #include "core/appcontrol.h"
 #include "core/entry.h"
 #include "core/messageboxes.h"
 #include "core/messages.h"
 #include "core/paths.h"
 #include "support/testsupport.h"
-#include "ui/main/desktopseams.h"
+#include "ui/common/desktopseams.h"
 #include "ui/main/formmenu.h"
 #include "ui/main/widgetmessagebox.h"
 

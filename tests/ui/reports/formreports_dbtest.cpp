@@ -10,11 +10,11 @@
 #include "support/reportseed.h"
 #include "support/testdb.h"
 #include "ui/reports/formreportfields.h"
-#include "ui/main/desktopseams.h"
+#include "ui/common/desktopseams.h"
 #include "ui/reports/formreportrename.h"
 #include "ui/reports/formreports.h"
 #include "ui/reports/reportpagework.h"
-#include "ui/views/viewloader.h"
+#include "ui/common/viewloader.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "core/categories.h"
 #include "ui/views/frameallgeneral.h"
 #include "ui/views/frameallhardware.h"
-#include "ui/views/viewloader.h"
+#include "ui/common/viewloader.h"
 #include "viewdbtest.h"
 #include "viewtestsupport.h"
 

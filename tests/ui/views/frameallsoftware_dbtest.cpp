@@ -5,7 +5,7 @@
 // codes.
 
 #include "core/messages.h"
-#include "ui/dialogs/formupdatesoftwareproduct.h"
+#include "ui/views/formupdatesoftwareproduct.h"
 #include "ui/views/frameallsoftware.h"
 #include "ui/views/inventoryview.h"
 #include "viewdbtest.h"

@@ -4,7 +4,7 @@
 
 #include "core/categories.h"
 #include "ui/views/framegeneral.h"
-#include "ui/views/viewloader.h"
+#include "ui/common/viewloader.h"
 #include "viewdbtest.h"
 #include "viewtestsupport.h"
 

@@ -8,9 +8,9 @@
 #include "ui/views/formpcinformation.h"
 #include "ui/views/frameallgeneral.h"
 #include "ui/views/framehardware.h"
-#include "ui/views/viewloader.h"
+#include "ui/common/viewloader.h"
 #include "ui/views/wrappingtabbar.h"
-#include "ui/main/uitestsupport.h"
+#include "ui/common/uitestsupport.h"
 #include "viewtestsupport.h"
 
 #include <QGroupBox>

@@ -4,7 +4,7 @@
 
 #include "core/categories.h"
 #include "support/softwareseed.h"
-#include "ui/main/uitestsupport.h"
+#include "ui/common/uitestsupport.h"
 #include "ui/views/formpcinformation.h"
 #include "ui/views/framegeneral.h"
 #include "ui/views/framesoftware.h"

@@ -7,7 +7,7 @@
 #include "core/categories.h"
 #include "support/testdb.h"
 #include "support/viewseed.h"
-#include "ui/views/viewloader.h"
+#include "ui/common/viewloader.h"
 
 namespace qmtest {
 

@@ -4,7 +4,7 @@
 // file chooser that answers with a prepared path and counts its calls, the wait for a view's
 // load, and readable texts in failure messages.
 
-#include "ui/main/mainwindowhooks.h"
+#include "ui/common/mainwindowhooks.h"
 #include "ui/views/listexportcommand.h"
 
 #include <QSignalSpy>

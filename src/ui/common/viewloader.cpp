@@ -1,0 +1,69 @@
+#include "ui/common/viewloader.h"
+
+#include "core/database.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
+#include <exception>
+#include <memory>
+
+namespace qm {
+
+namespace {
+
+std::function<DbSettings()> &SettingsSource()
+{
+    static std::function<DbSettings()> source;
+    return source;
+}
+
+} // namespace
+
+DbSettings ViewDbSettings()
+{
+    return SettingsSource() ? SettingsSource()() : DatabaseSettings(ConnectInventoryDatabase);
+}
+
+void SetViewDbSettingsSource(std::function<DbSettings()> source)
+{
+    SettingsSource() = std::move(source);
+}
+
+void RunViewLoad(QObject *receiver, std::function<void(DbConnection &)> work, std::function<void(const QString &)> done)
+{
+    const DbSettings settings = ViewDbSettings();
+    // The receiver is only looked at on the main thread, where it may have been destroyed.
+    QPointer<QObject> guard(receiver);
+    QThreadPool::globalInstance()->start([guard, settings, work = std::move(work), done = std::move(done)]() mutable {
+        QString failure;
+        {
+            DbConnection connection;
+            try {
+                connection.open(settings);
+                work(connection);
+            } catch (const std::exception &e) {
+                failure = FailureMessage(e);
+            }
+        }
+        EndDatabaseThread();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, done = std::move(done), failure] {
+                if (guard)
+                    done(failure);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void RunRowsLoad(QObject *receiver, std::function<void(DbConnection &, ListRows &)> read,
+                 std::function<void(ListRows, const QString &)> done)
+{
+    auto rows = std::make_shared<ListRows>();
+    RunViewLoad(
+        receiver, [rows, read = std::move(read)](DbConnection &db) { read(db, *rows); },
+        [rows, done = std::move(done)](const QString &failure) { done(std::move(*rows), failure); });
+}
+
+} // namespace qm

@@ -1,0 +1,33 @@
+#pragma once
+
+// A stand-in for a view of the main window's right-hand panel in the main window's tests: an
+// empty frame that takes the loads the main window gives it and counts them, and never reads
+// the database.
+
+#include "ui/views/inventoryview.h"
+
+#include <QFrame>
+#include <QString>
+
+namespace qm {
+
+class TPlaceholderView : public QFrame, public InventoryView
+{
+    Q_OBJECT
+public:
+    TPlaceholderView(const QString &objectName, QWidget *parent = nullptr);
+
+    QWidget *Widget() override { return this; }
+    // One computer's view, loaded for an address.
+    void LoadComputer(const QString &address) override;
+    // An all-computer view.
+    void LoadAll() override;
+    // The all-software view's rebuild of the software counts (done at once).
+    void RebuildSoftwareInventory(std::function<void()> whenDone = {}) override;
+
+    int LoadCount = 0;
+    QString LoadedAddress;
+    int RebuildCount = 0;
+};
+
+} // namespace qm
