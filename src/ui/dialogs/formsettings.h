@@ -43,6 +43,14 @@ public:
     void LoadDefaultSettings();
     void enableApplyButton() override;
 
+private:
+    QWidget *CreateInformationPage();
+    QWidget *CreateGeneralPage();
+    QWidget *CreateConnectionPage();
+    QWidget *CreateDatabasePage();
+    QLineEdit *FieldEdit(OptionsField field) const;
+
+    // ---- Controls (tests find them by object name)
     QTabWidget *TntPageControlSettings = nullptr;
     QWidget *TntTabSheetInformation = nullptr;
     QWidget *TntTabSheetGeneral = nullptr;
@@ -76,13 +84,6 @@ public:
     QPushButton *TntButtonOK = nullptr;
     QPushButton *TntButtonCancel = nullptr;
     QPushButton *TntButtonDefault = nullptr;
-
-private:
-    QWidget *CreateInformationPage();
-    QWidget *CreateGeneralPage();
-    QWidget *CreateConnectionPage();
-    QWidget *CreateDatabasePage();
-    QLineEdit *FieldEdit(OptionsField field) const;
 };
 
 } // namespace qm
