@@ -34,15 +34,6 @@ public:
     void TntButtonCancelClick();
     void enableApplyButton() override;
 
-    QGroupBox *TntGroupBoxFacility = nullptr;
-    std::array<QLabel *, 8> HeaderLabels{};                  // TntLabel1 .. TntLabel8
-    std::array<QCheckBox *, ScheduleHourCount> HourCheckBoxes{};   // TntCheckBox1 .. TntCheckBox24
-    // Cells[hour][weekday]: TntCheckBoxMon0 .. TntCheckBoxSun23
-    std::array<std::array<QCheckBox *, ScheduleDayCount>, ScheduleHourCount> Cells{};
-    QPushButton *TntButtonClearAll = nullptr;
-    QPushButton *TntButtonOK = nullptr;
-    QPushButton *TntButtonCancel = nullptr;
-
 private:
     void CellClick(int weekday, int hour, bool checked);
     void HourRowClick(int hour, bool checked);
@@ -53,6 +44,16 @@ private:
     void FitHoursToScreen(QScrollArea *hours);
 
     bool m_showingGrid = false;
+
+    // ---- Controls (tests find them by object name)
+    QGroupBox *TntGroupBoxFacility = nullptr;
+    std::array<QLabel *, 8> HeaderLabels{};                  // TntLabel1 .. TntLabel8
+    std::array<QCheckBox *, ScheduleHourCount> HourCheckBoxes{};   // TntCheckBox1 .. TntCheckBox24
+    // Cells[hour][weekday]: TntCheckBoxMon0 .. TntCheckBoxSun23
+    std::array<std::array<QCheckBox *, ScheduleDayCount>, ScheduleHourCount> Cells{};
+    QPushButton *TntButtonClearAll = nullptr;
+    QPushButton *TntButtonOK = nullptr;
+    QPushButton *TntButtonCancel = nullptr;
 };
 
 } // namespace qm
