@@ -47,22 +47,6 @@ public:
     void TntButtonClearClick();
     void TntButtonCancelClick();
 
-    // ---- Controls
-    QLineEdit *TntEditComputerGroupName = nullptr;
-    QLineEdit *TntEditComputerGroupDetails = nullptr;
-    QCheckBox *TntCheckBoxComputerGroupStatus = nullptr;
-    QListWidget *TntListBoxAvailable = nullptr;
-    QPushButton *TntButtonOneGotoSelected = nullptr;
-    QPushButton *TntButtonAllGotoSelected = nullptr;
-    QPushButton *TntButtonAllGotoAvailable = nullptr;
-    QPushButton *TntButtonOneGotoAvailable = nullptr;
-    QListWidget *TntListBoxSelected = nullptr;
-    QPushButton *TntButtonSave = nullptr;
-    QPushButton *TntButtonDelete = nullptr;
-    QPushButton *TntButtonClear = nullptr;
-    QPushButton *TntButtonCancel = nullptr;
-    QTreeWidget *TntListViewComputerGroups = nullptr;
-
     void FormShow() override;
     void enableApplyButton() override;
 
@@ -77,6 +61,22 @@ private:
 
     ComputerTreeHooks *m_tree;
     int FGroupId = 0;
+
+    // ---- Controls (tests find them by object name)
+    QLineEdit *TntEditComputerGroupName = nullptr;
+    QLineEdit *TntEditComputerGroupDetails = nullptr;
+    QCheckBox *TntCheckBoxComputerGroupStatus = nullptr;
+    QListWidget *TntListBoxAvailable = nullptr;
+    QPushButton *TntButtonOneGotoSelected = nullptr;
+    QPushButton *TntButtonAllGotoSelected = nullptr;
+    QPushButton *TntButtonAllGotoAvailable = nullptr;
+    QPushButton *TntButtonOneGotoAvailable = nullptr;
+    QListWidget *TntListBoxSelected = nullptr;
+    QPushButton *TntButtonSave = nullptr;
+    QPushButton *TntButtonDelete = nullptr;
+    QPushButton *TntButtonClear = nullptr;
+    QPushButton *TntButtonCancel = nullptr;
+    QTreeWidget *TntListViewComputerGroups = nullptr;
 };
 
 } // namespace qm

@@ -44,7 +44,7 @@ protected:
     }
     void loadGroup(const QString &name)
     {
-        QTreeWidget *groups = dialog->TntListViewComputerGroups;
+        QTreeWidget *groups = Find<QTreeWidget>(*dialog, "TntListViewComputerGroups");
         groups->setCurrentItem(groups->findItems(name, Qt::MatchExactly, GroupColumnName).first());
         dialog->TntListViewComputerGroupsDblClick();
     }
@@ -61,31 +61,31 @@ protected:
 
 TEST_F(GroupsDialogTest, ShowingListsEveryComputerAndTheGroupsNewestFirst)
 {
-    QStringList available = entries(dialog->TntListBoxAvailable);
+    QStringList available = entries(Find<QListWidget>(*dialog, "TntListBoxAvailable"));
     available.sort();
     EXPECT_EQ(available, (QStringList{QStringLiteral("10.0.0.1"), QStringLiteral("10.0.0.2"), QStringLiteral("10.0.0.3"),
                                       QStringLiteral("10.0.0.4")}));
-    QTreeWidget *groups = dialog->TntListViewComputerGroups;
+    QTreeWidget *groups = Find<QTreeWidget>(*dialog, "TntListViewComputerGroups");
     ASSERT_EQ(groups->topLevelItemCount(), 2);
     EXPECT_EQ(groups->topLevelItem(0)->text(GroupColumnName), QStringLiteral("Old"));
     EXPECT_EQ(groups->topLevelItem(0)->text(GroupColumnStatus), QStringLiteral("Inactive"));
     EXPECT_EQ(groups->topLevelItem(1)->text(GroupColumnStatus), QStringLiteral("Active"));
     EXPECT_TRUE(groups->isColumnHidden(GroupColumnId));
-    EXPECT_EQ(dialog->TntButtonSave->text(), QStringLiteral("Save New"));
-    EXPECT_FALSE(dialog->TntButtonDelete->isEnabled());
+    EXPECT_EQ(Find<QPushButton>(*dialog, "TntButtonSave")->text(), QStringLiteral("Save New"));
+    EXPECT_FALSE(Find<QPushButton>(*dialog, "TntButtonDelete")->isEnabled());
     // No longer than the column: a cut name would not find its own group again.
-    EXPECT_EQ(dialog->TntEditComputerGroupName->maxLength(), 50);
+    EXPECT_EQ(Find<QLineEdit>(*dialog, "TntEditComputerGroupName")->maxLength(), 50);
 }
 
 TEST_F(GroupsDialogTest, NewGroupWithTwoSelectedComputers)
 {
-    dialog->TntEditComputerGroupName->setText(QStringLiteral("Lab2"));
-    dialog->TntEditComputerGroupDetails->setText(QStringLiteral("second \"lab\""));
-    select(dialog->TntListBoxAvailable, QStringLiteral("10.0.0.2"));
+    Find<QLineEdit>(*dialog, "TntEditComputerGroupName")->setText(QStringLiteral("Lab2"));
+    Find<QLineEdit>(*dialog, "TntEditComputerGroupDetails")->setText(QStringLiteral("second \"lab\""));
+    select(Find<QListWidget>(*dialog, "TntListBoxAvailable"), QStringLiteral("10.0.0.2"));
     dialog->TntButtonOneGotoSelectedClick();
-    select(dialog->TntListBoxAvailable, QStringLiteral("10.0.0.4"));
+    select(Find<QListWidget>(*dialog, "TntListBoxAvailable"), QStringLiteral("10.0.0.4"));
     dialog->TntButtonOneGotoSelectedClick();
-    EXPECT_TRUE(dialog->TntButtonOneGotoAvailable->isEnabled());
+    EXPECT_TRUE(Find<QPushButton>(*dialog, "TntButtonOneGotoAvailable")->isEnabled());
     dialog->TntButtonSaveClick();
 
     EXPECT_EQ(db->rows(QStringLiteral("SELECT _name,_details,_status FROM zelvar_db.computer_group WHERE _name=\"Lab2\"")),
@@ -95,15 +95,16 @@ TEST_F(GroupsDialogTest, NewGroupWithTwoSelectedComputers)
     ASSERT_EQ(tree.calls.size(), 1);
     EXPECT_EQ(tree.calls[0].kind, QStringLiteral("build"));
     EXPECT_EQ(dialog->StatusText(), QString::fromLatin1(MsgGroupSaved));
-    EXPECT_EQ(dialog->TntButtonSave->text(), QStringLiteral("Save New"));
-    EXPECT_EQ(dialog->TntListViewComputerGroups->topLevelItemCount(), 3);
-    EXPECT_TRUE(dialog->TntEditComputerGroupName->text().isEmpty());
+    EXPECT_EQ(Find<QPushButton>(*dialog, "TntButtonSave")->text(), QStringLiteral("Save New"));
+    EXPECT_EQ(Find<QTreeWidget>(*dialog, "TntListViewComputerGroups")->topLevelItemCount(), 3);
+    EXPECT_TRUE(Find<QLineEdit>(*dialog, "TntEditComputerGroupName")->text().isEmpty());
 }
 
 TEST_F(GroupsDialogTest, NamesMustBeGivenAndNewOnesUnique)
 {
     dialog->TntButtonSaveClick();
-    dialog->TntEditComputerGroupName->setText(QStringLiteral("Old"));   // an inactive group's name counts too
+    // An inactive group's name counts too.
+    Find<QLineEdit>(*dialog, "TntEditComputerGroupName")->setText(QStringLiteral("Old"));
     dialog->TntButtonSaveClick();
     ASSERT_EQ(boxes->boxes.size(), 2);
     EXPECT_EQ(boxes->boxes[0].text, QString::fromLatin1(MsgGroupNameCompulsory));
@@ -116,40 +117,41 @@ TEST_F(GroupsDialogTest, UpdateRemovesAMemberAndDeleteUngroupsTheRest)
 {
     loadGroup(QStringLiteral("Lab"));
     EXPECT_EQ(dialog->GroupId(), 1);
-    EXPECT_EQ(entries(dialog->TntListBoxSelected), (QStringList{QStringLiteral("10.0.0.1"), QStringLiteral("10.0.0.2")}));
-    EXPECT_EQ(dialog->TntButtonSave->text(), QStringLiteral("Save Update"));
-    EXPECT_TRUE(dialog->TntButtonDelete->isEnabled());
+    EXPECT_EQ(entries(Find<QListWidget>(*dialog, "TntListBoxSelected")),
+              (QStringList{QStringLiteral("10.0.0.1"), QStringLiteral("10.0.0.2")}));
+    EXPECT_EQ(Find<QPushButton>(*dialog, "TntButtonSave")->text(), QStringLiteral("Save Update"));
+    EXPECT_TRUE(Find<QPushButton>(*dialog, "TntButtonDelete")->isEnabled());
     EXPECT_EQ(dialog->StatusText(), QString::fromLatin1(MsgGroupCanUpdate));
 
-    select(dialog->TntListBoxSelected, QStringLiteral("10.0.0.1"));
+    select(Find<QListWidget>(*dialog, "TntListBoxSelected"), QStringLiteral("10.0.0.1"));
     dialog->TntButtonOneGotoAvailableClick();
-    dialog->TntCheckBoxComputerGroupStatus->setChecked(false);
+    Find<QCheckBox>(*dialog, "TntCheckBoxComputerGroupStatus")->setChecked(false);
     dialog->TntButtonSaveClick();
     EXPECT_EQ(memberships(), (QStringList{QStringLiteral("10.0.0.1|0"), QStringLiteral("10.0.0.2|1"),
                                           QStringLiteral("10.0.0.3|2"), QStringLiteral("10.0.0.4|0")}));
     EXPECT_EQ(db->value(QStringLiteral("SELECT _status FROM zelvar_db.computer_group WHERE __id=1")), QStringLiteral("0"));
     EXPECT_EQ(dialog->StatusText(), QString::fromLatin1(MsgGroupUpdated));
-    EXPECT_EQ(dialog->TntButtonSave->text(), QStringLiteral("Save Update"));
+    EXPECT_EQ(Find<QPushButton>(*dialog, "TntButtonSave")->text(), QStringLiteral("Save Update"));
 
     dialog->TntButtonDeleteClick();
     EXPECT_EQ(db->value(QStringLiteral("SELECT count(*) FROM zelvar_db.computer_group WHERE __id=1")), QStringLiteral("0"));
     EXPECT_EQ(memberships()[1], QStringLiteral("10.0.0.2|0"));
     EXPECT_EQ(dialog->StatusText(), QString::fromLatin1(MsgGroupDeleted));
-    EXPECT_EQ(dialog->TntButtonSave->text(), QStringLiteral("Save New"));
+    EXPECT_EQ(Find<QPushButton>(*dialog, "TntButtonSave")->text(), QStringLiteral("Save New"));
     EXPECT_EQ(tree.calls.size(), 2);
 }
 
 TEST_F(GroupsDialogTest, MoveButtonsFollowTheListsAfterEachMove)
 {
     dialog->TntButtonAllGotoSelectedClick();
-    EXPECT_EQ(dialog->TntListBoxAvailable->count(), 0);
-    EXPECT_EQ(dialog->TntListBoxSelected->count(), 4);
-    EXPECT_FALSE(dialog->TntButtonOneGotoSelected->isEnabled());
-    EXPECT_FALSE(dialog->TntButtonAllGotoSelected->isEnabled());
-    EXPECT_TRUE(dialog->TntButtonAllGotoAvailable->isEnabled());
+    EXPECT_EQ(Find<QListWidget>(*dialog, "TntListBoxAvailable")->count(), 0);
+    EXPECT_EQ(Find<QListWidget>(*dialog, "TntListBoxSelected")->count(), 4);
+    EXPECT_FALSE(Find<QPushButton>(*dialog, "TntButtonOneGotoSelected")->isEnabled());
+    EXPECT_FALSE(Find<QPushButton>(*dialog, "TntButtonAllGotoSelected")->isEnabled());
+    EXPECT_TRUE(Find<QPushButton>(*dialog, "TntButtonAllGotoAvailable")->isEnabled());
     dialog->TntButtonAllGotoAvailableClick();
-    EXPECT_EQ(dialog->TntListBoxSelected->count(), 0);
-    EXPECT_FALSE(dialog->TntButtonOneGotoAvailable->isEnabled());
+    EXPECT_EQ(Find<QListWidget>(*dialog, "TntListBoxSelected")->count(), 0);
+    EXPECT_FALSE(Find<QPushButton>(*dialog, "TntButtonOneGotoAvailable")->isEnabled());
 
     dialog->TntButtonClearClick();
     EXPECT_EQ(dialog->StatusText(), QString::fromLatin1(MsgFieldsCleared));
@@ -171,9 +173,9 @@ TEST_F(GroupsDialogTest, AFailingSaveKeepsTheGroupsAsTheyWere)
                             "IF NEW._ip = '10.0.0.4' AND NEW._computer_group_id <> 0 THEN "
                             "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'; END IF"));
     loadGroup(QStringLiteral("Lab"));
-    select(dialog->TntListBoxAvailable, QStringLiteral("10.0.0.4"));
+    select(Find<QListWidget>(*dialog, "TntListBoxAvailable"), QStringLiteral("10.0.0.4"));
     dialog->TntButtonOneGotoSelectedClick();
-    dialog->TntEditComputerGroupName->setText(QStringLiteral("Renamed"));
+    Find<QLineEdit>(*dialog, "TntEditComputerGroupName")->setText(QStringLiteral("Renamed"));
     const QStringList before = memberships();
     dialog->TntButtonSaveClick();
     ASSERT_EQ(boxes->boxes.size(), 1);

@@ -90,7 +90,7 @@ TEST_F(MainWindowDbTest, ComputerGroupsSaveRebuildsTheTree)
     Find<QAction>(*form, "ActionComputerGroupOptions")->trigger();
     auto *dialog = form->findChild<TFormComputerGroupsSettings *>(QStringLiteral("FormComputerGroupsSettings"));
     ASSERT_NE(dialog, nullptr);
-    dialog->TntEditComputerGroupName->setText(QStringLiteral("Lab"));
+    Find<QLineEdit>(*dialog, "TntEditComputerGroupName")->setText(QStringLiteral("Lab"));
     dialog->TntButtonAllGotoSelectedClick();
     dialog->TntButtonSaveClick();
     EXPECT_EQ(treeCaptions(), (QStringList{QStringLiteral("ALL PC"), QStringLiteral("Lab"),
