@@ -73,30 +73,6 @@ public:
     void SelectAllClick();
     void UnselectAllClick();
 
-    // ---- Controls
-    QGroupBox *TntGroupBox1 = nullptr;
-    QRadioButton *TntRadioButtonIPRange = nullptr;
-    QLineEdit *TntEditFromIP[4] = {};
-    QLineEdit *TntEditToIP[4] = {};
-    QPushButton *TntButtonSearch = nullptr;
-    QRadioButton *TntRadioButtonSpecifiedIP = nullptr;
-    QLineEdit *TntEditSpecifiedIP = nullptr;
-    QGroupBox *TntGroupBox2 = nullptr;
-    QLabel *TntLabelIP = nullptr;
-    QComboBox *TntComboBoxComputerGroup = nullptr;
-    QComboBox *TntComboBoxMethod = nullptr;
-    QLabel *TntLabel6 = nullptr;
-    WmiFields WMIFields;   // TntEditWMIComp, TntEditWMINamespace, TntEditWMIUsername, TntEditWMIPassword
-    QPushButton *TntButtonSetMethod = nullptr;
-    QGroupBox *TntGroupBoxListOfIP = nullptr;
-    QTreeWidget *TntListViewListOfPC = nullptr;
-    QMenu *TntPopupPCListMenu = nullptr;
-    QPushButton *TntButtonHelp = nullptr;
-    QPushButton *TntButtonClear = nullptr;
-    QPushButton *TntButtonAddPC = nullptr;
-    QPushButton *TntButtonCancel = nullptr;
-    QProgressBar *ProgressBar = nullptr;   // panel 1 of the status bar
-
     void FormShow() override;
     void enableApplyButton() override;
 
@@ -121,6 +97,30 @@ private:
     QList<QWidget *> m_specifiedControls;
     QPointer<PingSweep> m_sweep;
     int m_lastProgress = -1;
+
+    // ---- Controls (tests find them by object name)
+    QGroupBox *TntGroupBox1 = nullptr;
+    QRadioButton *TntRadioButtonIPRange = nullptr;
+    QLineEdit *TntEditFromIP[4] = {};
+    QLineEdit *TntEditToIP[4] = {};
+    QPushButton *TntButtonSearch = nullptr;
+    QRadioButton *TntRadioButtonSpecifiedIP = nullptr;
+    QLineEdit *TntEditSpecifiedIP = nullptr;
+    QGroupBox *TntGroupBox2 = nullptr;
+    QLabel *TntLabelIP = nullptr;
+    QComboBox *TntComboBoxComputerGroup = nullptr;
+    QComboBox *TntComboBoxMethod = nullptr;
+    QLabel *TntLabel6 = nullptr;
+    WmiFields WMIFields;   // TntEditWMIComp, TntEditWMINamespace, TntEditWMIUsername, TntEditWMIPassword
+    QPushButton *TntButtonSetMethod = nullptr;
+    QGroupBox *TntGroupBoxListOfIP = nullptr;
+    QTreeWidget *TntListViewListOfPC = nullptr;
+    QMenu *TntPopupPCListMenu = nullptr;
+    QPushButton *TntButtonHelp = nullptr;
+    QPushButton *TntButtonClear = nullptr;
+    QPushButton *TntButtonAddPC = nullptr;
+    QPushButton *TntButtonCancel = nullptr;
+    QProgressBar *ProgressBar = nullptr;   // panel 1 of the status bar
 };
 
 } // namespace qm

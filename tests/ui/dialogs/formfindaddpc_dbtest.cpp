@@ -85,14 +85,20 @@ protected:
         DatabaseTest::TearDown();
     }
 
+    // The k-th (0-based) octet edit of the range's "TntEditFromIP" or "TntEditToIP" row.
+    QLineEdit *octet(const char *row, int k) const
+    {
+        return Find<QLineEdit>(*dialog, (QByteArray(row) + QByteArray::number(k + 1)).constData());
+    }
+
     void setRange(const QString &from, const QString &to)
     {
-        dialog->TntRadioButtonIPRange->click();
+        Find<QRadioButton>(*dialog, "TntRadioButtonIPRange")->click();
         const QStringList a = from.split(QLatin1Char('.'));
         const QStringList b = to.split(QLatin1Char('.'));
         for (int k = 0; k < 4; ++k) {
-            dialog->TntEditFromIP[k]->setText(a.value(k));
-            dialog->TntEditToIP[k]->setText(b.value(k));
+            octet("TntEditFromIP", k)->setText(a.value(k));
+            octet("TntEditToIP", k)->setText(b.value(k));
         }
     }
 
@@ -101,7 +107,8 @@ protected:
     {
         setRange(from, to);
         QList<int> progress;
-        const auto connection = QObject::connect(dialog->ProgressBar, &QProgressBar::valueChanged,
+        const auto connection = QObject::connect(Find<QProgressBar>(*dialog, "ProgressBar"),
+                                                 &QProgressBar::valueChanged,
                                                  [&progress](int value) { progress.append(value); });
         Child<QPushButton>(dialog.get(), "TntButtonSearch")->click();
         QElapsedTimer timer;
@@ -117,8 +124,8 @@ protected:
     QStringList listedAddresses() const
     {
         QStringList addresses;
-        for (int i = 0; i < dialog->TntListViewListOfPC->topLevelItemCount(); ++i)
-            addresses.append(dialog->TntListViewListOfPC->topLevelItem(i)->text(ColumnIP));
+        for (int i = 0; i < Find<QTreeWidget>(*dialog, "TntListViewListOfPC")->topLevelItemCount(); ++i)
+            addresses.append(Find<QTreeWidget>(*dialog, "TntListViewListOfPC")->topLevelItem(i)->text(ColumnIP));
         return addresses;
     }
 
@@ -149,17 +156,17 @@ TEST_F(FindAddDialogTest, ShowingOffersTheActiveGroupsAndResetsTheInputs)
     for (int i = 0; i < groups->count(); ++i)
         names.append(groups->itemText(i));
     EXPECT_EQ(names, (QStringList{QStringLiteral("Please select..."), QStringLiteral("Lab"), QStringLiteral("Office")}));
-    EXPECT_FALSE(dialog->TntButtonAddPC->isEnabled());
-    EXPECT_FALSE(dialog->TntEditFromIP[0]->isVisible());
-    EXPECT_FALSE(dialog->TntEditSpecifiedIP->isVisible());
+    EXPECT_FALSE(Find<QPushButton>(*dialog, "TntButtonAddPC")->isEnabled());
+    EXPECT_FALSE(octet("TntEditFromIP", 0)->isVisible());
+    EXPECT_FALSE(Find<QLineEdit>(*dialog, "TntEditSpecifiedIP")->isVisible());
     EXPECT_EQ(dialog->StatusText(), QString::fromLatin1(MsgSelectFindMethod));
-    EXPECT_EQ(dialog->WMIFields.nameSpace->text(), QStringLiteral("root\\CIMV2"));
-    EXPECT_FALSE(dialog->WMIFields.comp->isEnabled());
+    EXPECT_EQ(Find<QLineEdit>(*dialog, "TntEditWMINamespace")->text(), QStringLiteral("root\\CIMV2"));
+    EXPECT_FALSE(Find<QLineEdit>(*dialog, "TntEditWMIComp")->isEnabled());
     // The edits hold no more than their columns (the password: what its encrypted form allows).
-    EXPECT_EQ(dialog->WMIFields.userName->maxLength(), 50);
-    EXPECT_EQ(dialog->WMIFields.comp->maxLength(), 100);
-    EXPECT_EQ(dialog->WMIFields.password->maxLength(), StoredPasswordMaxBytes());
-    EXPECT_EQ(dialog->WMIFields.password->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(Find<QLineEdit>(*dialog, "TntEditWMIUsername")->maxLength(), 50);
+    EXPECT_EQ(Find<QLineEdit>(*dialog, "TntEditWMIComp")->maxLength(), 100);
+    EXPECT_EQ(Find<QLineEdit>(*dialog, "TntEditWMIPassword")->maxLength(), StoredPasswordMaxBytes());
+    EXPECT_EQ(Find<QLineEdit>(*dialog, "TntEditWMIPassword")->echoMode(), QLineEdit::Password);
 }
 
 // Loopback only: 127.0.0.0/8 answers on this machine's loopback device.
@@ -179,10 +186,10 @@ TEST_F(FindAddDialogTest, LoopbackSweepListsAllTwentyWithProgressInFives)
     for (int i = 20; i >= 1; --i)
         expected.append(QStringLiteral("127.0.0.%1").arg(i));
     EXPECT_EQ(listedAddresses(), expected);   // the newest on top
-    EXPECT_FALSE(dialog->ProgressBar->isVisible());
+    EXPECT_FALSE(Find<QProgressBar>(*dialog, "ProgressBar")->isVisible());
     EXPECT_EQ(dialog->StatusText(), QString::fromLatin1(MsgScanningPatience));
     // A found row: no group, TCP, the address for WMI, the WMI settings, the password masked.
-    const QTreeWidgetItem *row = dialog->TntListViewListOfPC->topLevelItem(0);
+    const QTreeWidgetItem *row = Find<QTreeWidget>(*dialog, "TntListViewListOfPC")->topLevelItem(0);
     EXPECT_EQ(row->text(ColumnGroup), QStringLiteral("-"));
     EXPECT_EQ(row->text(ColumnMethod), QStringLiteral("TCP"));
     EXPECT_EQ(row->text(ColumnComp), QStringLiteral("127.0.0.20"));
@@ -208,7 +215,7 @@ TEST_F(FindAddDialogTest, InvalidOctetsOrNoPingerListNothing)
     for (const char *bad : {"256", "-1", "", "a"}) {
         boxes->boxes.clear();
         setRange(QStringLiteral("10.0.0.1"), QStringLiteral("10.0.0.2"));
-        dialog->TntEditFromIP[2]->setText(QString::fromLatin1(bad));
+        octet("TntEditFromIP", 2)->setText(QString::fromLatin1(bad));
         dialog->TntButtonSearchClick();
         ASSERT_EQ(boxes->boxes.size(), 1) << bad;
         EXPECT_EQ(boxes->boxes[0].text, QString::fromLatin1(MsgProvideValidIP)) << bad;
@@ -222,8 +229,8 @@ TEST_F(FindAddDialogTest, InvalidOctetsOrNoPingerListNothing)
     ASSERT_EQ(boxes->boxes.size(), 1);
     EXPECT_EQ(boxes->boxes[0].kind, BoxKind::Error);
     EXPECT_EQ(boxes->boxes[0].text, QStringLiteral("ERR90150 : ICMP echo requests cannot be sent."));
-    EXPECT_EQ(dialog->TntListViewListOfPC->topLevelItemCount(), 0);
-    EXPECT_FALSE(dialog->ProgressBar->isVisible());
+    EXPECT_EQ(Find<QTreeWidget>(*dialog, "TntListViewListOfPC")->topLevelItemCount(), 0);
+    EXPECT_FALSE(Find<QProgressBar>(*dialog, "ProgressBar")->isVisible());
 }
 
 TEST_F(FindAddDialogTest, RangeAddInsertsTheCheckedRowsAndSkipsRegisteredOnes)
@@ -234,17 +241,17 @@ TEST_F(FindAddDialogTest, RangeAddInsertsTheCheckedRowsAndSkipsRegisteredOnes)
     ASSERT_EQ(listedAddresses().size(), 4);
     checkAll();
     // Row 10.0.0.1 (the last row) unchecked; 10.0.0.3 set to WMI in group Lab.
-    QTreeWidget *list = dialog->TntListViewListOfPC;
+    QTreeWidget *list = Find<QTreeWidget>(*dialog, "TntListViewListOfPC");
     list->topLevelItem(3)->setCheckState(ColumnIP, Qt::Unchecked);
     list->setCurrentItem(list->topLevelItem(1));
     dialog->TntListViewListOfPCClick();
-    EXPECT_EQ(dialog->TntLabelIP->text(), QStringLiteral("10.0.0.3"));
-    dialog->TntComboBoxComputerGroup->setCurrentIndex(1);
-    dialog->TntComboBoxMethod->setCurrentIndex(MethodIndexWmi);
+    EXPECT_EQ(Find<QLabel>(*dialog, "TntLabelIP")->text(), QStringLiteral("10.0.0.3"));
+    Find<QComboBox>(*dialog, "TntComboBoxComputerGroup")->setCurrentIndex(1);
+    Find<QComboBox>(*dialog, "TntComboBoxMethod")->setCurrentIndex(MethodIndexWmi);
     dialog->TntComboBoxMethodSelect();
-    dialog->WMIFields.comp->setText(QStringLiteral("lab-pc3"));
-    dialog->WMIFields.userName->setText(QStringLiteral("DOM\\\"o'neil\""));
-    dialog->WMIFields.password->setText(QStringLiteral("p\\w\"'d"));
+    Find<QLineEdit>(*dialog, "TntEditWMIComp")->setText(QStringLiteral("lab-pc3"));
+    Find<QLineEdit>(*dialog, "TntEditWMIUsername")->setText(QStringLiteral("DOM\\\"o'neil\""));
+    Find<QLineEdit>(*dialog, "TntEditWMIPassword")->setText(QStringLiteral("p\\w\"'d"));
     dialog->TntButtonSetMethodClick();
     EXPECT_EQ(list->topLevelItem(1)->text(ColumnGroup), QStringLiteral("Lab"));
     EXPECT_EQ(list->topLevelItem(1)->text(ColumnMethod), QStringLiteral("WMI"));
@@ -276,7 +283,7 @@ TEST_F(FindAddDialogTest, RangeAddInsertsTheCheckedRowsAndSkipsRegisteredOnes)
 
 TEST_F(FindAddDialogTest, RangeAddChecksTheListFirst)
 {
-    dialog->TntRadioButtonIPRange->click();
+    Find<QRadioButton>(*dialog, "TntRadioButtonIPRange")->click();
     dialog->TntButtonAddPCClick();
     useFakePinger({Net10 | 1});
     scan(QStringLiteral("10.0.0.1"), QStringLiteral("10.0.0.1"));
@@ -303,9 +310,9 @@ TEST_F(FindAddDialogTest, AFailingInsertAddsNoNode)
     // The specified mode: no node, no success text, an error instead.
     tree.calls.clear();
     boxes->boxes.clear();
-    dialog->TntRadioButtonSpecifiedIP->click();
-    dialog->TntEditSpecifiedIP->setText(QStringLiteral("10.0.0.2"));
-    dialog->TntComboBoxMethod->setCurrentIndex(MethodIndexTcp);
+    Find<QRadioButton>(*dialog, "TntRadioButtonSpecifiedIP")->click();
+    Find<QLineEdit>(*dialog, "TntEditSpecifiedIP")->setText(QStringLiteral("10.0.0.2"));
+    Find<QComboBox>(*dialog, "TntComboBoxMethod")->setCurrentIndex(MethodIndexTcp);
     dialog->TntButtonAddPCClick();
     EXPECT_TRUE(tree.calls.isEmpty());
     EXPECT_NE(dialog->StatusText(), QString::fromLatin1(MsgNewPCSaved));
@@ -315,8 +322,8 @@ TEST_F(FindAddDialogTest, AFailingInsertAddsNoNode)
 
 TEST_F(FindAddDialogTest, SpecifiedAddressIsCheckedStoredCanonicalAndNeverTwice)
 {
-    dialog->TntRadioButtonSpecifiedIP->click();
-    EXPECT_FALSE(dialog->TntListViewListOfPC->isVisible());
+    Find<QRadioButton>(*dialog, "TntRadioButtonSpecifiedIP")->click();
+    EXPECT_FALSE(Find<QTreeWidget>(*dialog, "TntListViewListOfPC")->isVisible());
     struct Case
     {
         const char *typed;
@@ -333,8 +340,8 @@ TEST_F(FindAddDialogTest, SpecifiedAddressIsCheckedStoredCanonicalAndNeverTwice)
     };
     for (const Case &c : refused) {
         boxes->boxes.clear();
-        dialog->TntEditSpecifiedIP->setText(QString::fromLatin1(c.typed));
-        dialog->TntComboBoxMethod->setCurrentIndex(c.method);
+        Find<QLineEdit>(*dialog, "TntEditSpecifiedIP")->setText(QString::fromLatin1(c.typed));
+        Find<QComboBox>(*dialog, "TntComboBoxMethod")->setCurrentIndex(c.method);
         dialog->TntButtonAddPCClick();
         ASSERT_EQ(boxes->boxes.size(), 1) << c.typed;
         EXPECT_EQ(boxes->boxes[0].text, QString::fromLatin1(c.message)) << c.typed;
@@ -343,12 +350,12 @@ TEST_F(FindAddDialogTest, SpecifiedAddressIsCheckedStoredCanonicalAndNeverTwice)
 
     // Typed with blanks and a sign, stored rebuilt from its numbers.
     boxes->boxes.clear();
-    dialog->TntEditSpecifiedIP->setText(QStringLiteral(" 10.0.0.+1"));
-    dialog->TntComboBoxComputerGroup->setCurrentIndex(2);
-    dialog->TntComboBoxMethod->setCurrentIndex(MethodIndexWmi);
-    dialog->WMIFields.comp->setText(QStringLiteral("pc1"));
-    dialog->WMIFields.userName->setText(QStringLiteral("CORP\\a\"b'c"));
-    dialog->WMIFields.password->setText(QStringLiteral("x\"y'z\\"));
+    Find<QLineEdit>(*dialog, "TntEditSpecifiedIP")->setText(QStringLiteral(" 10.0.0.+1"));
+    Find<QComboBox>(*dialog, "TntComboBoxComputerGroup")->setCurrentIndex(2);
+    Find<QComboBox>(*dialog, "TntComboBoxMethod")->setCurrentIndex(MethodIndexWmi);
+    Find<QLineEdit>(*dialog, "TntEditWMIComp")->setText(QStringLiteral("pc1"));
+    Find<QLineEdit>(*dialog, "TntEditWMIUsername")->setText(QStringLiteral("CORP\\a\"b'c"));
+    Find<QLineEdit>(*dialog, "TntEditWMIPassword")->setText(QStringLiteral("x\"y'z\\"));
     dialog->TntButtonAddPCClick();
     EXPECT_TRUE(boxes->boxes.isEmpty());
     EXPECT_EQ(dialog->StatusText(), QString::fromLatin1(MsgNewPCSaved));
@@ -363,7 +370,7 @@ TEST_F(FindAddDialogTest, SpecifiedAddressIsCheckedStoredCanonicalAndNeverTwice)
 
     // The same address again: the message, and nothing inserted.
     tree.calls.clear();
-    dialog->TntEditSpecifiedIP->setText(QStringLiteral("10.0.0.1"));
+    Find<QLineEdit>(*dialog, "TntEditSpecifiedIP")->setText(QStringLiteral("10.0.0.1"));
     dialog->TntButtonAddPCClick();
     ASSERT_EQ(boxes->boxes.size(), 1);
     EXPECT_EQ(boxes->boxes[0].text, QStringLiteral("This IP 10.0.0.1 is already existing."));
@@ -376,31 +383,32 @@ TEST_F(FindAddDialogTest, RowSelectionFillsThePanelAndSetValuesNeedsAComputerNam
 {
     useFakePinger({Net10 | 7});
     scan(QStringLiteral("10.0.0.7"), QStringLiteral("10.0.0.7"));
-    QTreeWidget *list = dialog->TntListViewListOfPC;
+    QTreeWidget *list = Find<QTreeWidget>(*dialog, "TntListViewListOfPC");
     list->topLevelItem(0)->setText(ColumnComp, QString());
     list->topLevelItem(0)->setText(ColumnGroup, QStringLiteral("Gone"));
     list->setCurrentItem(list->topLevelItem(0));
     dialog->TntListViewListOfPCClick();
-    EXPECT_EQ(dialog->WMIFields.comp->text(), QStringLiteral("10.0.0.7"));   // empty Comp: the address
-    EXPECT_EQ(dialog->TntComboBoxComputerGroup->currentIndex(), -1);           // a group no longer offered
-    EXPECT_EQ(dialog->TntComboBoxMethod->currentIndex(), MethodIndexTcp);
-    EXPECT_FALSE(dialog->WMIFields.comp->isEnabled());
-    EXPECT_EQ(dialog->WMIFields.password->text(), WMIPassword);
+    // An empty Comp shows the address; a group no longer offered is no entry.
+    EXPECT_EQ(Find<QLineEdit>(*dialog, "TntEditWMIComp")->text(), QStringLiteral("10.0.0.7"));
+    EXPECT_EQ(Find<QComboBox>(*dialog, "TntComboBoxComputerGroup")->currentIndex(), -1);
+    EXPECT_EQ(Find<QComboBox>(*dialog, "TntComboBoxMethod")->currentIndex(), MethodIndexTcp);
+    EXPECT_FALSE(Find<QLineEdit>(*dialog, "TntEditWMIComp")->isEnabled());
+    EXPECT_EQ(Find<QLineEdit>(*dialog, "TntEditWMIPassword")->text(), WMIPassword);
 
-    dialog->WMIFields.comp->clear();
+    Find<QLineEdit>(*dialog, "TntEditWMIComp")->clear();
     dialog->TntButtonSetMethodClick();   // refused even for TCP
     ASSERT_EQ(boxes->boxes.size(), 1);
     EXPECT_EQ(boxes->boxes[0].text, QString::fromLatin1(MsgProvideValidNameOrIP));
 
     // Select all / un-select all from the list's pop-up menu.
-    dialog->TntPopupPCListMenu->findChild<QAction *>(QStringLiteral("SelectAll"))->trigger();
+    Find<QMenu>(*dialog, "TntPopupPCListMenu")->findChild<QAction *>(QStringLiteral("SelectAll"))->trigger();
     EXPECT_EQ(list->topLevelItem(0)->checkState(ColumnIP), Qt::Checked);
-    dialog->TntPopupPCListMenu->findChild<QAction *>(QStringLiteral("UnselectAll"))->trigger();
+    Find<QMenu>(*dialog, "TntPopupPCListMenu")->findChild<QAction *>(QStringLiteral("UnselectAll"))->trigger();
     EXPECT_EQ(list->topLevelItem(0)->checkState(ColumnIP), Qt::Unchecked);
 
     dialog->TntButtonClearClick();
     EXPECT_EQ(list->topLevelItemCount(), 0);
-    EXPECT_TRUE(dialog->WMIFields.nameSpace->text().isEmpty());
+    EXPECT_TRUE(Find<QLineEdit>(*dialog, "TntEditWMINamespace")->text().isEmpty());
 }
 
 TEST_F(FindAddDialogTest, ClosingStopsTheScanAndLeavesTheMainMenusAlone)
@@ -416,8 +424,8 @@ TEST_F(FindAddDialogTest, ClosingStopsTheScanAndLeavesTheMainMenusAlone)
     EXPECT_FALSE(hooks.menuEnabled);
     EXPECT_FALSE(hooks.toolButtonsEnabled);
     dialog->show();
-    EXPECT_EQ(dialog->TntListViewListOfPC->topLevelItemCount(), 0);
-    EXPECT_TRUE(dialog->TntButtonSearch->isEnabled());
+    EXPECT_EQ(Find<QTreeWidget>(*dialog, "TntListViewListOfPC")->topLevelItemCount(), 0);
+    EXPECT_TRUE(Find<QPushButton>(*dialog, "TntButtonSearch")->isEnabled());
 }
 
 TEST_F(FindAddDialogTest, HelpShowsTheFindAndAddTopicOrTheHelpWithoutATopic)

@@ -33,11 +33,11 @@ TEST_F(MainWindowDbTest, FindPCAddsTheComputerToTheTree)
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
 
-    dialog->TntRadioButtonSpecifiedIP->click();
-    dialog->TntEditSpecifiedIP->setText(QStringLiteral("10.0.0.8"));
-    dialog->TntComboBoxComputerGroup->setCurrentText(QStringLiteral("Lab"));
-    dialog->TntComboBoxMethod->setCurrentIndex(MethodIndexTcp);
-    dialog->WMIFields.comp->setText(QStringLiteral("10.0.0.8"));
+    Find<QRadioButton>(*dialog, "TntRadioButtonSpecifiedIP")->click();
+    Find<QLineEdit>(*dialog, "TntEditSpecifiedIP")->setText(QStringLiteral("10.0.0.8"));
+    Find<QComboBox>(*dialog, "TntComboBoxComputerGroup")->setCurrentText(QStringLiteral("Lab"));
+    Find<QComboBox>(*dialog, "TntComboBoxMethod")->setCurrentIndex(MethodIndexTcp);
+    Find<QLineEdit>(*dialog, "TntEditWMIComp")->setText(QStringLiteral("10.0.0.8"));
     dialog->TntButtonAddPCClick();
     EXPECT_EQ(treeCaptions(), (QStringList{QStringLiteral("ALL PC"), QStringLiteral("Lab"),
                                            QStringLiteral("  10.0.0.8 [Active]")}));
@@ -66,14 +66,14 @@ TEST_F(MainWindowDbTest, UpdatePCMovesTheNodeOfTheEditedRow)
     EXPECT_EQ(dialog->TntEditIP->text(), QStringLiteral("10.0.0.6"));
 
     // Into the group Lab, then into an inactive group: off the tree.
-    dialog->TntComboBoxComputerGroup->setCurrentText(QStringLiteral("Lab"));
+    Find<QComboBox>(*dialog, "TntComboBoxComputerGroup")->setCurrentText(QStringLiteral("Lab"));
     dialog->TntButtonDoneClick();
     EXPECT_TRUE(boxes->boxes.isEmpty());
     EXPECT_EQ(treeCaptions(), (QStringList{QStringLiteral("ALL PC"), QStringLiteral("Lab"),
                                            QStringLiteral("  10.0.0.5 [Active]"), QStringLiteral("  10.0.0.6 [Active]")}));
     EXPECT_EQ(Find<QLabel>(*form, "StatusPanelText")->text(), QString::fromLatin1(MsgPCUpdated));
     dialog->TntEditIP->setText(QStringLiteral("10.0.0.5"));   // the address another computer has
-    dialog->TntComboBoxComputerGroup->setCurrentIndex(0);
+    Find<QComboBox>(*dialog, "TntComboBoxComputerGroup")->setCurrentIndex(0);
     dialog->TntButtonDoneClick();
     // The edited computer's node moved to the root; the other 10.0.0.5 stays in Lab.
     EXPECT_EQ(treeCaptions(), (QStringList{QStringLiteral("ALL PC"), QStringLiteral("Lab"),
