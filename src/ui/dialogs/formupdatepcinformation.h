@@ -41,7 +41,18 @@ public:
     void TntButtonDefaultClick();
     void TntButtonDoneClick();
 
-    // ---- Controls
+    void FormShow() override;
+    void enableApplyButton() override;
+
+private:
+    void CreateControls();
+    bool ValidateInput();
+
+    ComputerTreeHooks *m_tree;
+    int FEditedComputerId = 0;
+    QString FLoadedIP;
+
+    // ---- Controls (tests find them by object name)
     QGroupBox *GroupBoxPCInformation = nullptr;
     QLineEdit *TntEditIP = nullptr;
     QLineEdit *TntEditCurrentUsername = nullptr;
@@ -54,17 +65,6 @@ public:
     QPushButton *TntButtonDone = nullptr;
     QPushButton *TntButtonCancel = nullptr;
     QPushButton *TntButtonDefault = nullptr;
-
-    void FormShow() override;
-    void enableApplyButton() override;
-
-private:
-    void CreateControls();
-    bool ValidateInput();
-
-    ComputerTreeHooks *m_tree;
-    int FEditedComputerId = 0;
-    QString FLoadedIP;
 };
 
 } // namespace qm

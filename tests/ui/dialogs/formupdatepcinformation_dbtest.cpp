@@ -72,19 +72,19 @@ TEST_F(UpdateDialogTest, LoadShowsTheRowAndSaveWritesTheFieldsAndMovesTheNode)
 {
     dialog->LoadPCInformation(QStringLiteral("10.0.0.5"));
     EXPECT_EQ(dialog->EditedComputerId(), m_first);
-    EXPECT_EQ(dialog->TntComboBoxComputerGroup->currentText(), QStringLiteral("Lab"));
-    EXPECT_EQ(dialog->TntComboBoxMethod->currentIndex(), MethodIndexWmi);
-    EXPECT_TRUE(dialog->WMIFields.comp->isEnabled());
-    EXPECT_EQ(dialog->WMIFields.password->text(), QStringLiteral("old\"pw'"));
-    EXPECT_EQ(dialog->WMIFields.password->echoMode(), QLineEdit::Password);
-    EXPECT_FALSE(dialog->TntButtonDone->isEnabled());
+    EXPECT_EQ(Find<QComboBox>(*dialog, "TntComboBoxComputerGroup")->currentText(), QStringLiteral("Lab"));
+    EXPECT_EQ(Find<QComboBox>(*dialog, "TntComboBoxMethod")->currentIndex(), MethodIndexWmi);
+    EXPECT_TRUE(Find<QLineEdit>(*dialog, "TntEditWMIComp")->isEnabled());
+    EXPECT_EQ(Find<QLineEdit>(*dialog, "TntEditWMIPassword")->text(), QStringLiteral("old\"pw'"));
+    EXPECT_EQ(Find<QLineEdit>(*dialog, "TntEditWMIPassword")->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(Find<QPushButton>(*dialog, "TntButtonDone")->isEnabled());
 
-    dialog->TntEditIP->setText(QStringLiteral(" 10.0.0.50"));
-    dialog->TntEditComputerName->setText(QStringLiteral("LAB \"50\""));
-    dialog->TntComboBoxComputerGroup->setCurrentText(QStringLiteral("Office"));
-    dialog->WMIFields.userName->setText(QStringLiteral("DOM\\o'neil"));
-    dialog->WMIFields.password->setText(QStringLiteral("n\\e\"w'"));
-    dialog->TntComboBoxStatus->setCurrentIndex(1);
+    Find<QLineEdit>(*dialog, "TntEditIP")->setText(QStringLiteral(" 10.0.0.50"));
+    Find<QLineEdit>(*dialog, "TntEditComputerName")->setText(QStringLiteral("LAB \"50\""));
+    Find<QComboBox>(*dialog, "TntComboBoxComputerGroup")->setCurrentText(QStringLiteral("Office"));
+    Find<QLineEdit>(*dialog, "TntEditWMIUsername")->setText(QStringLiteral("DOM\\o'neil"));
+    Find<QLineEdit>(*dialog, "TntEditWMIPassword")->setText(QStringLiteral("n\\e\"w'"));
+    Find<QComboBox>(*dialog, "TntComboBoxStatus")->setCurrentIndex(1);
     dialog->TntButtonDoneClick();
     EXPECT_TRUE(boxes->boxes.isEmpty());
     EXPECT_EQ(row(m_first), QStringLiteral("10.0.0.50|jdoe|LAB \"50\"|2|wmi|pc|root\\CIMV2|DOM\\o'neil|0"));
@@ -99,7 +99,7 @@ TEST_F(UpdateDialogTest, LoadShowsTheRowAndSaveWritesTheFieldsAndMovesTheNode)
     EXPECT_EQ(tree.calls[0].groupName, QStringLiteral("Office"));
     EXPECT_EQ(tree.calls[0].status, ComputerStatusInactive);
     EXPECT_EQ(dialog->StatusText(), QString::fromLatin1(MsgPCUpdated));
-    EXPECT_FALSE(dialog->TntButtonDone->isEnabled());
+    EXPECT_FALSE(Find<QPushButton>(*dialog, "TntButtonDone")->isEnabled());
 
     // A second save moves the node from where the first one put it.
     dialog->TntButtonDoneClick();
@@ -110,9 +110,9 @@ TEST_F(UpdateDialogTest, LocalMethodAndInactiveGroup)
 {
     // "local" shows the localhost entry with the WMI fields on; its inactive group shows no entry.
     dialog->LoadPCInformation(QStringLiteral("10.0.0.6"));
-    EXPECT_EQ(dialog->TntComboBoxMethod->currentIndex(), MethodIndexLocal);
-    EXPECT_TRUE(dialog->WMIFields.userName->isEnabled());
-    EXPECT_EQ(dialog->TntComboBoxComputerGroup->currentIndex(), -1);
+    EXPECT_EQ(Find<QComboBox>(*dialog, "TntComboBoxMethod")->currentIndex(), MethodIndexLocal);
+    EXPECT_TRUE(Find<QLineEdit>(*dialog, "TntEditWMIUsername")->isEnabled());
+    EXPECT_EQ(Find<QComboBox>(*dialog, "TntComboBoxComputerGroup")->currentIndex(), -1);
     dialog->TntButtonDoneClick();
     EXPECT_EQ(row(m_second), QStringLiteral("10.0.0.6|jdoe|PC|0|local|pc|root\\CIMV2||1"));
     ASSERT_EQ(tree.calls.size(), 1);
@@ -122,8 +122,8 @@ TEST_F(UpdateDialogTest, LocalMethodAndInactiveGroup)
     db->exec(QStringLiteral("UPDATE zelvar_db.computer SET _method=\"TCP\" WHERE __id=%1").arg(m_second));
     reshow();
     dialog->LoadPCInformation(QStringLiteral("10.0.0.6"));
-    EXPECT_EQ(dialog->TntComboBoxMethod->currentIndex(), MethodIndexTcp);
-    EXPECT_FALSE(dialog->WMIFields.comp->isEnabled());
+    EXPECT_EQ(Find<QComboBox>(*dialog, "TntComboBoxMethod")->currentIndex(), MethodIndexTcp);
+    EXPECT_FALSE(Find<QLineEdit>(*dialog, "TntEditWMIComp")->isEnabled());
     dialog->TntButtonDoneClick();
     EXPECT_EQ(db->value(QStringLiteral("SELECT _method FROM zelvar_db.computer WHERE __id=%1").arg(m_second)),
               QStringLiteral("tcp"));
@@ -146,9 +146,9 @@ TEST_F(UpdateDialogTest, ChecksBeforeSaving)
     };
     for (const auto &c : cases) {
         boxes->boxes.clear();
-        dialog->TntEditIP->setText(QString::fromLatin1(c.ip));
-        dialog->TntComboBoxMethod->setCurrentIndex(c.method);
-        dialog->WMIFields.comp->setText(QString::fromLatin1(c.comp));
+        Find<QLineEdit>(*dialog, "TntEditIP")->setText(QString::fromLatin1(c.ip));
+        Find<QComboBox>(*dialog, "TntComboBoxMethod")->setCurrentIndex(c.method);
+        Find<QLineEdit>(*dialog, "TntEditWMIComp")->setText(QString::fromLatin1(c.comp));
         dialog->TntButtonDoneClick();
         ASSERT_EQ(boxes->boxes.size(), 1) << c.message;
         EXPECT_EQ(boxes->boxes[0].text, QString::fromLatin1(c.message));
@@ -174,9 +174,9 @@ TEST_F(UpdateDialogTest, AfterAFailedLoadSaveWritesNothing)
     EXPECT_TRUE(boxes->boxes[0].text.startsWith(QStringLiteral("ERR90153 : ")));
     EXPECT_EQ(dialog->EditedComputerId(), 0);
 
-    dialog->TntEditIP->setText(QStringLiteral("10.0.0.99"));
-    dialog->TntComboBoxMethod->setCurrentIndex(MethodIndexTcp);
-    dialog->WMIFields.comp->setText(QStringLiteral("pc"));
+    Find<QLineEdit>(*dialog, "TntEditIP")->setText(QStringLiteral("10.0.0.99"));
+    Find<QComboBox>(*dialog, "TntComboBoxMethod")->setCurrentIndex(MethodIndexTcp);
+    Find<QLineEdit>(*dialog, "TntEditWMIComp")->setText(QStringLiteral("pc"));
     dialog->TntButtonDoneClick();
     EXPECT_EQ(dialog->StatusText(), QString::fromLatin1(MsgNoPCLoaded));
     EXPECT_EQ(row(m_first), firstBefore);
@@ -192,10 +192,10 @@ TEST_F(UpdateDialogTest, DefaultPutsTheWmiSettingsAndKeepsTheComputerName)
     WMIPassword = QStringLiteral("pw");
     dialog->LoadPCInformation(QStringLiteral("10.0.0.5"));
     dialog->TntButtonDefaultClick();
-    EXPECT_EQ(dialog->WMIFields.nameSpace->text(), QStringLiteral("root\\default"));
-    EXPECT_EQ(dialog->WMIFields.userName->text(), QStringLiteral("svc"));
-    EXPECT_EQ(dialog->WMIFields.password->text(), QStringLiteral("pw"));
-    EXPECT_EQ(dialog->WMIFields.comp->text(), QStringLiteral("pc"));
+    EXPECT_EQ(Find<QLineEdit>(*dialog, "TntEditWMINamespace")->text(), QStringLiteral("root\\default"));
+    EXPECT_EQ(Find<QLineEdit>(*dialog, "TntEditWMIUsername")->text(), QStringLiteral("svc"));
+    EXPECT_EQ(Find<QLineEdit>(*dialog, "TntEditWMIPassword")->text(), QStringLiteral("pw"));
+    EXPECT_EQ(Find<QLineEdit>(*dialog, "TntEditWMIComp")->text(), QStringLiteral("pc"));
     WMINamespace = oldNamespace;
     WMIUsername = oldUser;
     WMIPassword = oldPassword;

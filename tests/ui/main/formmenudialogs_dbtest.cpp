@@ -63,7 +63,7 @@ TEST_F(MainWindowDbTest, UpdatePCMovesTheNodeOfTheEditedRow)
     Find<QAction>(*form, "UpdatePC")->trigger();
     auto *dialog = form->findChild<TFormUpdatePCInformation *>(QStringLiteral("FormUpdatePCInformation"));
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->TntEditIP->text(), QStringLiteral("10.0.0.6"));
+    EXPECT_EQ(Find<QLineEdit>(*dialog, "TntEditIP")->text(), QStringLiteral("10.0.0.6"));
 
     // Into the group Lab, then into an inactive group: off the tree.
     Find<QComboBox>(*dialog, "TntComboBoxComputerGroup")->setCurrentText(QStringLiteral("Lab"));
@@ -72,7 +72,7 @@ TEST_F(MainWindowDbTest, UpdatePCMovesTheNodeOfTheEditedRow)
     EXPECT_EQ(treeCaptions(), (QStringList{QStringLiteral("ALL PC"), QStringLiteral("Lab"),
                                            QStringLiteral("  10.0.0.5 [Active]"), QStringLiteral("  10.0.0.6 [Active]")}));
     EXPECT_EQ(Find<QLabel>(*form, "StatusPanelText")->text(), QString::fromLatin1(MsgPCUpdated));
-    dialog->TntEditIP->setText(QStringLiteral("10.0.0.5"));   // the address another computer has
+    Find<QLineEdit>(*dialog, "TntEditIP")->setText(QStringLiteral("10.0.0.5"));   // the address another computer has
     Find<QComboBox>(*dialog, "TntComboBoxComputerGroup")->setCurrentIndex(0);
     dialog->TntButtonDoneClick();
     // The edited computer's node moved to the root; the other 10.0.0.5 stays in Lab.
