@@ -10,11 +10,11 @@ QString GroupNameOfRow(const FoundComputerRow &row)
     return row.groupColumn == QLatin1String(FoundNoGroup) ? QString() : row.groupColumn;
 }
 
-NewComputer NewComputerOfRow(const FoundComputerRow &row)
+NewComputer NewComputerOfRow(DbConnection &connection, const FoundComputerRow &row)
 {
     NewComputer computer;
     computer.address = row.address;
-    computer.groupId = GroupIdByName(GroupNameOfRow(row));
+    computer.groupId = GroupIdByName(connection, GroupNameOfRow(row));
     computer.method = StoredMethodOfFound(row.methodColumn);
     computer.comp = row.comp;
     computer.nameSpace = row.nameSpace;
@@ -24,12 +24,13 @@ NewComputer NewComputerOfRow(const FoundComputerRow &row)
     return computer;
 }
 
-void AddCheckedComputers(const QList<FoundComputerRow> &rows, const std::function<void(const AddedComputer &)> &added)
+void AddCheckedComputers(DbConnection &connection, const QList<FoundComputerRow> &rows,
+                         const std::function<void(const AddedComputer &)> &added)
 {
     for (const FoundComputerRow &row : rows) {
-        if (!row.checked || ComputerIpExists(row.address))
+        if (!row.checked || ComputerIpExists(connection, row.address))
             continue;
-        if (const int id = InsertComputer(NewComputerOfRow(row)))
+        if (const int id = InsertComputer(connection, NewComputerOfRow(connection, row)))
             added({id, row.address, GroupNameOfRow(row)});
     }
 }

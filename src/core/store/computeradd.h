@@ -1,7 +1,7 @@
 #pragma once
 
 // Registering computers from the find and add dialog: each becomes one active row of table
-// computer through InsertComputer, on the main connection. A computer whose insert failed
+// computer through InsertComputer, on the connection passed in. A computer whose insert failed
 // (logged by InsertComputer) is not reported as added, so it gets no tree node.
 
 #include "core/store/computersql.h"
@@ -38,11 +38,12 @@ QString GroupNameOfRow(const FoundComputerRow &row);
 
 // The active computer a row of the list stands for (its group id by the group's name, 0 when no
 // group has that name; empty current user and computer name).
-NewComputer NewComputerOfRow(const FoundComputerRow &row);
+NewComputer NewComputerOfRow(DbConnection &connection, const FoundComputerRow &row);
 
 // The range mode's adding: every checked row whose address no computer has yet is registered,
 // top to bottom; `added` is called for each row that was inserted. Throws DbError when the
 // address test fails (the rows before stay registered).
-void AddCheckedComputers(const QList<FoundComputerRow> &rows, const std::function<void(const AddedComputer &)> &added);
+void AddCheckedComputers(DbConnection &connection, const QList<FoundComputerRow> &rows,
+                         const std::function<void(const AddedComputer &)> &added);
 
 } // namespace qm

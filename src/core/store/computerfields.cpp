@@ -65,9 +65,10 @@ QStringList ActiveGroupNames(DbConnection &connection)
     return names;
 }
 
-int GroupIdByName(const QString &name)
+int GroupIdByName(DbConnection &connection, const QString &name)
 {
-    return name.isEmpty() ? 0 : FindIdByField(QStringLiteral("computer_group"), QStringLiteral("_name"), name);
+    return name.isEmpty() ? 0
+                          : FindIdByField(connection, QStringLiteral("computer_group"), QStringLiteral("_name"), name);
 }
 
 } // namespace qm

@@ -42,6 +42,6 @@ QStringList ColumnValues(DbConnection &connection, const QString &statement, con
 QStringList ActiveGroupNames(DbConnection &connection);
 
 // The __id of the first group of that name; 0 for an empty name or when no group has it.
-int GroupIdByName(const QString &name);
+int GroupIdByName(DbConnection &connection, const QString &name);
 
 } // namespace qm

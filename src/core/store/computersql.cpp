@@ -1,6 +1,5 @@
 #include "core/store/computersql.h"
 
-#include "core/datamodules.h"
 #include "core/messages.h"
 #include "core/schema/schema.h"
 #include "core/secretstore.h"
@@ -14,13 +13,6 @@
 namespace qm {
 
 namespace {
-
-TDUZuvaduRezodez &MainModule()
-{
-    if (!DUZuvaduRezodez)
-        throw DbError(QStringLiteral("The database connection is not available"));
-    return *DUZuvaduRezodez;
-}
 
 void LogCoreFailure(const QString &message)
 {
@@ -37,10 +29,11 @@ void RequireColumn(const QString &table, const QString &field)
 }
 
 // " where <field>=<value>" after a checked table and field.
-QString FieldEquals(const QString &table, const char *where, const QString &field, const QString &value)
+QString FieldEquals(const DbConnection &connection, const QString &table, const char *where, const QString &field,
+                    const QString &value)
 {
     RequireColumn(table, field);
-    return table + QLatin1String(where) + field + QLatin1Char('=') + SqlText(value);
+    return table + QLatin1String(where) + field + QLatin1Char('=') + SqlText(connection, value);
 }
 
 QString Number(qint64 value)
@@ -49,14 +42,13 @@ QString Number(qint64 value)
 }
 
 // Runs an INSERT built by `statement` (which may itself fail, e.g. when the password cannot be
-// encrypted) and returns the new row's __id from the main connection; 0 after a failure, which
-// is logged.
-int InsertReturningId(const std::function<QString()> &statement)
+// encrypted) and returns the new row's __id from the connection; 0 after a failure, which is
+// logged.
+int InsertReturningId(DbConnection &connection, const std::function<QString()> &statement)
 {
     try {
-        TDUZuvaduRezodez &module = MainModule();
-        module.SQLQuery_update_tmp.execSql(statement());
-        return int(module.SQLConnection.lastInsertId());
+        DbQuery(&connection).execSql(statement());
+        return int(connection.lastInsertId());
     } catch (const std::exception &e) {
         LogCoreFailure(FailureMessage(e));
         return 0;
@@ -65,13 +57,13 @@ int InsertReturningId(const std::function<QString()> &statement)
 
 } // namespace
 
-QString SqlText(const QString &value)
+QString SqlText(const DbConnection &connection, const QString &value)
 {
-    return DUZuvaduRezodez ? DUZuvaduRezodez->SQLConnection.quote(value) : SqlQuote(value);
+    return connection.quote(value);
 }
 
-CoreSelect::CoreSelect(const QString &statement)
-    : m_query(MainModule().SQLQuery_select_tmp)
+CoreSelect::CoreSelect(DbConnection &connection, const QString &statement)
+    : m_query(&connection)
 {
     m_query.open(statement);
 }
@@ -91,10 +83,10 @@ qint64 CoreSelect::integer(const QString &column) const
     return hasRow() ? m_query.integerByName(column) : 0;
 }
 
-bool ExecuteCoreWrite(const QString &statement)
+bool ExecuteCoreWrite(DbConnection &connection, const QString &statement)
 {
     try {
-        MainModule().SQLQuery_update_tmp.execSql(statement);
+        DbQuery(&connection).execSql(statement);
         return true;
     } catch (const std::exception &e) {
         LogCoreFailure(FailureMessage(e));
@@ -102,11 +94,11 @@ bool ExecuteCoreWrite(const QString &statement)
     }
 }
 
-int GetComputerCredentials(const QString &table, const QString &field, const QString &value,
+int GetComputerCredentials(DbConnection &connection, const QString &table, const QString &field, const QString &value,
                            QString &computerName, QString &nameSpace, QString &userName, QString &password)
 {
-    const CoreSelect row(QStringLiteral("Select __id,_computer_name,_namespace,_username,_password from ")
-                         + FieldEquals(table, " where ", field, value));
+    const CoreSelect row(connection, QStringLiteral("Select __id,_computer_name,_namespace,_username,_password from ")
+                         + FieldEquals(connection, table, " where ", field, value));
     computerName = row.text(QStringLiteral("_computer_name"));
     nameSpace = row.text(QStringLiteral("_namespace"));
     userName = row.text(QStringLiteral("_username"));
@@ -114,64 +106,68 @@ int GetComputerCredentials(const QString &table, const QString &field, const QSt
     return int(row.integer(QStringLiteral("__id")));
 }
 
-bool IsValueUnique(const QString &table, const QString &field, const QString &value)
+bool IsValueUnique(DbConnection &connection, const QString &table, const QString &field, const QString &value)
 {
-    const CoreSelect row(QStringLiteral("SELECT count(*) AS numOfRecord FROM ")
-                         + FieldEquals(table, " WHERE ", field, value));
+    const CoreSelect row(connection, QStringLiteral("SELECT count(*) AS numOfRecord FROM ")
+                         + FieldEquals(connection, table, " WHERE ", field, value));
     return row.integer(QStringLiteral("numOfRecord")) <= 0;
 }
 
-int GetIdByField(const QString &table, const QString &field, const QString &value)
+int GetIdByField(DbConnection &connection, const QString &table, const QString &field, const QString &value)
 {
-    const CoreSelect row(QStringLiteral("Select __id from ") + FieldEquals(table, " where ", field, value));
+    const CoreSelect row(connection,
+                         QStringLiteral("Select __id from ") + FieldEquals(connection, table, " where ", field, value));
     return int(row.integer(QStringLiteral("__id")));
 }
 
-int FindIdByField(const QString &table, const QString &field, const QString &value)
+int FindIdByField(DbConnection &connection, const QString &table, const QString &field, const QString &value)
 {
     try {
-        const CoreSelect row(QStringLiteral("SELECT __id FROM ") + FieldEquals(table, " WHERE ", field, value));
+        const CoreSelect row(connection, QStringLiteral("SELECT __id FROM ")
+                                             + FieldEquals(connection, table, " WHERE ", field, value));
         return int(row.integer(QStringLiteral("__id")));
     } catch (const std::exception &) {
         return 0;
     }
 }
 
-int GetMaxId(const QString &table)
+int GetMaxId(DbConnection &connection, const QString &table)
 {
     RequireColumn(table, QStringLiteral("__id"));
-    const CoreSelect row(QStringLiteral("Select MAX(__id) as __id from ") + table);
+    const CoreSelect row(connection, QStringLiteral("Select MAX(__id) as __id from ") + table);
     return int(row.integer(QStringLiteral("__id")));
 }
 
-int GetComputerIdByIp(const QString &address)
+int GetComputerIdByIp(DbConnection &connection, const QString &address)
 {
-    const CoreSelect row(SelectComputerIdByAddressStatement(MainModule().SQLConnection, address));
+    const CoreSelect row(connection, SelectComputerIdByAddressStatement(connection, address));
     return int(row.integer(QStringLiteral("__id")));
 }
 
-bool ComputerIpExists(const QString &address)
+bool ComputerIpExists(DbConnection &connection, const QString &address)
 {
-    const CoreSelect row(QStringLiteral("Select count(*) as numOfRecord from computer where _ip=") + SqlText(address));
+    const CoreSelect row(connection, QStringLiteral("Select count(*) as numOfRecord from computer where _ip=")
+                                         + SqlText(connection, address));
     return row.integer(QStringLiteral("numOfRecord")) > 0;
 }
 
-int InsertComputer(const NewComputer &c)
+int InsertComputer(DbConnection &connection, const NewComputer &c)
 {
-    return InsertReturningId([&] {
+    const auto text = [&connection](const QString &value) { return SqlText(connection, value); };
+    return InsertReturningId(connection, [&] {
         return QStringLiteral("insert into computer (_ip,_computer_group_id,_current_username,_computer_name,_comp,"
                               "_namespace,_username,_password,_method,_status) values (")
-               + SqlText(c.address) + QLatin1Char(',') + Number(c.groupId) + QLatin1Char(',')
-               + SqlText(c.currentUserName) + QLatin1Char(',') + SqlText(c.computerName) + QLatin1Char(',')
-               + SqlText(c.comp) + QLatin1Char(',') + SqlText(c.nameSpace) + QLatin1Char(',') + SqlText(c.userName)
-               + QLatin1Char(',') + SqlText(EncryptStoredPassword(c.password)) + QLatin1Char(',') + SqlText(c.method)
+               + text(c.address) + QLatin1Char(',') + Number(c.groupId) + QLatin1Char(',')
+               + text(c.currentUserName) + QLatin1Char(',') + text(c.computerName) + QLatin1Char(',')
+               + text(c.comp) + QLatin1Char(',') + text(c.nameSpace) + QLatin1Char(',') + text(c.userName)
+               + QLatin1Char(',') + text(EncryptStoredPassword(c.password)) + QLatin1Char(',') + text(c.method)
                + QLatin1Char(',') + Number(c.status) + QLatin1Char(')');
     });
 }
 
-int InsertComputerWithSummary(const NewComputer &c)
+int InsertComputerWithSummary(DbConnection &connection, const NewComputer &c)
 {
-    return InsertReturningId([&] {
+    return InsertReturningId(connection, [&] {
         ComputerWithSummary row;
         row.address = c.address;
         row.currentUserName = c.currentUserName;
@@ -185,41 +181,41 @@ int InsertComputerWithSummary(const NewComputer &c)
         for (const qint64 value : {c.cpuNumber, c.physicalTotalMemory, c.physicalUsedSlot, c.physicalSlot, c.hdNumber,
                                    c.hdSpace, c.hdFreeSpace})
             row.summary.append(Number(value));
-        return *InsertComputerWithSummaryStatement(MainModule().SQLConnection, row);
+        return *InsertComputerWithSummaryStatement(connection, row);
     });
 }
 
-void DeleteCategoryRows(const QString &table, int computerId, int generation)
+void DeleteCategoryRows(DbConnection &connection, const QString &table, int computerId, int generation)
 {
     const schema::Table *known = schema::FindTable(table);
     if (!known || !known->inventory) {
         LogCoreFailure(QStringLiteral("Unknown inventory table '%1'").arg(table));
         return;
     }
-    ExecuteCoreWrite(QStringLiteral("delete from ") + table + QStringLiteral(" where _computer_id=") + Number(computerId)
-                     + QStringLiteral(" and _mostupdate=") + Number(generation));
+    ExecuteCoreWrite(connection, QStringLiteral("delete from ") + table + QStringLiteral(" where _computer_id=")
+                                     + Number(computerId) + QStringLiteral(" and _mostupdate=") + Number(generation));
 }
 
-void DeleteComputerScanData(int computerId, int generation)
+void DeleteComputerScanData(DbConnection &connection, int computerId, int generation)
 {
     try {
         for (const schema::Table *table : schema::InventoryTables())
-            DeleteCategoryRows(table->name, computerId, generation);
-        DeleteComputerSoftwareMappings(computerId, generation);
+            DeleteCategoryRows(connection, table->name, computerId, generation);
+        DeleteComputerSoftwareMappings(connection, computerId, generation);
     } catch (const std::exception &e) {
         LogCoreFailure(FailureMessage(e));
     }
 }
 
-bool DeleteComputer(int computerId)
+bool DeleteComputer(DbConnection &connection, int computerId)
 {
-    return ExecuteCoreWrite(QStringLiteral("delete from computer where __id=") + Number(computerId));
+    return ExecuteCoreWrite(connection, QStringLiteral("delete from computer where __id=") + Number(computerId));
 }
 
-bool SetComputerStatus(int computerId, int status)
+bool SetComputerStatus(DbConnection &connection, int computerId, int status)
 {
-    return ExecuteCoreWrite(QStringLiteral("UPDATE computer SET _status=") + Number(status)
-                            + QStringLiteral(" WHERE __id=") + Number(computerId));
+    return ExecuteCoreWrite(connection, QStringLiteral("UPDATE computer SET _status=") + Number(status)
+                                            + QStringLiteral(" WHERE __id=") + Number(computerId));
 }
 
 QString DoubleBackslashes(const QString &text)

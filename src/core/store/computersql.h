@@ -1,14 +1,13 @@
 #pragma once
 
 // The small SQL operations on table computer, the id look-ups on any table, and the removal of
-// one generation of a computer's inventory. They run on the main thread, on the main
-// connection of DUZuvaduRezodez, one statement at a time:
-// - a reading operation runs its statement on SQLQuery_select_tmp, reads the first row by
+// one generation of a computer's inventory. They run on the connection the caller passes (the
+// main thread passes its main connection), one statement at a time:
+// - a reading operation runs its statement on a query of its own, reads the first row by
 //   column name (no row reads as 0 or an empty text) and closes the query; its errors reach
 //   the caller as DbError, except FindIdByField's;
-// - a writing operation runs its statement on SQLQuery_update_tmp; its errors are logged as
-//   "ERR : " and the error's text at ERROR, and it returns normally.
-// Neither may run while rows of the query it uses are being stepped through.
+// - a writing operation runs its statement; its errors are logged as "ERR : " and the error's
+//   text at ERROR, and it returns normally.
 //
 // Every text value is written through the connection's quoting (between double quotes,
 // escaped), so no value can end its text and change a statement; numbers are typed. Table and
@@ -32,14 +31,14 @@ inline constexpr char CoreSqlErrorPrefix[] = "ERR : ";
 
 // ---- The conventions shared by the core SQL operations ----------------------------------
 
-// A text value for a statement on the main connection: between double quotes, escaped.
-QString SqlText(const QString &value);
+// A text value for a statement on that connection: between double quotes, escaped.
+QString SqlText(const DbConnection &connection, const QString &value);
 
-// Runs a statement on SQLQuery_select_tmp and closes the query again when it goes.
+// Runs a statement on a query of its own over the connection and closes it again when it goes.
 class CoreSelect
 {
 public:
-    explicit CoreSelect(const QString &statement);   // throws DbError
+    CoreSelect(DbConnection &connection, const QString &statement);   // throws DbError
     ~CoreSelect();
     CoreSelect(const CoreSelect &) = delete;
     CoreSelect &operator=(const CoreSelect &) = delete;
@@ -51,32 +50,32 @@ public:
     qint64 integer(const QString &column) const;
 
 private:
-    DbQuery &m_query;
+    DbQuery m_query;
 };
 
-// Runs one statement on SQLQuery_update_tmp. A failure is logged ("ERR : " and the error's
-// text, at ERROR) and gives false.
-bool ExecuteCoreWrite(const QString &statement);
+// Runs one statement. A failure is logged ("ERR : " and the error's text, at ERROR) and gives
+// false.
+bool ExecuteCoreWrite(DbConnection &connection, const QString &statement);
 
 // ---- Reading operations -------------------------------------------------------------------
 
 // The first row of `table` whose `field` equals `value`: its __id (the result), and its
 // _computer_name, _namespace, _username and _password (decrypted). No row: 0 and four empty
 // texts.
-int GetComputerCredentials(const QString &table, const QString &field, const QString &value,
+int GetComputerCredentials(DbConnection &connection, const QString &table, const QString &field, const QString &value,
                            QString &computerName, QString &nameSpace, QString &userName, QString &password);
 // Whether no row of `table` has `field` equal to `value` (under the server's collation).
-bool IsValueUnique(const QString &table, const QString &field, const QString &value);
+bool IsValueUnique(DbConnection &connection, const QString &table, const QString &field, const QString &value);
 // The __id of the first row of `table` whose `field` equals `value`; 0 when there is none.
-int GetIdByField(const QString &table, const QString &field, const QString &value);
+int GetIdByField(DbConnection &connection, const QString &table, const QString &field, const QString &value);
 // The same, but 0 also on any error, which is neither logged nor passed on.
-int FindIdByField(const QString &table, const QString &field, const QString &value);
+int FindIdByField(DbConnection &connection, const QString &table, const QString &field, const QString &value);
 // The largest __id of a table; 0 for an empty one.
-int GetMaxId(const QString &table);
+int GetMaxId(DbConnection &connection, const QString &table);
 // The __id of the first computer with that address; 0 when there is none.
-int GetComputerIdByIp(const QString &address);
+int GetComputerIdByIp(DbConnection &connection, const QString &address);
 // Whether a computer has that address.
-bool ComputerIpExists(const QString &address);
+bool ComputerIpExists(DbConnection &connection, const QString &address);
 
 // ---- Writing operations -------------------------------------------------------------------
 
@@ -104,23 +103,23 @@ struct NewComputer
 };
 
 // Registers a computer with its group; the columns left out take their defaults (the summary
-// columns 0). Returns the new row's __id, from the insert id of the main connection; 0 when
+// columns 0). Returns the new row's __id, from the insert id of the connection; 0 when
 // the insert (or the encryption of the password) failed, which is logged.
-int InsertComputer(const NewComputer &computer);
+int InsertComputer(DbConnection &connection, const NewComputer &computer);
 // Registers a computer with its summary columns and no group. Returns the new row's __id as
 // InsertComputer does.
-int InsertComputerWithSummary(const NewComputer &computer);
+int InsertComputerWithSummary(DbConnection &connection, const NewComputer &computer);
 // Deletes one generation of one computer's rows from one inventory table (a name that is no
 // inventory table is logged as a failure).
-void DeleteCategoryRows(const QString &table, int computerId, int generation);
+void DeleteCategoryRows(DbConnection &connection, const QString &table, int computerId, int generation);
 // Deletes one generation of one computer from the 33 inventory tables, in category order,
 // and its software mappings of that generation; each statement's failure is logged and the
 // next one still runs.
-void DeleteComputerScanData(int computerId, int generation);
+void DeleteComputerScanData(DbConnection &connection, int computerId, int generation);
 // Deletes the computer row. True when the statement ran (also when no row had that id).
-bool DeleteComputer(int computerId);
+bool DeleteComputer(DbConnection &connection, int computerId);
 // Sets a computer's _status. True when the statement ran (also when no row had that id).
-bool SetComputerStatus(int computerId, int status);
+bool SetComputerStatus(DbConnection &connection, int computerId, int status);
 
 // ---- Text -----------------------------------------------------------------------------------
 

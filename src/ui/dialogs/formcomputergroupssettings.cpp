@@ -311,7 +311,8 @@ void TFormComputerGroupsSettings::TntButtonSaveClick()
     const bool isNew = TntButtonSave->text() == QLatin1String(SaveNewCaption);
     try {
         const QString name = TntEditComputerGroupName->text();
-        if (isNew && !IsValueUnique(QStringLiteral("computer_group"), QStringLiteral("_name"), name)) {
+        if (isNew
+            && !IsValueUnique(MainDbConnection(), QStringLiteral("computer_group"), QStringLiteral("_name"), name)) {
             TntEditComputerGroupName->setFocus();
             ShowInformationBox(QString::fromLatin1(MsgGroupNameUnique));
             return;

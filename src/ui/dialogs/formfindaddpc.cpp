@@ -604,7 +604,7 @@ void TFormFindAddPC::TntButtonAddPCClick()
 void TFormFindAddPC::AddRangeComputers()
 {
     try {
-        AddCheckedComputers(ListRows(), [this](const AddedComputer &computer) {
+        AddCheckedComputers(MainDbConnection(), ListRows(), [this](const AddedComputer &computer) {
             if (m_tree)
                 m_tree->AddComputerNode(computer.id, computer.address, computer.groupName, ComputerStatusActive);
         });
@@ -619,7 +619,8 @@ void TFormFindAddPC::AddSpecifiedComputer()
     try {
         // Stored in the form rebuilt from its four numbers, whatever blanks or signs were typed.
         const QString address = CanonicalIP(TntEditSpecifiedIP->text()).value_or(QString());
-        if (ComputerIpExists(address)) {
+        DbConnection &connection = MainDbConnection();
+        if (ComputerIpExists(connection, address)) {
             const QString text = FormatMessage(MsgIPExists, address);
             ShowInformationBox(text);
             setStatus(text);
@@ -628,14 +629,14 @@ void TFormFindAddPC::AddSpecifiedComputer()
         const QString groupName = ChosenGroupName(TntComboBoxComputerGroup);
         NewComputer computer;
         computer.address = address;
-        computer.groupId = GroupIdByName(groupName);
+        computer.groupId = GroupIdByName(connection, groupName);
         computer.method = StoredMethodOfIndex(TntComboBoxMethod->currentIndex());
         computer.comp = WMIFields.comp->text();
         computer.nameSpace = WMIFields.nameSpace->text();
         computer.userName = WMIFields.userName->text();
         computer.password = WMIFields.password->text();
         computer.status = ComputerStatusActive;
-        const int id = InsertComputer(computer);
+        const int id = InsertComputer(connection, computer);
         if (id == 0)
             throw std::runtime_error("The PC information could not be saved; the system log holds the reason.");
         setStatus(QString::fromLatin1(MsgNewPCSaved));

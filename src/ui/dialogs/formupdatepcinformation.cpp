@@ -201,7 +201,7 @@ void TFormUpdatePCInformation::TntButtonDoneClick()
         record.currentUserName = TntEditCurrentUsername->text();
         record.computerName = TntEditComputerName->text();
         record.groupName = ChosenGroupName(TntComboBoxComputerGroup);
-        record.groupId = GroupIdByName(record.groupName);
+        record.groupId = GroupIdByName(MainDbConnection(), record.groupName);
         record.method = StoredMethodOfIndex(TntComboBoxMethod->currentIndex());
         record.comp = WMIFields.comp->text();
         record.nameSpace = WMIFields.nameSpace->text();

@@ -217,7 +217,8 @@ bool TFormMenu::QueueLocalReceiver()
 
 int TFormMenu::LocalComputerId()
 {
-    if (!ComputerIpExists(LocalIPAddress)) {
+    DbConnection &connection = MainDbConnection();
+    if (!ComputerIpExists(connection, LocalIPAddress)) {
         // The new row's id comes from the insert itself, never from "the largest id".
         NewComputer local;
         local.address = LocalIPAddress;
@@ -227,14 +228,14 @@ int TFormMenu::LocalComputerId()
         local.nameSpace = WMINamespace;
         local.method = QString::fromLatin1(RetrieveMethodLocal);
         local.status = ComputerStatusActive;
-        const int computerId = InsertComputerWithSummary(local);
+        const int computerId = InsertComputerWithSummary(connection, local);
         if (computerId == 0)
             throw std::runtime_error(kLocalNotRegistered);
         return computerId;
     }
     QString computerName, nameSpace, userName, password;
-    const int computerId = GetComputerCredentials(QStringLiteral("computer"), QStringLiteral("_ip"), LocalIPAddress,
-                                                  computerName, nameSpace, userName, password);
+    const int computerId = GetComputerCredentials(connection, QStringLiteral("computer"), QStringLiteral("_ip"),
+                                                  LocalIPAddress, computerName, nameSpace, userName, password);
     if (computerId == 0)
         throw std::runtime_error(kLocalNotFound);
     return computerId;

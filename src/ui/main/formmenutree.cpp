@@ -45,7 +45,12 @@ QTreeWidgetItem *TFormMenu::SelectedComputer(QString *address, int *computerId) 
     const QString nodeAddress = NodeAddress(item);
     if (nodeAddress == QLatin1String(AllComputersWord))
         return nullptr;
-    const int id = FindIdByField(kComputerTable, kAddressField, nodeAddress);
+    int id = 0;
+    try {
+        id = FindIdByField(MainDbConnection(), kComputerTable, kAddressField, nodeAddress);
+    } catch (const std::exception &) {
+        // Without the connection no computer is found, as with any failing look-up.
+    }
     if (id == 0)
         return nullptr;
     if (address)
@@ -196,12 +201,13 @@ void TFormMenu::RemovePCClick()
         UpdateProgress(10);
         SetStatusText(FormatMessage(MsgRemovingPC, address));
         UpdateProgress(20);
-        const int computerId = GetIdByField(kComputerTable, kAddressField, address);
-        DeleteComputerScanData(computerId, 1);
+        DbConnection &connection = MainDbConnection();
+        const int computerId = GetIdByField(connection, kComputerTable, kAddressField, address);
+        DeleteComputerScanData(connection, computerId, 1);
         UpdateProgress(30);
-        DeleteComputerScanData(computerId, 0);
+        DeleteComputerScanData(connection, computerId, 0);
         UpdateProgress(40);
-        DeleteComputer(computerId);
+        DeleteComputer(connection, computerId);
         UpdateProgress(50);
         // While scans are still under way, the refresh after the last one rebuilds the counts.
         if (AllScansFinished()) {
@@ -247,7 +253,7 @@ void TFormMenu::SetSelectedComputerStatus(int status)
         int computerId = 0;
         QTreeWidgetItem *item = SelectedComputer(&address, &computerId);
         // The caption changes only when the new status was stored.
-        if (item && SetComputerStatus(computerId, status))
+        if (item && SetComputerStatus(MainDbConnection(), computerId, status))
             SetComputerNodeState(item, address, ComputerStatusState(status));
     } catch (...) {
         // Failures are ignored.

@@ -38,7 +38,7 @@ protected:
         computer.nameSpace = QStringLiteral("root\\CIMV2");
         computer.method = QStringLiteral("tcp");
         computer.status = ComputerStatusInactive;
-        return InsertComputer(computer);
+        return InsertComputer(mainConnection(), computer);
     }
 
     QString computerValue(int id, const char *column)
@@ -82,7 +82,7 @@ TEST_F(ComputerSqlTest, TextValuesRoundTripUnchangedAndCannotChangeTheStatement)
     for (const QString &value : values) {
         SCOPED_TRACE(value.toStdString());
         const QString address = QStringLiteral("ip-%1-").arg(++index) + value;
-        const int id = InsertComputer(qmtest::Filled<NewComputer>([&](NewComputer &c) {
+        const int id = InsertComputer(mainConnection(), qmtest::Filled<NewComputer>([&](NewComputer &c) {
                 c.address = address; c.groupId = 7; c.currentUserName = value; c.computerName = value;
                 c.comp = value; c.nameSpace = value; c.userName = value; c.password = value;
                 c.method = QStringLiteral("wmi"); c.status = ComputerStatusActive;
@@ -94,24 +94,25 @@ TEST_F(ComputerSqlTest, TextValuesRoundTripUnchangedAndCannotChangeTheStatement)
         EXPECT_EQ(computerValue(id, "_ip"), address);
 
         QString name = QStringLiteral("old"), nameSpace = name, user = name, password = name;
-        EXPECT_EQ(GetComputerCredentials(QStringLiteral("computer"), QStringLiteral("_ip"), address, name, nameSpace,
-                                         user, password),
+        EXPECT_EQ(GetComputerCredentials(mainConnection(), QStringLiteral("computer"), QStringLiteral("_ip"), address,
+                                         name, nameSpace, user, password),
                   id);
         EXPECT_EQ(name, value);
         EXPECT_EQ(nameSpace, value);
         EXPECT_EQ(user, value);
         EXPECT_EQ(password, value);
 
-        EXPECT_EQ(GetComputerIdByIp(address), id);
-        EXPECT_EQ(GetIdByField(QStringLiteral("computer"), QStringLiteral("_ip"), address), id);
-        EXPECT_EQ(FindIdByField(QStringLiteral("computer"), QStringLiteral("_computer_name"), value), id);
-        EXPECT_TRUE(ComputerIpExists(address));
-        EXPECT_FALSE(IsValueUnique(QStringLiteral("computer"), QStringLiteral("_ip"), address));
+        EXPECT_EQ(GetComputerIdByIp(mainConnection(), address), id);
+        EXPECT_EQ(GetIdByField(mainConnection(), QStringLiteral("computer"), QStringLiteral("_ip"), address), id);
+        EXPECT_EQ(FindIdByField(mainConnection(), QStringLiteral("computer"), QStringLiteral("_computer_name"), value),
+                  id);
+        EXPECT_TRUE(ComputerIpExists(mainConnection(), address));
+        EXPECT_FALSE(IsValueUnique(mainConnection(), QStringLiteral("computer"), QStringLiteral("_ip"), address));
     }
     EXPECT_EQ(db->value("SELECT COUNT(*) FROM zelvar_db.computer"), QString::number(index + 1));
     EXPECT_EQ(computerValue(bystander, "_computer_name"), "bystander");
-    EXPECT_EQ(GetComputerIdByIp(QStringLiteral("x\" OR \"1\"=\"1")), 0);
-    EXPECT_FALSE(ComputerIpExists(QStringLiteral("\" OR \"\"=\"")));
+    EXPECT_EQ(GetComputerIdByIp(mainConnection(), QStringLiteral("x\" OR \"1\"=\"1")), 0);
+    EXPECT_FALSE(ComputerIpExists(mainConnection(), QStringLiteral("\" OR \"\"=\"")));
     EXPECT_TRUE(coreErrorLines().isEmpty());
 }
 
@@ -125,11 +126,11 @@ TEST_F(ComputerSqlTest, TheNamespaceIsStoredWithOneBackslash)
 TEST_F(ComputerSqlTest, PasswordsAreStoredEncryptedAndReadBackInClear)
 {
     const QString secret = QStringLiteral("S3cret!pw");
-    const int plainId = InsertComputer(qmtest::Filled<NewComputer>([&](NewComputer &c) {
+    const int plainId = InsertComputer(mainConnection(), qmtest::Filled<NewComputer>([&](NewComputer &c) {
             c.address = QStringLiteral("10.0.0.1"); c.userName = QStringLiteral("admin"); c.password = secret;
             c.method = QStringLiteral("wmi"); c.status = ComputerStatusActive;
         }));
-    const int summaryId = InsertComputerWithSummary(qmtest::Filled<NewComputer>([&](NewComputer &c) {
+    const int summaryId = InsertComputerWithSummary(mainConnection(), qmtest::Filled<NewComputer>([&](NewComputer &c) {
             c.address = QStringLiteral("10.0.0.2"); c.userName = QStringLiteral("admin"); c.password = secret;
             c.method = QStringLiteral("wmi"); c.status = ComputerStatusActive;
         }));
@@ -146,12 +147,13 @@ TEST_F(ComputerSqlTest, PasswordsAreStoredEncryptedAndReadBackInClear)
 
     QString name, nameSpace, user, password;
     for (const char *address : {"10.0.0.1", "10.0.0.2"}) {
-        GetComputerCredentials("computer", "_ip", address, name, nameSpace, user, password);
+        GetComputerCredentials(mainConnection(), "computer", "_ip", address, name, nameSpace, user, password);
         EXPECT_EQ(password, secret) << address;
     }
     // A password written before encryption came in is read as it stands.
     db->exec(QStringLiteral("UPDATE zelvar_db.computer SET _password='legacy' WHERE __id=%1").arg(emptyId));
-    GetComputerCredentials("computer", "__id", QString::number(emptyId), name, nameSpace, user, password);
+    GetComputerCredentials(mainConnection(), "computer", "__id", QString::number(emptyId), name, nameSpace, user,
+                           password);
     EXPECT_EQ(password, "legacy");
     EXPECT_FALSE(systemLogText().contains(secret));
 }
@@ -170,7 +172,7 @@ TEST_F(ComputerSqlTest, InsertsReturnTheNewRowsIdAlsoWhenTheAddressIsTaken)
                            .arg(again)),
               QStringList{"0|tcp|0|0|0"});
 
-    const int summary = InsertComputerWithSummary(qmtest::Filled<NewComputer>([&](NewComputer &c) {
+    const int summary = InsertComputerWithSummary(mainConnection(), qmtest::Filled<NewComputer>([&](NewComputer &c) {
             c.address = QStringLiteral("10.0.0.5"); c.currentUserName = QStringLiteral("alice");
             c.computerName = QStringLiteral("summary"); c.comp = QStringLiteral("PC7");
             c.nameSpace = QStringLiteral("root\\CIMV2"); c.userName = QStringLiteral("admin");
@@ -184,7 +186,7 @@ TEST_F(ComputerSqlTest, InsertsReturnTheNewRowsIdAlsoWhenTheAddressIsTaken)
                                       "_hd_freespace FROM zelvar_db.computer WHERE __id=%1")
                            .arg(summary)),
               QStringList{"0|alice|PC7|local|1|4|8589934592|2|4|1|500107862016|-1"});
-    EXPECT_EQ(GetMaxId(QStringLiteral("computer")), summary);
+    EXPECT_EQ(GetMaxId(mainConnection(), QStringLiteral("computer")), summary);
     EXPECT_TRUE(coreErrorLines().isEmpty());
 }
 
@@ -192,7 +194,7 @@ TEST_F(ComputerSqlTest, AFailedInsertReturnsZeroAndIsLogged)
 {
     // A password too long for its column is refused before anything is written.
     const QString longPassword(StoredPasswordMaxBytes() + 1, QLatin1Char('p'));
-    EXPECT_EQ(InsertComputer(qmtest::Filled<NewComputer>([&](NewComputer &c) {
+    EXPECT_EQ(InsertComputer(mainConnection(), qmtest::Filled<NewComputer>([&](NewComputer &c) {
             c.address = QStringLiteral("10.0.0.1"); c.password = longPassword; c.method = QStringLiteral("wmi");
             c.status = ComputerStatusActive;
         })),
@@ -205,7 +207,7 @@ TEST_F(ComputerSqlTest, AFailedInsertReturnsZeroAndIsLogged)
 
     db->exec("DROP TABLE zelvar_db.computer");
     EXPECT_EQ(addComputer(QStringLiteral("10.0.0.1")), 0);
-    EXPECT_EQ(InsertComputerWithSummary(qmtest::Filled<NewComputer>([&](NewComputer &c) {
+    EXPECT_EQ(InsertComputerWithSummary(mainConnection(), qmtest::Filled<NewComputer>([&](NewComputer &c) {
             c.address = QStringLiteral("10.0.0.1"); c.method = QStringLiteral("tcp");
         })), 0);
     errors = coreErrorLines();
@@ -218,25 +220,27 @@ TEST_F(ComputerSqlTest, AFailedInsertReturnsZeroAndIsLogged)
 TEST_F(ComputerSqlTest, ReadersAnswerZeroOrEmptyForNoRowAndRaiseErrorsExceptFindIdByField)
 {
     QString name = QStringLiteral("x"), nameSpace = name, user = name, password = name;
-    EXPECT_EQ(GetComputerCredentials("computer", "_ip", "10.0.0.1", name, nameSpace, user, password), 0);
+    EXPECT_EQ(GetComputerCredentials(mainConnection(), "computer", "_ip", "10.0.0.1", name, nameSpace, user, password),
+              0);
     EXPECT_TRUE(name.isEmpty() && nameSpace.isEmpty() && user.isEmpty() && password.isEmpty());
-    EXPECT_EQ(GetMaxId(QStringLiteral("computer")), 0);
-    EXPECT_EQ(GetComputerIdByIp(QStringLiteral("10.0.0.1")), 0);
-    EXPECT_EQ(GetIdByField("computer", "_ip", "10.0.0.1"), 0);
-    EXPECT_FALSE(ComputerIpExists(QStringLiteral("10.0.0.1")));
+    EXPECT_EQ(GetMaxId(mainConnection(), QStringLiteral("computer")), 0);
+    EXPECT_EQ(GetComputerIdByIp(mainConnection(), QStringLiteral("10.0.0.1")), 0);
+    EXPECT_EQ(GetIdByField(mainConnection(), "computer", "_ip", "10.0.0.1"), 0);
+    EXPECT_FALSE(ComputerIpExists(mainConnection(), QStringLiteral("10.0.0.1")));
 
     // Texts compare under the table's collation.
     db->exec("INSERT INTO zelvar_db.computer_group (_name) VALUES ('Lab')");
-    EXPECT_FALSE(IsValueUnique("computer_group", "_name", "Lab"));
-    EXPECT_FALSE(IsValueUnique("computer_group", "_name", "lab"));
-    EXPECT_TRUE(IsValueUnique("computer_group", "_name", "Office"));
-    EXPECT_EQ(GetMaxId(QStringLiteral("computer_group")), FindIdByField("computer_group", "_name", "Lab"));
+    EXPECT_FALSE(IsValueUnique(mainConnection(), "computer_group", "_name", "Lab"));
+    EXPECT_FALSE(IsValueUnique(mainConnection(), "computer_group", "_name", "lab"));
+    EXPECT_TRUE(IsValueUnique(mainConnection(), "computer_group", "_name", "Office"));
+    EXPECT_EQ(GetMaxId(mainConnection(), QStringLiteral("computer_group")),
+              FindIdByField(mainConnection(), "computer_group", "_name", "Lab"));
 
     // A table the server lacks: the server's error reaches the caller, but not FindIdByField's.
     db->exec("DROP TABLE zelvar_db.computer_group");
-    EXPECT_EQ(FindIdByField("computer_group", "_name", "Lab"), 0);
+    EXPECT_EQ(FindIdByField(mainConnection(), "computer_group", "_name", "Lab"), 0);
     try {
-        GetIdByField("computer_group", "_name", "Lab");
+        GetIdByField(mainConnection(), "computer_group", "_name", "Lab");
         ADD_FAILURE() << "no error";
     } catch (const DbError &e) {
         EXPECT_EQ(e.message(), "Table 'zelvar_db.computer_group' doesn't exist");
@@ -255,20 +259,20 @@ TEST_F(ComputerSqlTest, ReadersAnswerZeroOrEmptyForNoRowAndRaiseErrorsExceptFind
     };
     for (const auto &u : unknown) {
         SCOPED_TRACE(u.table);
-        EXPECT_THROW(GetIdByField(u.table, u.field, "1"), DbError);
-        EXPECT_THROW(IsValueUnique(u.table, u.field, "1"), DbError);
-        EXPECT_EQ(FindIdByField(u.table, u.field, "1"), 0);
+        EXPECT_THROW(GetIdByField(mainConnection(), u.table, u.field, "1"), DbError);
+        EXPECT_THROW(IsValueUnique(mainConnection(), u.table, u.field, "1"), DbError);
+        EXPECT_EQ(FindIdByField(mainConnection(), u.table, u.field, "1"), 0);
         QString n, ns, un, pw;
-        EXPECT_THROW(GetComputerCredentials(u.table, u.field, "1", n, ns, un, pw), DbError);
+        EXPECT_THROW(GetComputerCredentials(mainConnection(), u.table, u.field, "1", n, ns, un, pw), DbError);
     }
-    EXPECT_THROW(GetMaxId(QStringLiteral("computers")), DbError);
+    EXPECT_THROW(GetMaxId(mainConnection(), QStringLiteral("computers")), DbError);
     EXPECT_EQ(db->value("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA='zelvar_db' AND "
                         "TABLE_NAME='ci_bus'"),
               "1");
 
     mainConnection().close();
-    EXPECT_THROW(GetComputerIdByIp(QStringLiteral("10.0.0.1")), DbError);
-    EXPECT_EQ(FindIdByField("computer", "_ip", "10.0.0.1"), 0);
+    EXPECT_THROW(GetComputerIdByIp(mainConnection(), QStringLiteral("10.0.0.1")), DbError);
+    EXPECT_EQ(FindIdByField(mainConnection(), "computer", "_ip", "10.0.0.1"), 0);
     EXPECT_TRUE(coreErrorLines().isEmpty());
 }
 
@@ -276,18 +280,18 @@ TEST_F(ComputerSqlTest, StatusAndDeleteChangeOnlyTheirRowAndReportWhetherTheyRan
 {
     const int one = addComputer(QStringLiteral("10.0.0.1"));
     const int two = addComputer(QStringLiteral("10.0.0.2"));
-    EXPECT_TRUE(SetComputerStatus(one, ComputerStatusActive));
-    EXPECT_TRUE(SetComputerStatus(9999, ComputerStatusActive));
+    EXPECT_TRUE(SetComputerStatus(mainConnection(), one, ComputerStatusActive));
+    EXPECT_TRUE(SetComputerStatus(mainConnection(), 9999, ComputerStatusActive));
     EXPECT_EQ(db->column("SELECT _status FROM zelvar_db.computer ORDER BY __id"), (QStringList{"1", "0"}));
 
-    EXPECT_TRUE(DeleteComputer(one));
-    EXPECT_TRUE(DeleteComputer(9999));
+    EXPECT_TRUE(DeleteComputer(mainConnection(), one));
+    EXPECT_TRUE(DeleteComputer(mainConnection(), 9999));
     EXPECT_EQ(db->column("SELECT __id FROM zelvar_db.computer"), QStringList{QString::number(two)});
     EXPECT_TRUE(coreErrorLines().isEmpty());
 
     db->exec("DROP TABLE zelvar_db.computer");
-    EXPECT_FALSE(SetComputerStatus(two, ComputerStatusActive));
-    EXPECT_FALSE(DeleteComputer(two));
+    EXPECT_FALSE(SetComputerStatus(mainConnection(), two, ComputerStatusActive));
+    EXPECT_FALSE(DeleteComputer(mainConnection(), two));
     EXPECT_EQ(coreErrorLines().size(), 2);
 }
 
@@ -309,10 +313,10 @@ TEST_F(ComputerSqlTest, DeleteComputerScanDataRemovesOneGenerationOfOneComputer)
     };
 
     // A computer without rows: nothing to delete, nothing to report.
-    DeleteComputerScanData(77, 1);
+    DeleteComputerScanData(mainConnection(), 77, 1);
     EXPECT_TRUE(coreErrorLines().isEmpty());
 
-    DeleteComputerScanData(1, 1);
+    DeleteComputerScanData(mainConnection(), 1, 1);
     for (const schema::Table *table : tables)
         EXPECT_EQ(remaining(table->name), "1/0 2/0 2/1") << table->name.toStdString();
     EXPECT_EQ(remaining("computer_software_mapping"), "1/0 2/0 2/1");
@@ -320,7 +324,7 @@ TEST_F(ComputerSqlTest, DeleteComputerScanDataRemovesOneGenerationOfOneComputer)
 
     // One table missing: its statement fails alone, the others still run.
     db->exec("DROP TABLE zelvar_db.ci_bus");
-    DeleteComputerScanData(2, 0);
+    DeleteComputerScanData(mainConnection(), 2, 0);
     for (const schema::Table *table : tables) {
         if (table->name != QLatin1String("ci_bus")) {
             EXPECT_EQ(remaining(table->name), "1/0 2/1") << table->name.toStdString();
@@ -338,7 +342,7 @@ TEST_F(ComputerSqlTest, DeleteCategoryRowsTakesOnlyInventoryTables)
              "VALUES (1,5,0)");
     db->exec("INSERT INTO zelvar_db.ci_bus (_computer_id,_mostupdate) VALUES (1,0)");
     for (const char *table : {"computer_software_mapping", "ci_bus where 1=1 or", "CI_BUS"})
-        DeleteCategoryRows(QString::fromLatin1(table), 1, 0);
+        DeleteCategoryRows(mainConnection(), QString::fromLatin1(table), 1, 0);
     EXPECT_EQ(db->value("SELECT COUNT(*) FROM zelvar_db.computer_software_mapping"), "1");
     EXPECT_EQ(db->value("SELECT COUNT(*) FROM zelvar_db.ci_bus"), "1");
     const QStringList errors = coreErrorLines();
@@ -346,6 +350,6 @@ TEST_F(ComputerSqlTest, DeleteCategoryRowsTakesOnlyInventoryTables)
     for (const QString &line : errors)
         EXPECT_TRUE(line.contains("ERR : Unknown inventory table")) << line.toStdString();
 
-    DeleteCategoryRows(QStringLiteral("ci_bus"), 1, 0);
+    DeleteCategoryRows(mainConnection(), QStringLiteral("ci_bus"), 1, 0);
     EXPECT_EQ(db->value("SELECT COUNT(*) FROM zelvar_db.ci_bus"), "0");
 }

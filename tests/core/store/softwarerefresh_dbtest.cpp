@@ -82,21 +82,22 @@ protected:
     // The refresh as first written: the distinct rows one by one through the helpers.
     void perRowRefresh()
     {
-        DeleteSoftwareMappingsByGeneration(0);
-        SwitchSoftwareMappingGeneration(0, 1);
-        ResetUsedLicenseCounts();
-        DbResult rows = mainConnection().query(QStringLiteral(
+        DbConnection &connection = mainConnection();
+        DeleteSoftwareMappingsByGeneration(connection, 0);
+        SwitchSoftwareMappingGeneration(connection, 0, 1);
+        ResetUsedLicenseCounts(connection);
+        DbResult rows = connection.query(QStringLiteral(
             "SELECT DISTINCT(CONCAT(_DisplayName,_DisplayVersion)),  ci_installedsoftwares._computer_id,"
             "ci_installedsoftwares._DisplayName,ci_installedsoftwares._DisplayVersion,ci_installedsoftwares._Publisher"
             "  FROM ci_installedsoftwares WHERE _mostupdate=1"));
         for (rows.first(); !rows.eof(); rows.next()) {
             const QString name = rows.value(QStringLiteral("_DisplayName"));
             const QString version = rows.value(QStringLiteral("_DisplayVersion"));
-            if (!SoftwareProductExists(name, version))
-                AddSoftwareInventoryRow(name, version, rows.value(QStringLiteral("_Publisher")), 0);
-            InsertComputerSoftwareMapping(int(rows.integer(QStringLiteral("_computer_id"))),
-                                          GetSoftwareProductId(name, version));
-            SetUsedLicenseCount(name, version, CountSoftwareInstallations(name, version));
+            if (!SoftwareProductExists(connection, name, version))
+                AddSoftwareInventoryRow(connection, name, version, rows.value(QStringLiteral("_Publisher")), 0);
+            InsertComputerSoftwareMapping(connection, int(rows.integer(QStringLiteral("_computer_id"))),
+                                          GetSoftwareProductId(connection, name, version));
+            SetUsedLicenseCount(connection, name, version, CountSoftwareInstallations(connection, name, version));
         }
     }
 

@@ -28,16 +28,19 @@ protected:
     }
 
     // One refresh over the installed-software rows, step by step as the refresh runs it.
-    static void refresh(const QList<Installed> &installed)
+    void refresh(const QList<Installed> &installed)
     {
-        DeleteSoftwareMappingsByGeneration(0);
-        SwitchSoftwareMappingGeneration(0, 1);
-        ResetUsedLicenseCounts();
+        DbConnection &connection = mainConnection();
+        DeleteSoftwareMappingsByGeneration(connection, 0);
+        SwitchSoftwareMappingGeneration(connection, 0, 1);
+        ResetUsedLicenseCounts(connection);
         for (const Installed &row : installed) {
-            if (!SoftwareProductExists(row.name, row.version))
-                AddSoftwareInventoryRow(row.name, row.version, row.publisher, 0);
-            InsertComputerSoftwareMapping(row.computer, GetSoftwareProductId(row.name, row.version));
-            SetUsedLicenseCount(row.name, row.version, CountSoftwareInstallations(row.name, row.version));
+            if (!SoftwareProductExists(connection, row.name, row.version))
+                AddSoftwareInventoryRow(connection, row.name, row.version, row.publisher, 0);
+            InsertComputerSoftwareMapping(connection, row.computer,
+                                          GetSoftwareProductId(connection, row.name, row.version));
+            SetUsedLicenseCount(connection, row.name, row.version,
+                                CountSoftwareInstallations(connection, row.name, row.version));
         }
     }
 
@@ -84,10 +87,10 @@ TEST_F(SoftwareSqlTest, ThreeComputersGiveSharedCountsPerNameAndVersion)
     EXPECT_EQ(db->value("SELECT COUNT(*) FROM zelvar_db.software_inventory WHERE _DisplayVersion IS NULL"), "0");
     EXPECT_EQ(mappings(), "1/1/1 1/3/1 2/1/1 2/4/1 3/1/1 3/3/1 3/5/1");
 
-    EXPECT_TRUE(SoftwareProductExists(kTricky, kTrickyVersion));
-    EXPECT_FALSE(SoftwareProductExists(kTricky, QStringLiteral("2")));
-    EXPECT_EQ(GetSoftwareProductId(QStringLiteral("Tool"), QString()), 4);
-    EXPECT_EQ(CountSoftwareInstallations(QStringLiteral("Editor"), QStringLiteral("1.0")), 3);
+    EXPECT_TRUE(SoftwareProductExists(mainConnection(), kTricky, kTrickyVersion));
+    EXPECT_FALSE(SoftwareProductExists(mainConnection(), kTricky, QStringLiteral("2")));
+    EXPECT_EQ(GetSoftwareProductId(mainConnection(), QStringLiteral("Tool"), QString()), 4);
+    EXPECT_EQ(CountSoftwareInstallations(mainConnection(), QStringLiteral("Editor"), QStringLiteral("1.0")), 3);
 
     // The next refresh: computer 2 is gone. The last refresh's mappings become generation 0.
     QList<Installed> next = installed;
@@ -106,19 +109,19 @@ TEST_F(SoftwareSqlTest, ThreeComputersGiveSharedCountsPerNameAndVersion)
 
 TEST_F(SoftwareSqlTest, ReadersOnAnEmptyTableAndGenerationEdges)
 {
-    EXPECT_FALSE(SoftwareProductExists(QStringLiteral("Editor"), QStringLiteral("1.0")));
-    EXPECT_EQ(GetSoftwareProductId(QStringLiteral("Editor"), QStringLiteral("1.0")), 0);
-    EXPECT_EQ(CountSoftwareInstallations(QStringLiteral("Editor"), QStringLiteral("1.0")), 0);
+    EXPECT_FALSE(SoftwareProductExists(mainConnection(), QStringLiteral("Editor"), QStringLiteral("1.0")));
+    EXPECT_EQ(GetSoftwareProductId(mainConnection(), QStringLiteral("Editor"), QStringLiteral("1.0")), 0);
+    EXPECT_EQ(CountSoftwareInstallations(mainConnection(), QStringLiteral("Editor"), QStringLiteral("1.0")), 0);
 
     db->exec("INSERT INTO zelvar_db.computer_software_mapping (_computer_id,_software_inventory_id,_mostupdate) "
              "VALUES (1,1,0),(1,1,1),(2,1,0),(2,1,1)");
-    DeleteComputerSoftwareMappings(1, 1);
+    DeleteComputerSoftwareMappings(mainConnection(), 1, 1);
     EXPECT_EQ(mappings(), "1/1/0 2/1/0 2/1/1");
 
-    DeleteSoftwareMappingsByGeneration(1);
-    SwitchSoftwareMappingGeneration(0, 1);   // nothing of generation 1 is left: no change
+    DeleteSoftwareMappingsByGeneration(mainConnection(), 1);
+    SwitchSoftwareMappingGeneration(mainConnection(), 0, 1);   // nothing of generation 1 is left: no change
     EXPECT_EQ(mappings(), "1/1/0 2/1/0");
-    SwitchSoftwareMappingGeneration(1, 0);
+    SwitchSoftwareMappingGeneration(mainConnection(), 1, 0);
     EXPECT_EQ(mappings(), "1/1/1 2/1/1");
     EXPECT_EQ(errorCount(), 0);
 }
@@ -126,13 +129,13 @@ TEST_F(SoftwareSqlTest, ReadersOnAnEmptyTableAndGenerationEdges)
 TEST_F(SoftwareSqlTest, WritersLogTheirFailuresAndReadersRaiseThem)
 {
     db->exec("DROP TABLE zelvar_db.software_inventory");
-    AddSoftwareInventoryRow(QStringLiteral("Editor"), QStringLiteral("1.0"), QStringLiteral("Ink"), 0);
-    SetUsedLicenseCount(QStringLiteral("Editor"), QStringLiteral("1.0"), 3);
-    ResetUsedLicenseCounts();
+    AddSoftwareInventoryRow(mainConnection(), QStringLiteral("Editor"), QStringLiteral("1.0"), QStringLiteral("Ink"), 0);
+    SetUsedLicenseCount(mainConnection(), QStringLiteral("Editor"), QStringLiteral("1.0"), 3);
+    ResetUsedLicenseCounts(mainConnection());
     EXPECT_EQ(errorCount(), 3);
     EXPECT_TRUE(systemLogText().contains("[ERROR] ERR : Table 'zelvar_db.software_inventory' doesn't exist"));
-    EXPECT_THROW(SoftwareProductExists(QStringLiteral("Editor"), QStringLiteral("1.0")), DbError);
-    EXPECT_THROW(GetSoftwareProductId(QStringLiteral("Editor"), QStringLiteral("1.0")), DbError);
-    EXPECT_THROW(CountSoftwareInstallations(QStringLiteral("Editor"), QStringLiteral("1.0")), DbError);
+    EXPECT_THROW(SoftwareProductExists(mainConnection(), QStringLiteral("Editor"), QStringLiteral("1.0")), DbError);
+    EXPECT_THROW(GetSoftwareProductId(mainConnection(), QStringLiteral("Editor"), QStringLiteral("1.0")), DbError);
+    EXPECT_THROW(CountSoftwareInstallations(mainConnection(), QStringLiteral("Editor"), QStringLiteral("1.0")), DbError);
     EXPECT_TRUE(boxes->boxes.isEmpty());
 }

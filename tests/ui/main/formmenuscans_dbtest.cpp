@@ -151,7 +151,7 @@ TEST_F(MainWindowDbTest, APassQueuesEachActiveRowOnceAndShowsWhatWasQueued)
     const int old = addGroup(QStringLiteral("Old"), 0);
     createForm();   // this machine is 10.0.0.2 from here on
     // Written as the find dialog writes a computer: the password is stored encrypted.
-    const int wmi = InsertComputer(qmtest::Filled<NewComputer>([&](NewComputer &c) {
+    const int wmi = InsertComputer(mainConnection(), qmtest::Filled<NewComputer>([&](NewComputer &c) {
             c.address = QStringLiteral("10.0.0.5"); c.comp = QStringLiteral("pc5");
             c.nameSpace = QStringLiteral("root\\CIMV2"); c.userName = QStringLiteral("CORP\\admin");
             c.password = QStringLiteral("se\"cr\\et"); c.method = QStringLiteral("wmi");
@@ -346,7 +346,7 @@ TEST_F(MainWindowDbTest, TheRealPoolScansComputersOverWsManAndLogsWhyOneFailed)
     createForm(false);
     form->TimerInitTimer();
     const auto addScanned = [&](const char *address, const QString &secret) {
-        return InsertComputer(qmtest::Filled<NewComputer>([&](NewComputer &c) {
+        return InsertComputer(mainConnection(), qmtest::Filled<NewComputer>([&](NewComputer &c) {
             c.address = QString::fromLatin1(address);
             c.comp = endpoint.url();
             c.nameSpace = QStringLiteral("root\\CIMV2");
