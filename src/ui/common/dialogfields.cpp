@@ -15,16 +15,17 @@
 
 namespace qm {
 
-QLabel *PlainLabel(const QString &text, QWidget *parent)
+QLabel *PlainLabel(const QString &text, QWidget *parent, const QString &objectName)
 {
     auto *label = new QLabel(text, parent);
+    label->setObjectName(objectName);
     label->setTextFormat(Qt::PlainText);
     return label;
 }
 
-QLabel *RequiredMark(QWidget *parent)
+QLabel *RequiredMark(QWidget *parent, const QString &objectName)
 {
-    QLabel *mark = PlainLabel(QStringLiteral("*"), parent);
+    QLabel *mark = PlainLabel(QStringLiteral("*"), parent, objectName);
     mark->setStyleSheet(QStringLiteral("color: red;"));
     return mark;
 }
@@ -60,9 +61,9 @@ bool CheckFieldNotEmpty(QLineEdit *edit, const QString &fieldName)
 void AddFormRow(QGridLayout *grid, int &row, const QString &caption, QWidget *field, bool required)
 {
     QWidget *parent = grid->parentWidget();
-    grid->addWidget(PlainLabel(caption, parent), row, 0);
+    grid->addWidget(PlainLabel(caption, parent, field->objectName() + QLatin1String("Label")), row, 0);
     if (required)
-        grid->addWidget(RequiredMark(parent), row, 1);
+        grid->addWidget(RequiredMark(parent, field->objectName() + QLatin1String("Mark")), row, 1);
     grid->addWidget(field, row, 2);
     ++row;
 }

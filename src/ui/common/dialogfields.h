@@ -17,9 +17,9 @@ class QWidget;
 
 namespace qm {
 
-QLabel *PlainLabel(const QString &text, QWidget *parent);
+QLabel *PlainLabel(const QString &text, QWidget *parent, const QString &objectName = QString());
 // The red "*" beside a required field.
-QLabel *RequiredMark(QWidget *parent);
+QLabel *RequiredMark(QWidget *parent, const QString &objectName = QString());
 
 // Accepts a text of at most `maxBytes` bytes in UTF-8 (the stored form of a value whose column
 // counts bytes, such as an encrypted password).
@@ -44,6 +44,8 @@ void LimitToColumn(QLineEdit *edit, const QString &table, const QString &column)
 bool CheckFieldNotEmpty(QLineEdit *edit, const QString &fieldName);
 
 // A labelled row of a form: the caption, the red mark when the field is required, the field.
+// The caption and the mark are named after the field ("<field>Label", "<field>Mark"), so the
+// field must have its object name first.
 void AddFormRow(QGridLayout *grid, int &row, const QString &caption, QWidget *field, bool required);
 
 // The four WMI edits of the find and update dialogs (computer name or address, namespace, user,

@@ -82,19 +82,22 @@ void TFormComputerGroupsSettings::CreateControls()
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     auto *fields = new QGridLayout;
-    fields->addWidget(PlainLabel(QStringLiteral("Group Name"), this), 0, 0);
-    fields->addWidget(RequiredMark(this), 0, 1);
+    fields->addWidget(PlainLabel(QStringLiteral("Group Name"), this, QStringLiteral("TntEditComputerGroupNameLabel")),
+                      0, 0);
+    fields->addWidget(RequiredMark(this, QStringLiteral("TntEditComputerGroupNameMark")), 0, 1);
     TntEditComputerGroupName = new QLineEdit(this);
     TntEditComputerGroupName->setObjectName(QStringLiteral("TntEditComputerGroupName"));
     // No longer than the column: a cut name would no longer find its own group.
     LimitToColumn(TntEditComputerGroupName, QStringLiteral("computer_group"), QStringLiteral("_name"));
     fields->addWidget(TntEditComputerGroupName, 0, 2);
-    fields->addWidget(PlainLabel(QStringLiteral("Details"), this), 1, 0);
+    fields->addWidget(PlainLabel(QStringLiteral("Details"), this, QStringLiteral("TntEditComputerGroupDetailsLabel")),
+                      1, 0);
     TntEditComputerGroupDetails = new QLineEdit(this);
     TntEditComputerGroupDetails->setObjectName(QStringLiteral("TntEditComputerGroupDetails"));
     TntEditComputerGroupDetails->setMaxLength(kDetailsMaxLength);
     fields->addWidget(TntEditComputerGroupDetails, 1, 2);
-    fields->addWidget(PlainLabel(QStringLiteral("Status"), this), 2, 0);
+    fields->addWidget(PlainLabel(QStringLiteral("Status"), this, QStringLiteral("TntCheckBoxComputerGroupStatusLabel")),
+                      2, 0);
     TntCheckBoxComputerGroupStatus = new QCheckBox(
         QStringLiteral("If inactive it, all computers belonging to this group will be inactive as well."), this);
     TntCheckBoxComputerGroupStatus->setObjectName(QStringLiteral("TntCheckBoxComputerGroupStatus"));
@@ -104,8 +107,10 @@ void TFormComputerGroupsSettings::CreateControls()
     layout->addLayout(fields);
 
     auto *lists = new QGridLayout;
-    lists->addWidget(PlainLabel(QStringLiteral("Available computers"), this), 0, 0);
-    lists->addWidget(PlainLabel(QStringLiteral("Selected computers"), this), 0, 2);
+    lists->addWidget(
+        PlainLabel(QStringLiteral("Available computers"), this, QStringLiteral("TntListBoxAvailableLabel")), 0, 0);
+    lists->addWidget(
+        PlainLabel(QStringLiteral("Selected computers"), this, QStringLiteral("TntListBoxSelectedLabel")), 0, 2);
     TntListBoxAvailable = new QListWidget(this);
     TntListBoxAvailable->setObjectName(QStringLiteral("TntListBoxAvailable"));
     TntListBoxAvailable->setToolTip(QStringLiteral("Double click on any computer moving to selected computer..."));

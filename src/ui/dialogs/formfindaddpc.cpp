@@ -111,8 +111,8 @@ void TFormFindAddPC::CreateControls()
     left->addWidget(TntRadioButtonIPRange, 0, 0, 1, 3);
 
     auto addOctetRow = [&](int row, const QString &caption, QLineEdit **edits, const char *editPrefix, int firstDot) {
-        QLabel *label = PlainLabel(caption, TntGroupBox1);
-        QLabel *mark = RequiredMark(TntGroupBox1);
+        QLabel *label = PlainLabel(caption, TntGroupBox1, QLatin1String(editPrefix) + QLatin1String("Label"));
+        QLabel *mark = RequiredMark(TntGroupBox1, QLatin1String(editPrefix) + QLatin1String("Mark"));
         auto *octets = new QHBoxLayout;
         octets->setSpacing(2);
         m_rangeControls << label << mark;
@@ -146,8 +146,8 @@ void TFormFindAddPC::CreateControls()
     TntRadioButtonSpecifiedIP->setObjectName(QStringLiteral("TntRadioButtonSpecifiedIP"));
     TntRadioButtonSpecifiedIP->setAutoExclusive(false);
     left->addWidget(TntRadioButtonSpecifiedIP, 4, 0, 1, 3);
-    QLabel *ipLabel = PlainLabel(QStringLiteral("IP"), TntGroupBox1);
-    QLabel *ipMark = RequiredMark(TntGroupBox1);
+    QLabel *ipLabel = PlainLabel(QStringLiteral("IP"), TntGroupBox1, QStringLiteral("TntEditSpecifiedIPLabel"));
+    QLabel *ipMark = RequiredMark(TntGroupBox1, QStringLiteral("TntEditSpecifiedIPMark"));
     TntEditSpecifiedIP = new QLineEdit(TntGroupBox1);
     TntEditSpecifiedIP->setObjectName(QStringLiteral("TntEditSpecifiedIP"));
     TntEditSpecifiedIP->setMaxLength(15);

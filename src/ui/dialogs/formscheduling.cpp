@@ -26,9 +26,10 @@ constexpr char ERR90155[] = "ERR90155";   // loading the schedule
 constexpr char ERR90021[] = "ERR90021";   // storing the schedule
 constexpr const char *kWeekdayNames[ScheduleDayCount] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
 
-QFrame *Rule(QFrame::Shape shape, QWidget *parent)
+QFrame *Rule(QFrame::Shape shape, QWidget *parent, const QString &objectName)
 {
     auto *rule = new QFrame(parent);
+    rule->setObjectName(objectName);
     rule->setFrameShape(shape);
     rule->setFrameShadow(QFrame::Sunken);
     return rule;
@@ -69,8 +70,9 @@ TFormScheduling::TFormScheduling(QWidget *parent)
         HeaderLabels[i] = label;
     }
     const int lastRow = 2 + 2 * ScheduleHourCount - 2;
-    grid->addWidget(Rule(QFrame::HLine, TntGroupBoxFacility), 1, 0, 1, ScheduleDayCount + 2);
-    grid->addWidget(Rule(QFrame::VLine, TntGroupBoxFacility), 0, 1, lastRow + 1, 1);
+    grid->addWidget(Rule(QFrame::HLine, TntGroupBoxFacility, QStringLiteral("RuleBelowHeader")), 1, 0, 1,
+                    ScheduleDayCount + 2);
+    grid->addWidget(Rule(QFrame::VLine, TntGroupBoxFacility, QStringLiteral("RuleAfterHours")), 0, 1, lastRow + 1, 1);
     for (int hour = 0; hour < ScheduleHourCount; ++hour) {
         const int row = 2 + 2 * hour;
         auto *hourBox = new QCheckBox(HourCaption(hour), TntGroupBoxFacility);
@@ -88,7 +90,8 @@ TFormScheduling::TFormScheduling(QWidget *parent)
                     [this, weekday, hour](bool checked) { CellClick(weekday, hour, checked); });
         }
         if (hour + 1 < ScheduleHourCount)
-            grid->addWidget(Rule(QFrame::HLine, TntGroupBoxFacility), row + 1, 0, 1, ScheduleDayCount + 2);
+            grid->addWidget(Rule(QFrame::HLine, TntGroupBoxFacility, QStringLiteral("RuleBelowHour%1").arg(hour)),
+                            row + 1, 0, 1, ScheduleDayCount + 2);
     }
     grid->setColumnMinimumWidth(1, 12);
     // The hours scroll where the screen is too low for all 24 of them (800 by 600).

@@ -54,25 +54,31 @@ QLineEdit *NewEdit(const char *objectName, const char *hint, QWidget *parent)
 }
 
 // One row of a group: the "*" mark of a required field (or room for it), the label, the
-// control.
+// control. The mark and the label are named after the control's buddy ("<name>Mark",
+// "<name>Label").
 void AddRow(QGridLayout *grid, const char *label, QWidget *control, bool required = false, QWidget *buddy = nullptr)
 {
     const int row = grid->rowCount();
     QWidget *parent = grid->parentWidget();
+    const QString name = (buddy ? buddy : control)->objectName();
     if (required) {
         QLabel *mark = PlainLabel(QStringLiteral("*"), parent);
+        mark->setObjectName(name + QLatin1String("Mark"));
         mark->setStyleSheet(QStringLiteral("color: red;"));
         grid->addWidget(mark, row, 0);
     }
     QLabel *caption = PlainLabel(QString::fromUtf8(label), parent);
+    caption->setObjectName(name + QLatin1String("Label"));
     caption->setBuddy(buddy ? buddy : control);
     grid->addWidget(caption, row, 1);
     grid->addWidget(control, row, 2);
 }
 
-void AddNote(QGridLayout *grid, const char *text)
+void AddNote(QGridLayout *grid, const char *objectName, const char *text)
 {
-    grid->addWidget(PlainLabel(QString::fromUtf8(text), grid->parentWidget(), true), grid->rowCount(), 2);
+    QLabel *note = PlainLabel(QString::fromUtf8(text), grid->parentWidget(), true);
+    note->setObjectName(QString::fromLatin1(objectName));
+    grid->addWidget(note, grid->rowCount(), 2);
 }
 
 QGridLayout *NewGroup(const char *objectName, const char *caption, QWidget *page, QVBoxLayout *pageLayout)
@@ -190,6 +196,7 @@ QWidget *TFormSettings::CreateGeneralPage()
     TntSpeedButtonQuillmarkBackupFile->setObjectName(QStringLiteral("TntSpeedButtonQuillmarkBackupFile"));
     TntSpeedButtonQuillmarkBackupFile->setText(QStringLiteral("..."));
     auto *pathRow = new QWidget(page);
+    pathRow->setObjectName(QStringLiteral("PanelQuillmarkBackupFilePath"));
     auto *pathLayout = new QHBoxLayout(pathRow);
     pathLayout->setContentsMargins(0, 0, 0, 0);
     pathLayout->addWidget(TntEditQuillmarkBackupFilePath, 1);
@@ -197,18 +204,19 @@ QWidget *TFormSettings::CreateGeneralPage()
     AddRow(backup, "File Path", pathRow, false, TntEditQuillmarkBackupFilePath);
     TntEditQuillmarkBackupFile = NewEdit("TntEditQuillmarkBackupFile", kFileNameNote, page);
     AddRow(backup, "Filename", TntEditQuillmarkBackupFile);
-    AddNote(backup, kBackupNote);
+    AddNote(backup, "LabelBackupNote", kBackupNote);
 
     QGridLayout *log = NewGroup("TntGroupBoxSystemLog", "System Log", page, layout);
     TntEditSystemFile = NewEdit("TntEditSystemFile", kFileNameNote, page);
     AddRow(log, "Filename", TntEditSystemFile);
-    AddNote(log, kFileNameNote);
+    AddNote(log, "LabelSystemFileNote", kFileNameNote);
     TntComboBoxSystemLogHouseKeepDay = new QComboBox(page);
     TntComboBoxSystemLogHouseKeepDay->setObjectName(QStringLiteral("TntComboBoxSystemLogHouseKeepDay"));
     TntComboBoxSystemLogHouseKeepDay->setEditable(false);
     TntComboBoxSystemLogHouseKeepDay->setMinimumContentsLength(4);
     TntComboBoxSystemLogHouseKeepDay->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     auto *dayRow = new QWidget(page);
+    dayRow->setObjectName(QStringLiteral("PanelSystemLogHouseKeepDay"));
     auto *dayLayout = new QHBoxLayout(dayRow);
     dayLayout->setContentsMargins(0, 0, 0, 0);
     dayLayout->addWidget(TntComboBoxSystemLogHouseKeepDay);
@@ -260,7 +268,7 @@ QWidget *TFormSettings::CreateDatabasePage()
     TntEditPassword = NewEdit("TntEditPassword", nullptr, page);
     TntEditPassword->setEchoMode(QLineEdit::Password);
     AddRow(database, "Password", TntEditPassword);
-    AddNote(database, kDatabaseNote);
+    AddNote(database, "LabelDatabaseNote", kDatabaseNote);
     layout->addStretch();
     return page;
 }

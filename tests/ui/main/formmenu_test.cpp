@@ -573,54 +573,11 @@ TEST_F(FormMenuTest, PoolErrorsAreLogged)
     EXPECT_TRUE(boxes.boxes.isEmpty());
 }
 
-// A combo box's own pop-up parts are Qt's, not the window's.
-bool IsInsideComboBox(const QWidget *widget)
-{
-    for (const QObject *up = widget->parent(); up; up = up->parent())
-        if (up->inherits("QComboBox"))
-            return true;
-    return false;
-}
-
 TEST_F(FormMenuTest, EveryPartOfTheWindowHasAnObjectName)
 {
     SetInventoryViewFactory({});   // the real views, which this test loads nothing into
     TFormMenu form;
-    QStringList unnamed;
-    auto check = [&unnamed](const QObject *object) {
-        const QString name = object->objectName();
-        if (name.isEmpty())
-            unnamed.append(QString::fromLatin1(object->metaObject()->className()) + QLatin1String(" under ")
-                           + (object->parent() ? object->parent()->objectName() : QStringLiteral("-")));
-    };
-    for (const QWidget *widget : form.findChildren<QWidget *>()) {
-        // Qt's own inner parts (scroll bars, headers, handles, grips) are not the window's.
-        if (widget->objectName().startsWith(QLatin1String("qt_")) || widget->inherits("QScrollBar")
-            || IsInsideComboBox(widget)
-            || widget->inherits("QHeaderView") || widget->inherits("QSplitterHandle") || widget->inherits("QSizeGrip")
-            || widget->inherits("QToolBarExtension") || widget->inherits("QToolBarSeparator")
-            || widget->inherits("QFocusFrame") || widget->parent()->objectName().startsWith(QLatin1String("qt_")))
-            continue;
-        // A tool bar's button of a named action, and the menu bar's overflow menu.
-        if (const auto *button = qobject_cast<const QToolButton *>(widget);
-            button && button->defaultAction() && !button->defaultAction()->objectName().isEmpty())
-            continue;
-        if (qobject_cast<const QMenu *>(widget) && qobject_cast<const QMenuBar *>(widget->parent())
-            && !static_cast<const QMenu *>(widget)->menuAction()->associatedObjects().contains(widget->parent()))
-            continue;
-        check(widget);
-    }
-    for (const QTimer *timer : form.findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly))
-        check(timer);
-    for (const QAction *action : form.findChildren<QAction *>()) {
-        // A menu's own action is named by its menu; a tool bar makes its own actions for its
-        // widgets and for showing itself.
-        const auto *bar = qobject_cast<const QToolBar *>(action->parent());
-        if (action->menu() || action->isSeparator() || action->inherits("QWidgetAction")
-            || (bar && bar->toggleViewAction() == action))
-            continue;
-        check(action);
-    }
+    const QStringList unnamed = qmtest::UnnamedParts(form);
     EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QLatin1String(", ")).toStdString();
 }
 
