@@ -205,7 +205,7 @@ void TFormMenu::RemovePCClick()
         UpdateProgress(50);
         // While scans are still under way, the refresh after the last one rebuilds the counts.
         if (AllScansFinished()) {
-            FrameAllSoftwareInformation->RebuildSoftwareInventory();
+            View(InventoryViewSlot::AllSoftware)->RebuildSoftwareInventory();
             UpdateProgress(60);
         }
         delete item;

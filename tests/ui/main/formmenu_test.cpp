@@ -357,8 +357,9 @@ TEST_F(FormMenuTest, ImportQueuesTheChosenFile)
     form.ActionImportFromXMLExecute();
     ASSERT_EQ(queue->requests.size(), 1);
     EXPECT_EQ(queue->requests[0].kind, WorkItemKind::Import);
-    EXPECT_EQ(queue->requests[0].folder, QStringLiteral("/tmp/x/"));
-    EXPECT_EQ(queue->requests[0].fileName, QStringLiteral("a.xml"));
+    const ImportArguments &import = std::get<ImportArguments>(queue->requests[0].arguments);
+    EXPECT_EQ(import.folder, QStringLiteral("/tmp/x/"));
+    EXPECT_EQ(import.fileName, QStringLiteral("a.xml"));
     EXPECT_EQ(queue->requests[0].database.database, QStringLiteral("zelvar_db"));
     ASSERT_EQ(boxes.boxes.size(), 1);
     EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Please be patient... it will take a few second to import file /tmp/x/a.xml."));
