@@ -10,16 +10,15 @@ QString GroupNameOfRow(const FoundComputerRow &row)
     return row.groupColumn == QLatin1String(FoundNoGroup) ? QString() : row.groupColumn;
 }
 
-NewComputer NewComputerOfRow(const FoundComputerRow &row)
+ComputerRow NewComputerOfRow(const FoundComputerRow &row)
 {
-    NewComputer computer;
+    ComputerRow computer;
     computer.address = row.address;
     computer.groupId = GroupIdByName(GroupNameOfRow(row));
     computer.method = StoredMethodOfFound(row.methodColumn);
     computer.comp = row.comp;
     computer.nameSpace = row.nameSpace;
     computer.userName = row.userName;
-    computer.password = row.password;
     computer.status = ComputerStatusActive;
     return computer;
 }
@@ -29,7 +28,7 @@ void AddCheckedComputers(const QList<FoundComputerRow> &rows, const std::functio
     for (const FoundComputerRow &row : rows) {
         if (!row.checked || ComputerIpExists(row.address))
             continue;
-        if (const int id = InsertComputer(NewComputerOfRow(row)))
+        if (const int id = InsertComputer(NewComputerOfRow(row), row.password))
             added({id, row.address, GroupNameOfRow(row)});
     }
 }

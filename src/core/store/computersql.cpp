@@ -156,7 +156,7 @@ bool ComputerIpExists(const QString &address)
     return row.integer(QStringLiteral("numOfRecord")) > 0;
 }
 
-int InsertComputer(const NewComputer &c)
+int InsertComputer(const ComputerRow &c, const QString &password)
 {
     return InsertReturningId([&] {
         return QStringLiteral("insert into computer (_ip,_computer_group_id,_current_username,_computer_name,_comp,"
@@ -164,28 +164,21 @@ int InsertComputer(const NewComputer &c)
                + SqlText(c.address) + QLatin1Char(',') + Number(c.groupId) + QLatin1Char(',')
                + SqlText(c.currentUserName) + QLatin1Char(',') + SqlText(c.computerName) + QLatin1Char(',')
                + SqlText(c.comp) + QLatin1Char(',') + SqlText(c.nameSpace) + QLatin1Char(',') + SqlText(c.userName)
-               + QLatin1Char(',') + SqlText(EncryptStoredPassword(c.password)) + QLatin1Char(',') + SqlText(c.method)
+               + QLatin1Char(',') + SqlText(EncryptStoredPassword(password)) + QLatin1Char(',') + SqlText(c.method)
                + QLatin1Char(',') + Number(c.status) + QLatin1Char(')');
     });
 }
 
-int InsertComputerWithSummary(const NewComputer &c)
+int InsertComputerWithSummary(const ComputerRow &c, const QString &password)
 {
     return InsertReturningId([&] {
-        ComputerWithSummary row;
-        row.address = c.address;
-        row.currentUserName = c.currentUserName;
-        row.computerName = c.computerName;
-        row.comp = c.comp;
-        row.nameSpace = c.nameSpace;
-        row.userName = c.userName;
-        row.storedPassword = EncryptStoredPassword(c.password);
-        row.method = c.method;
-        row.status = c.status;
-        for (const qint64 value : {c.cpuNumber, c.physicalTotalMemory, c.physicalUsedSlot, c.physicalSlot, c.hdNumber,
-                                   c.hdSpace, c.hdFreeSpace})
-            row.summary.append(Number(value));
-        return *InsertComputerWithSummaryStatement(MainModule().SQLConnection, row);
+        ComputerRow row = c;
+        row.storedPassword = EncryptStoredPassword(password);
+        QStringList summary;
+        for (const qint64 value : {qint64(c.cpuNumber), c.physicalTotalMemory, qint64(c.physicalUsedSlot),
+                                   qint64(c.physicalSlot), qint64(c.hdNumber), c.hdSpace, c.hdFreeSpace})
+            summary.append(Number(value));
+        return *InsertComputerWithSummaryStatement(MainModule().SQLConnection, row, summary);
     });
 }
 

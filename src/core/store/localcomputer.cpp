@@ -18,7 +18,7 @@ int LocalComputerId(const QString &address, const QString &userName, const QStri
                     const QString &nameSpace)
 {
     if (!ComputerIpExists(address)) {
-        NewComputer local;
+        ComputerRow local;
         local.address = address;
         local.currentUserName = userName;
         local.computerName = hostName;
@@ -26,7 +26,7 @@ int LocalComputerId(const QString &address, const QString &userName, const QStri
         local.nameSpace = nameSpace;
         local.method = QString::fromLatin1(RetrieveMethodLocal);
         local.status = ComputerStatusActive;
-        const int computerId = InsertComputerWithSummary(local);
+        const int computerId = InsertComputerWithSummary(local, QString());
         if (computerId == 0)
             throw std::runtime_error(kLocalNotRegistered);
         return computerId;

@@ -58,8 +58,7 @@ QTreeWidgetItem *TFormMenu::SelectedComputer(QString *address, int *computerId) 
 void TFormMenu::AddComputerRows(const QList<ComputerRow> &rows, QTreeWidgetItem *parent)
 {
     for (const ComputerRow &row : rows) {
-        const int status = ParseActiveFlag(row.status);
-        QTreeWidgetItem *node = NewComputerNode(row.address, ComputerStatusState(status), row.id);
+        QTreeWidgetItem *node = NewComputerNode(row.address, ComputerStatusState(row.status), row.id);
         if (parent)
             parent->addChild(node);
         else

@@ -29,7 +29,7 @@ protected:
         row.userName = QStringLiteral("CORP\\admin");
         row.storedPassword = storedPassword;
         row.method = QString::fromLatin1(method);
-        row.status = QStringLiteral("1");
+        row.status = 1;
         return row;
     }
 

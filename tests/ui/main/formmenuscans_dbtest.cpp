@@ -151,12 +151,12 @@ TEST_F(MainWindowDbTest, APassQueuesEachActiveRowOnceAndShowsWhatWasQueued)
     const int old = addGroup(QStringLiteral("Old"), 0);
     createForm();   // this machine is 10.0.0.2 from here on
     // Written as the find dialog writes a computer: the password is stored encrypted.
-    const int wmi = InsertComputer(qmtest::Filled<NewComputer>([&](NewComputer &c) {
+    const int wmi = InsertComputer(qmtest::Filled<ComputerRow>([&](ComputerRow &c) {
             c.address = QStringLiteral("10.0.0.5"); c.comp = QStringLiteral("pc5");
             c.nameSpace = QStringLiteral("root\\CIMV2"); c.userName = QStringLiteral("CORP\\admin");
-            c.password = QStringLiteral("se\"cr\\et"); c.method = QStringLiteral("wmi");
+            c.method = QStringLiteral("wmi");
             c.status = ComputerStatusActive;
-        }));
+        }), QStringLiteral("se\"cr\\et"));
     ASSERT_GT(wmi, 0);
     ASSERT_FALSE(db->value(QStringLiteral("SELECT _password FROM zelvar_db.computer")).contains(QStringLiteral("cr")));
     const int local = addComputer(QStringLiteral("10.0.0.2"), 0, 1, QStringLiteral("local"));
@@ -346,15 +346,14 @@ TEST_F(MainWindowDbTest, TheRealPoolScansComputersOverWsManAndLogsWhyOneFailed)
     createForm(false);
     form->TimerInitTimer();
     const auto addScanned = [&](const char *address, const QString &secret) {
-        return InsertComputer(qmtest::Filled<NewComputer>([&](NewComputer &c) {
+        return InsertComputer(qmtest::Filled<ComputerRow>([&](ComputerRow &c) {
             c.address = QString::fromLatin1(address);
             c.comp = endpoint.url();
             c.nameSpace = QStringLiteral("root\\CIMV2");
             c.userName = QStringLiteral("FINANCE\\scanner");
-            c.password = secret;
             c.method = QStringLiteral("wmi");
             c.status = ComputerStatusActive;
-        }));
+        }), secret);
     };
     const int good = addScanned("10.0.0.21", password);
     addScanned("10.0.0.22", QStringLiteral("Wr0ng-Pa55"));
