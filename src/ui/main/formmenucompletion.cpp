@@ -3,6 +3,7 @@
 
 #include "ui/main/formmenu.h"
 
+#include "collect/queue/workitemtraits.h"
 #include "core/localsystem.h"
 #include "core/messageboxes.h"
 #include "core/messages.h"
