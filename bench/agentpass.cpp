@@ -108,9 +108,7 @@ PassResult RunPass(const qmbench::PrivateServer &server, const Options &options,
         request.kind = qm::WorkItemKind::AgentScan;
         request.computerId = id;
         request.address = QStringLiteral("127.0.0.1");
-        request.agentPort = agents[std::size_t(id - 1)]->port();
-        request.connectTimeout = 5000;
-        request.readTimeout = 30000;
+        request.arguments = qm::AgentArguments{agents[std::size_t(id - 1)]->port(), 5000, 30000};
         request.backupFolder = folder;
         request.backupPrefix = QStringLiteral("QuillMk_");
         request.database = server.settings(QStringLiteral("zelvar_db"));

@@ -58,8 +58,7 @@ int main(int argc, char **argv)
         request.kind = qm::WorkItemKind::LocalScan;
         request.computerId = int(server.lastInsertId());
         request.address = address;
-        request.wmiHost = QStringLiteral(".");
-        request.wmiNamespace = QStringLiteral("root\\CIMV2");
+        request.arguments = qm::WmiArguments{QStringLiteral("."), QStringLiteral("root\\CIMV2"), QString(), QString()};
         request.backupFolder = backups.path() + QLatin1Char('/');
         request.backupPrefix = QStringLiteral("QuillMk_");
         request.database = qm::ViewDbSettings();

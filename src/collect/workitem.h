@@ -13,37 +13,63 @@
 
 #include <QString>
 
+#include <variant>
+
 namespace qm {
 
-// The kinds of work item. A new kind is added here and built in workitemfactory.cpp.
+// The kinds of work item. A new kind is added here, with its arguments below, and gets its
+// traits row and its build in workitemfactory.cpp.
 enum class WorkItemKind { AgentScan, WmiScan, LocalScan, Import, VersionCheck };
+inline constexpr int WorkItemKindCount = 5;
 
 // The job kinds a collection item can be given; the main window gives the agent scan and the
 // import the first.
 inline constexpr const char *UpdateKinds[] = {"Product"};
 
-// The values a work item is constructed from, by kind.
+// The arguments of one kind of work item (WorkItemRequest::arguments).
+// Agent scan: the agent's port and the time-outs in milliseconds.
+struct AgentArguments
+{
+    int port = 0;
+    int connectTimeout = 0;
+    int readTimeout = 0;
+};
+// WMI scans (remote and local): the computer WMI connects to, the namespace, user and password
+// (in clear).
+struct WmiArguments
+{
+    QString host;
+    QString nameSpace;
+    QString user;
+    QString password;
+};
+// Import: the folder (ending with a separator) and the bare file name.
+struct ImportArguments
+{
+    QString folder;
+    QString fileName;
+};
+// Version check: the address of the version page.
+struct VersionArguments
+{
+    QString address;
+};
+using WorkItemArguments = std::variant<WmiArguments, AgentArguments, ImportArguments, VersionArguments>;
+
+// The values a work item is constructed from: what every kind has, and the kind's own
+// arguments.
 struct WorkItemRequest
 {
     WorkItemKind kind = WorkItemKind::WmiScan;
-    // Scans: the computer's __id and address. Version check: the version page's address.
+    // Scans: the computer's __id and address.
     int computerId = 0;
     QString address;
-    // WMI scans: the computer WMI connects to, the namespace, user and password.
-    QString wmiHost;
-    QString wmiNamespace;
-    QString wmiUser;
-    QString wmiPassword;
-    // Agent scan: the agent's port and the time-outs in milliseconds.
-    int agentPort = 0;
-    int connectTimeout = 0;
-    int readTimeout = 0;
     // Scans: the folder and file-name prefix of the inventory backup files.
     QString backupFolder;
     QString backupPrefix;
-    // Import: the folder (ending with a separator) and the bare file name.
-    QString folder;
-    QString fileName;
+    // The kind's own arguments (AgentScan: AgentArguments; WmiScan and LocalScan: WmiArguments;
+    // Import: ImportArguments; VersionCheck: VersionArguments).
+    WorkItemArguments arguments;
     // Every collection item: the inventory database (DBHost, DBPort, zelvar_db, DBUsername,
     // DBPassword) and the driver library path.
     DbSettings database;

@@ -13,11 +13,16 @@ namespace qm {
 
 DbSettings DatabaseSettings(int mode)
 {
+    return DatabaseSettings(TheSettings, mode);
+}
+
+DbSettings DatabaseSettings(const Settings &values, int mode)
+{
     DbSettings settings;
-    settings.host = DBHost;
-    settings.port = DBPort;
-    settings.user = DBUsername;
-    settings.password = DBPassword;
+    settings.host = values.DBHost;
+    settings.port = values.DBPort;
+    settings.user = values.DBUsername;
+    settings.password = values.DBPassword;
     settings.database = mode == ConnectServerDatabase ? QStringLiteral("mysql")
                                                       : QString::fromLatin1(InventoryDatabaseName);
     return settings;

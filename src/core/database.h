@@ -7,6 +7,8 @@
 
 namespace qm {
 
+struct Settings;
+
 // Connection modes: the inventory database, or the server's own "mysql" database (to reach a
 // server on which zelvar_db does not exist yet). Any mode but 1 means zelvar_db.
 inline constexpr int ConnectInventoryDatabase = 0;
@@ -15,6 +17,8 @@ inline constexpr int ConnectServerDatabase = 1;
 // The connection parameters of the settings (DBHost, DBPort, DBUsername, DBPassword) for a
 // mode. Work items connect with the same parameters of mode 0.
 DbSettings DatabaseSettings(int mode = ConnectInventoryDatabase);
+// The same from the given settings.
+DbSettings DatabaseSettings(const Settings &settings, int mode = ConnectInventoryDatabase);
 
 // Closes the main connection and opens it again with the settings as they are now. On
 // failure writes "ERR00101 : Connot make connection to MySQL database. : " and the error to

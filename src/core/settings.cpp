@@ -37,8 +37,13 @@ void ReportSettingsFailure(const QString &failure)
 
 QString BackupFolder()
 {
-    if (!BackupFilePath.trimmed().isEmpty())
-        return BackupFilePath;
+    return BackupFolder(TheSettings);
+}
+
+QString BackupFolder(const Settings &settings)
+{
+    if (!settings.BackupFilePath.trimmed().isEmpty())
+        return settings.BackupFilePath;
     // No folder set (a first start in a bare program folder): the report folder, made absolute
     // so that the files do not land in whatever the working folder is.
     const QString report = ReportDirectory.isEmpty() ? AppPath + QLatin1String(ReportFolder) : ReportDirectory;

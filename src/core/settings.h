@@ -90,5 +90,7 @@ void SaveSettings();
 // The folder of the inventory backup files: BackupFilePath, or the report folder (absolute)
 // while BackupFilePath is empty. The scans write there and SaveSettings stores it.
 QString BackupFolder();
+// The same for the given settings' BackupFilePath.
+QString BackupFolder(const Settings &settings);
 
 } // namespace qm

@@ -78,7 +78,7 @@ int ThreadXMLLoading::AddComputerFromXml(const QString &address, const QString &
 {
     if (TrimBlanks(address).isEmpty())
         return 0;
-    ComputerWithSummary computer;
+    ComputerRow computer;
     computer.address = address;
     computer.currentUserName = currentUserName;
     computer.computerName = computerName;
@@ -86,11 +86,12 @@ int ThreadXMLLoading::AddComputerFromXml(const QString &address, const QString &
     computer.nameSpace = QStringLiteral("root\\CIMV2");
     computer.method = QStringLiteral("tcp");
     computer.status = ComputerStatusActive;
-    computer.summary = {cpuNumber, physicalTotalMemory, physicalUsedSlot, physicalSlot, hdNumber, hdSpace, hdFreeSpace};
     try {
         // The new row's id is the insert id of this connection: a row with the same address
         // that another import adds meanwhile is never taken for it.
-        return RegisterComputerWithSummary(OpenedConnection(), computer);
+        return RegisterComputerWithSummary(
+            OpenedConnection(), computer,
+            {cpuNumber, physicalTotalMemory, physicalUsedSlot, physicalSlot, hdNumber, hdSpace, hdFreeSpace});
     } catch (...) {
         return 0;
     }

@@ -10,16 +10,15 @@ QString GroupNameOfRow(const FoundComputerRow &row)
     return row.groupColumn == QLatin1String(FoundNoGroup) ? QString() : row.groupColumn;
 }
 
-NewComputer NewComputerOfRow(DbConnection &connection, const FoundComputerRow &row)
+ComputerRow NewComputerOfRow(DbConnection &connection, const FoundComputerRow &row)
 {
-    NewComputer computer;
+    ComputerRow computer;
     computer.address = row.address;
     computer.groupId = GroupIdByName(connection, GroupNameOfRow(row));
     computer.method = StoredMethodOfFound(row.methodColumn);
     computer.comp = row.comp;
     computer.nameSpace = row.nameSpace;
     computer.userName = row.userName;
-    computer.password = row.password;
     computer.status = ComputerStatusActive;
     return computer;
 }
@@ -30,7 +29,7 @@ void AddCheckedComputers(DbConnection &connection, const QList<FoundComputerRow>
     for (const FoundComputerRow &row : rows) {
         if (!row.checked || ComputerIpExists(connection, row.address))
             continue;
-        if (const int id = InsertComputer(connection, NewComputerOfRow(connection, row)))
+        if (const int id = InsertComputer(connection, NewComputerOfRow(connection, row), row.password))
             added({id, row.address, GroupNameOfRow(row)});
     }
 }

@@ -37,8 +37,9 @@ struct AddedComputer
 QString GroupNameOfRow(const FoundComputerRow &row);
 
 // The active computer a row of the list stands for (its group id by the group's name, 0 when no
-// group has that name; empty current user and computer name).
-NewComputer NewComputerOfRow(DbConnection &connection, const FoundComputerRow &row);
+// group has that name; empty current user and computer name). Its password is the row's, in
+// clear, which InsertComputer stores encrypted.
+ComputerRow NewComputerOfRow(DbConnection &connection, const FoundComputerRow &row);
 
 // The range mode's adding: every checked row whose address no computer has yet is registered,
 // top to bottom; `added` is called for each row that was inserted. Throws DbError when the

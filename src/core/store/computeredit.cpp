@@ -21,7 +21,7 @@ std::optional<ComputerRecord> LoadComputerRecord(DbConnection &connection, const
     record.nameSpace = row->nameSpace;
     record.userName = row->userName;
     record.password = DecryptStoredPassword(row->storedPassword);
-    record.status = row->status.toInt();
+    record.status = row->status;
 
     const DbResult group =
         connection.query(QStringLiteral("SELECT * FROM computer_group WHERE __id=") + QString::number(record.groupId));

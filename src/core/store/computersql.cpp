@@ -151,7 +151,7 @@ bool ComputerIpExists(DbConnection &connection, const QString &address)
     return row.integer(QStringLiteral("numOfRecord")) > 0;
 }
 
-int InsertComputer(DbConnection &connection, const NewComputer &c)
+int InsertComputer(DbConnection &connection, const ComputerRow &c, const QString &password)
 {
     const auto text = [&connection](const QString &value) { return SqlText(connection, value); };
     return InsertReturningId(connection, [&] {
@@ -160,28 +160,21 @@ int InsertComputer(DbConnection &connection, const NewComputer &c)
                + text(c.address) + QLatin1Char(',') + Number(c.groupId) + QLatin1Char(',')
                + text(c.currentUserName) + QLatin1Char(',') + text(c.computerName) + QLatin1Char(',')
                + text(c.comp) + QLatin1Char(',') + text(c.nameSpace) + QLatin1Char(',') + text(c.userName)
-               + QLatin1Char(',') + text(EncryptStoredPassword(c.password)) + QLatin1Char(',') + text(c.method)
+               + QLatin1Char(',') + text(EncryptStoredPassword(password)) + QLatin1Char(',') + text(c.method)
                + QLatin1Char(',') + Number(c.status) + QLatin1Char(')');
     });
 }
 
-int InsertComputerWithSummary(DbConnection &connection, const NewComputer &c)
+int InsertComputerWithSummary(DbConnection &connection, const ComputerRow &c, const QString &password)
 {
     return InsertReturningId(connection, [&] {
-        ComputerWithSummary row;
-        row.address = c.address;
-        row.currentUserName = c.currentUserName;
-        row.computerName = c.computerName;
-        row.comp = c.comp;
-        row.nameSpace = c.nameSpace;
-        row.userName = c.userName;
-        row.storedPassword = EncryptStoredPassword(c.password);
-        row.method = c.method;
-        row.status = c.status;
-        for (const qint64 value : {c.cpuNumber, c.physicalTotalMemory, c.physicalUsedSlot, c.physicalSlot, c.hdNumber,
-                                   c.hdSpace, c.hdFreeSpace})
-            row.summary.append(Number(value));
-        return *InsertComputerWithSummaryStatement(connection, row);
+        ComputerRow row = c;
+        row.storedPassword = EncryptStoredPassword(password);
+        QStringList summary;
+        for (const qint64 value : {qint64(c.cpuNumber), c.physicalTotalMemory, qint64(c.physicalUsedSlot),
+                                   qint64(c.physicalSlot), qint64(c.hdNumber), c.hdSpace, c.hdFreeSpace})
+            summary.append(Number(value));
+        return *InsertComputerWithSummaryStatement(connection, row, summary);
     });
 }
 

@@ -21,6 +21,7 @@
 // GetComputerCredentials returns it decrypted.
 
 #include "core/db/dbquery.h"
+#include "core/store/computerrow.h"
 
 #include <QString>
 
@@ -79,36 +80,14 @@ bool ComputerIpExists(DbConnection &connection, const QString &address);
 
 // ---- Writing operations -------------------------------------------------------------------
 
-// A computer to register: the values of its row in table computer.
-struct NewComputer
-{
-    QString address;            // _ip
-    int groupId = 0;            // _computer_group_id (InsertComputer only)
-    QString currentUserName;    // _current_username
-    QString computerName;       // _computer_name
-    QString comp;               // _comp: the WMI host name to connect to
-    QString nameSpace;          // _namespace, as it is ("root\CIMV2")
-    QString userName;           // _username
-    QString password;           // _password, in clear: stored encrypted
-    QString method;             // _method
-    int status = 0;             // _status
-    // The summary columns (InsertComputerWithSummary only).
-    qint64 cpuNumber = 0;
-    qint64 physicalTotalMemory = 0;
-    qint64 physicalUsedSlot = 0;
-    qint64 physicalSlot = 0;
-    qint64 hdNumber = 0;
-    qint64 hdSpace = 0;
-    qint64 hdFreeSpace = 0;
-};
-
-// Registers a computer with its group; the columns left out take their defaults (the summary
+// Registers a computer with its group: the row's values but its id and stored password, and
+// `password` (in clear) stored encrypted; the columns left out take their defaults (the summary
 // columns 0). Returns the new row's __id, from the insert id of the connection; 0 when
 // the insert (or the encryption of the password) failed, which is logged.
-int InsertComputer(DbConnection &connection, const NewComputer &computer);
+int InsertComputer(DbConnection &connection, const ComputerRow &computer, const QString &password);
 // Registers a computer with its summary columns and no group. Returns the new row's __id as
 // InsertComputer does.
-int InsertComputerWithSummary(DbConnection &connection, const NewComputer &computer);
+int InsertComputerWithSummary(DbConnection &connection, const ComputerRow &computer, const QString &password);
 // Deletes one generation of one computer's rows from one inventory table (a name that is no
 // inventory table is logged as a failure).
 void DeleteCategoryRows(DbConnection &connection, const QString &table, int computerId, int generation);

@@ -20,7 +20,7 @@ ComputerRow ReadComputerRow(const DbQuery &query)
     row.userName = query.fieldByName(QStringLiteral("_username"));
     row.storedPassword = query.fieldByName(QStringLiteral("_password"));
     row.method = query.fieldByName(QStringLiteral("_method"));
-    row.status = query.fieldByName(QStringLiteral("_status"));
+    row.status = int(query.integerByName(QStringLiteral("_status")));
     return row;
 }
 
@@ -63,9 +63,9 @@ QString SelectComputerIdByAddressStatement(const DbConnection &connection, const
 }
 
 std::optional<QString> InsertComputerWithSummaryStatement(const DbConnection &connection,
-                                                          const ComputerWithSummary &c)
+                                                          const ComputerRow &c, const QStringList &summary)
 {
-    if (c.summary.size() != 7)
+    if (summary.size() != 7)
         return std::nullopt;
     QString sql = QStringLiteral("insert into computer (_ip,_current_username,_computer_name,_comp,_namespace,"
                                  "_username,_password,_method,_status,_cpu_number,_physical_total_memory,"
@@ -74,7 +74,7 @@ std::optional<QString> InsertComputerWithSummaryStatement(const DbConnection &co
                                 c.storedPassword, c.method})
         sql += connection.quote(text) + QLatin1Char(',');
     sql += QString::number(c.status);
-    for (const QString &value : c.summary) {
+    for (const QString &value : summary) {
         // A summary value stands bare: only a number may, so that no text changes the statement.
         if (!IsBareNumber(value))
             return std::nullopt;
@@ -118,9 +118,9 @@ int FindComputerIdByAddress(DbConnection &connection, const QString &address)
     return result.eof() ? 0 : int(result.integer(QStringLiteral("__id")));
 }
 
-int RegisterComputerWithSummary(DbConnection &connection, const ComputerWithSummary &computer)
+int RegisterComputerWithSummary(DbConnection &connection, const ComputerRow &computer, const QStringList &summary)
 {
-    const std::optional<QString> statement = InsertComputerWithSummaryStatement(connection, computer);
+    const std::optional<QString> statement = InsertComputerWithSummaryStatement(connection, computer, summary);
     if (!statement)
         throw DbError(QStringLiteral("A summary value of the computer is not a number"));
     connection.execute(*statement);

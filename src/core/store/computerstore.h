@@ -6,6 +6,7 @@
 // DbError.
 
 #include "core/db/dbconnection.h"
+#include "core/store/computerrow.h"
 
 #include <QList>
 #include <QString>
@@ -14,22 +15,6 @@
 #include <optional>
 
 namespace qm {
-
-// One row of table computer, as stored (the password encrypted: DecryptStoredPassword).
-struct ComputerRow
-{
-    int id = 0;                 // __id
-    int groupId = 0;            // _computer_group_id
-    QString address;            // _ip
-    QString currentUserName;    // _current_username
-    QString computerName;       // _computer_name
-    QString comp;               // _comp
-    QString nameSpace;          // _namespace
-    QString userName;           // _username
-    QString storedPassword;     // _password
-    QString method;             // _method
-    QString status;             // _status as stored (ParseActiveFlag reads it)
-};
 
 // One row of table computer_group.
 struct ComputerGroupRow
@@ -47,24 +32,6 @@ inline constexpr char AddressOrderClause[] =
     "SUBSTRING_INDEX( SUBSTRING_INDEX(_ip, \".\", -2) , \".\", 1), "
     "LENGTH( SUBSTRING_INDEX(_ip, \".\", -1) ), SUBSTRING_INDEX(_ip, \".\", -1)";
 
-// A computer registered with its summary columns and no group: its row's values as the
-// statement writes them.
-struct ComputerWithSummary
-{
-    QString address;            // _ip
-    QString currentUserName;    // _current_username
-    QString computerName;       // _computer_name
-    QString comp;               // _comp
-    QString nameSpace;          // _namespace, as it is ("root\CIMV2")
-    QString userName;           // _username
-    QString storedPassword;     // _password, as stored (encrypted or empty)
-    QString method;             // _method
-    int status = 0;             // _status
-    // _cpu_number, _physical_total_memory, _physical_used_slot, _physical_slot, _hd_number,
-    // _hd_space and _hd_freespace, in this order; each stands bare, so each must be a number.
-    QStringList summary;
-};
-
 // ---- Statements -----------------------------------------------------------------------------
 
 // The active groups by name.
@@ -80,10 +47,14 @@ QString SelectComputerIdByAddressStatement(const DbConnection &connection, const
 // "insert into computer (_ip,_current_username,_computer_name,_comp,_namespace,_username,
 // _password,_method,_status,_cpu_number,_physical_total_memory,_physical_used_slot,
 // _physical_slot,_hd_number,_hd_space,_hd_freespace) values (...)": the texts quoted by the
-// connection, the status and the seven summary values bare. None when a summary value is not
+// connection, the status and the seven summary values bare. The row's id and group are not
+// written; its password is written as stored. `summary` holds _cpu_number,
+// _physical_total_memory, _physical_used_slot, _physical_slot, _hd_number, _hd_space and
+// _hd_freespace, in this order, as the statement writes them (an import passes its texts as
+// they stand; the row's own summary fields are not read). None when a summary value is not
 // a number (IsBareNumber: an empty one included) or there are not seven of them.
 std::optional<QString> InsertComputerWithSummaryStatement(const DbConnection &connection,
-                                                          const ComputerWithSummary &computer);
+                                                          const ComputerRow &computer, const QStringList &summary);
 
 // ---- Reading ----------------------------------------------------------------------------------
 
@@ -100,6 +71,6 @@ int FindComputerIdByAddress(DbConnection &connection, const QString &address);
 // Registers a computer with its summary columns and returns the new row's __id, the insert id
 // of this connection (so a row another connection adds meanwhile can never be taken for it).
 // Throws DbError when a summary value is not a number or the server refuses the row.
-int RegisterComputerWithSummary(DbConnection &connection, const ComputerWithSummary &computer);
+int RegisterComputerWithSummary(DbConnection &connection, const ComputerRow &computer, const QStringList &summary);
 
 } // namespace qm

@@ -3,6 +3,7 @@
 // The main window's failure codes and own texts, how it reports a failure, and its way to the
 // main thread's database connection.
 
+#include "collect/queue/workitemtraits.h"
 #include "core/db/dbconnection.h"
 
 #include <QString>
@@ -16,10 +17,8 @@ namespace qm {
 inline constexpr char ERR90001[] = "ERR90001";     // schedule check
 inline constexpr char ERR90002[] = "ERR90002";     // scan pass
 inline constexpr char ERR90002_1[] = "ERR90002-1"; // "Retrieve PC Info"
-inline constexpr char ERR90003[] = "ERR90003";     // agent scan queueing; building the tree
 inline constexpr char ERR90003_1[] = "ERR90003-1"; // one group's computers (logged only)
-inline constexpr char ERR90004[] = "ERR90004";     // remote WMI scan queueing; adding a node
-inline constexpr char ERR90004_1[] = "ERR90004-1"; // local scan and import queueing
+// ERR90003, ERR90004 and ERR90004-1, which name queue operations: collect/queue/workitemtraits.h.
 inline constexpr char ERR90005[] = "ERR90005";     // replacing a node
 inline constexpr char ERR90006[] = "ERR90006";     // showing a selection
 inline constexpr char ERR90008[] = "ERR90008";     // loading the one-computer views

@@ -627,16 +627,15 @@ void TFormFindAddPC::AddSpecifiedComputer()
             return;
         }
         const QString groupName = ChosenGroupName(TntComboBoxComputerGroup);
-        NewComputer computer;
+        ComputerRow computer;
         computer.address = address;
         computer.groupId = GroupIdByName(connection, groupName);
         computer.method = StoredMethodOfIndex(TntComboBoxMethod->currentIndex());
         computer.comp = WMIFields.comp->text();
         computer.nameSpace = WMIFields.nameSpace->text();
         computer.userName = WMIFields.userName->text();
-        computer.password = WMIFields.password->text();
         computer.status = ComputerStatusActive;
-        const int id = InsertComputer(connection, computer);
+        const int id = InsertComputer(connection, computer, WMIFields.password->text());
         if (id == 0)
             throw std::runtime_error("The PC information could not be saved; the system log holds the reason.");
         setStatus(QString::fromLatin1(MsgNewPCSaved));

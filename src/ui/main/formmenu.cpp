@@ -118,7 +118,7 @@ TFormMenu::TFormMenu(QWidget *parent)
     // Reports show the memory and hard-disk summary of the computer this window's hardware
     // view last loaded, as its labels read at the moment of rendering.
     SetHardwareCaptionSource([this](HardwareSummaryCaption caption) {
-        const auto *label = FrameHardwareInformation->Widget()->findChild<const QLabel *>(
+        const auto *label = View(InventoryViewSlot::Hardware)->Widget()->findChild<const QLabel *>(
             QString::fromLatin1(HardwareSummaryLabel(caption)));
         return label ? label->text() : QString();
     });
@@ -375,25 +375,21 @@ void TFormMenu::CreateInformationArea()
     ToolBarSelect = new QToolBar(right);
     ToolBarSelect->setObjectName(QStringLiteral("ToolBarSelect"));
     ToolBarSelect->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    ToolButtonAll = ToolBarSelect->addAction(QStringLiteral("General Info"), this, &TFormMenu::ToolButtonAllClick);
-    ToolButtonAll->setObjectName(QStringLiteral("ToolButtonAll"));
-    ToolButtonAll->setToolTip(QStringLiteral("Click to general information."));
-    ToolButtonAllSoftware = ToolBarSelect->addAction(QStringLiteral("All Software"), this,
-                                                     &TFormMenu::ToolButtonAllSoftwareClick);
-    ToolButtonAllSoftware->setObjectName(QStringLiteral("ToolButtonAllSoftware"));
-    ToolButtonAllSoftware->setToolTip(QStringLiteral("Show all software information..."));
-    ToolButtonAllHardware = ToolBarSelect->addAction(QStringLiteral("All Hardware"), this,
-                                                     &TFormMenu::ToolButtonAllHardwareClick);
-    ToolButtonAllHardware->setObjectName(QStringLiteral("ToolButtonAllHardware"));
-    ToolButtonAllHardware->setToolTip(QStringLiteral("Show all hardware information..."));
+    for (const ViewPageButton &button : ViewPageButtons) {
+        QAction *action = ToolBarSelect->addAction(QString::fromLatin1(button.caption), this,
+                                                   [this, page = button.page] { ShowPage(page); });
+        action->setObjectName(QString::fromLatin1(button.objectName));
+        action->setToolTip(QString::fromLatin1(button.toolTip));
+        PageButtons[std::size_t(button.page)] = action;
+    }
     rightLayout->addWidget(ToolBarSelect);
 
     PanelViews = new QStackedWidget(right);
     PanelViews->setObjectName(QStringLiteral("PanelViews"));
-    for (int slot = 0; slot < InventoryViewSlotCount; ++slot) {
-        InventoryView *view = CreateInventoryView(InventoryViewSlot(slot), PanelViews);
+    for (const ViewSlotSpec &spec : ViewSlots) {
+        InventoryView *view = CreateInventoryView(spec.slot, PanelViews);
         PanelViews->addWidget(view->Widget());
-        ViewInSlot(InventoryViewSlot(slot)) = view;
+        Views[std::size_t(spec.slot)] = view;
         ConnectPCInformationOpener(view->Widget());
     }
     rightLayout->addWidget(PanelViews, 1);
@@ -503,33 +499,14 @@ void TFormMenu::setStatusText(const QString &text)
     StatusPanelText->setText(text);
 }
 
-InventoryView *&TFormMenu::ViewInSlot(InventoryViewSlot slot)
-{
-    switch (slot) {
-    case InventoryViewSlot::General:
-        return FrameGeneralInformation;
-    case InventoryViewSlot::Software:
-        return FrameSoftwareInformation;
-    case InventoryViewSlot::Hardware:
-        return FrameHardwareInformation;
-    case InventoryViewSlot::AllGeneral:
-        return FrameAllGeneralInformation;
-    case InventoryViewSlot::AllSoftware:
-        return FrameAllSoftwareInformation;
-    case InventoryViewSlot::AllHardware:
-        break;
-    }
-    return FrameAllHardwareInformation;
-}
-
 InventoryView *TFormMenu::View(InventoryViewSlot slot) const
 {
-    return const_cast<TFormMenu *>(this)->ViewInSlot(slot);
+    return Views[std::size_t(slot)];
 }
 
 void TFormMenu::SetInventoryView(InventoryViewSlot slot, InventoryView *view)
 {
-    InventoryView *&current = ViewInSlot(slot);
+    InventoryView *&current = Views[std::size_t(slot)];
     QWidget *old = current ? current->Widget() : nullptr;
     const bool shown = old && PanelViews->currentWidget() == old;
     const int index = old ? PanelViews->indexOf(old) : PanelViews->count();

@@ -17,6 +17,7 @@
 #include "core/store/computerstore.h"
 #include "ui/dialogs/computertreehooks.h"
 #include "ui/common/mainwindowhooks.h"
+#include "ui/main/viewslots.h"
 #include "ui/views/inventoryview.h"
 #include "core/scheduler.h"
 #include "collect/queue/workitemqueue.h"
@@ -26,6 +27,7 @@
 #include <QPointer>
 #include <QSet>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -92,19 +94,14 @@ public:
 
     // ---- Scheduling and scan passes
     // The one path of every queue operation: hands the request to the pool and marks its
-    // computer in flight; a failure is shown and logged with the operation's code (ERR9000x)
-    // and gives false.
-    bool TryQueue(const char *code, const WorkItemRequest &request);
+    // computer in flight; a failure is shown and logged with the code of the request's kind
+    // (WorkItemTraits) and gives false.
+    bool TryQueue(const WorkItemRequest &request);
     void SetServiceScheduling(bool on);
     void TimerTimer();
     void TimerServiceTimer();
     // Each returns whether a work item was queued; a failure is shown and logged with the
     // operation's code.
-    bool QueueTCPReceiver(int computerId, const QString &address, int agentPort, const QString &backupFolder,
-                          const QString &backupPrefix, int connectTimeout, int readTimeout);
-    bool QueueWMIReceiver(int computerId, const QString &address, const QString &wmiHost, const QString &nameSpace,
-                          const QString &userName, const QString &password, const QString &backupFolder,
-                          const QString &backupPrefix);
     bool QueueLocalReceiver();
     bool QueueXMLLoading(const QString &folder, const QString &fileName);
     void ActionStartExecute();
@@ -146,21 +143,29 @@ public:
     // the three loads have ended and their failures have been shown. The failures of the
     // all-computer views come one box after another, general, software, hardware.
     void ShowSelection(const QString &selection, std::function<void()> whenLoaded = {});
-    void ShowGeneralFrame();
-    void ShowSoftwareFrame();
-    void ShowHardwareFrame();
-    void ShowAllGeneralFrame();
-    void ShowAllSoftwareFrame();
-    void ShowAllHardwareFrame();
-    void LoadGeneralFrame(const QString &address);
-    void LoadSoftwareFrame(const QString &address);
-    void LoadHardwareFrame(const QString &address);
-    void LoadAllGeneralFrame();
-    void LoadAllSoftwareFrame();
-    void LoadAllHardwareFrame();
-    void ToolButtonAllClick();
-    void ToolButtonAllSoftwareClick();
-    void ToolButtonAllHardwareClick();
+    // Makes the view of a slot the visible one.
+    void ShowView(InventoryViewSlot slot);
+    // Loads the view of a slot (a one-computer view the computer with that address, an
+    // all-computer view all computers); a failure is shown and logged with the slot's code.
+    void LoadView(InventoryViewSlot slot, const QString &address = QString());
+    // The view bar: shows the page's view for the selection; nothing is reloaded.
+    void ShowPage(ViewPage page);
+    // Each view and view-bar button by its own name.
+    void ShowGeneralFrame() { ShowView(InventoryViewSlot::General); }
+    void ShowSoftwareFrame() { ShowView(InventoryViewSlot::Software); }
+    void ShowHardwareFrame() { ShowView(InventoryViewSlot::Hardware); }
+    void ShowAllGeneralFrame() { ShowView(InventoryViewSlot::AllGeneral); }
+    void ShowAllSoftwareFrame() { ShowView(InventoryViewSlot::AllSoftware); }
+    void ShowAllHardwareFrame() { ShowView(InventoryViewSlot::AllHardware); }
+    void LoadGeneralFrame(const QString &address) { LoadView(InventoryViewSlot::General, address); }
+    void LoadSoftwareFrame(const QString &address) { LoadView(InventoryViewSlot::Software, address); }
+    void LoadHardwareFrame(const QString &address) { LoadView(InventoryViewSlot::Hardware, address); }
+    void LoadAllGeneralFrame() { LoadView(InventoryViewSlot::AllGeneral); }
+    void LoadAllSoftwareFrame() { LoadView(InventoryViewSlot::AllSoftware); }
+    void LoadAllHardwareFrame() { LoadView(InventoryViewSlot::AllHardware); }
+    void ToolButtonAllClick() { ShowPage(ViewPage::General); }
+    void ToolButtonAllSoftwareClick() { ShowPage(ViewPage::Software); }
+    void ToolButtonAllHardwareClick() { ShowPage(ViewPage::Hardware); }
     void ActionFunctionBarExecute();
     void ActionImportFromXMLExecute();
     void ActionBrenthawHelpExecute();
@@ -245,16 +250,11 @@ private:
     QAction *InactivatePC = nullptr;
 
     QToolBar *ToolBarSelect = nullptr;
-    QAction *ToolButtonAll = nullptr;
-    QAction *ToolButtonAllSoftware = nullptr;
-    QAction *ToolButtonAllHardware = nullptr;
+    // The view bar's buttons by page (ViewPageButtons names them).
+    std::array<QAction *, ViewPageCount> PageButtons{};
     QStackedWidget *PanelViews = nullptr;
-    InventoryView *FrameGeneralInformation = nullptr;
-    InventoryView *FrameSoftwareInformation = nullptr;
-    InventoryView *FrameHardwareInformation = nullptr;
-    InventoryView *FrameAllGeneralInformation = nullptr;
-    InventoryView *FrameAllSoftwareInformation = nullptr;
-    InventoryView *FrameAllHardwareInformation = nullptr;
+    // The views by slot (ViewSlots); each widget is named after its slot (InventoryViewName).
+    std::array<InventoryView *, InventoryViewSlotCount> Views{};
 
     QStatusBar *StatusBarMenu = nullptr;
     QLabel *StatusPanelText = nullptr;   // panel 0 of StatusBarMenu
@@ -303,13 +303,9 @@ private:
     void SetSelectedComputerStatus(int status);
 
     // formmenuscheduling.cpp
-    WorkItemRequest NewRequest(WorkItemKind kind) const;
     // Hands a request to the pool and marks its computer (if any) in flight; throws when the
     // pool is not running or refuses the request.
     void SubmitRequest(const WorkItemRequest &request);
-    // This machine's row of table computer, registered first when it has none; throws when
-    // neither works.
-    int LocalComputerId();
     // Queues the scan of the current row of a query on table computer by the row's method:
     // "local" by the local scan (localScanForLocal) or by a remote WMI scan of the row's own
     // values. Returns whether a scan of the row is queued or running afterwards; when not,
@@ -318,8 +314,6 @@ private:
     void ReportNoWorkItem(const QString &address, const QString &reason);
 
     // formmenuactions.cpp
-    void ShowView(InventoryView *frame);
-    InventoryView *&ViewInSlot(InventoryViewSlot slot);
     void UpdateProgress(int position);
 
     std::unique_ptr<WorkItemQueue> FWorkQueue;

@@ -53,17 +53,6 @@ void ShowModelessDialog(QPointer<Dialog> &dialog, QWidget *mainWindow, Arguments
     dialog->activateWindow();
 }
 
-// Runs one view's load; its failure is shown and logged with the load's code.
-template <typename Load>
-void LoadView(const char *code, Load load)
-{
-    try {
-        load();
-    } catch (const std::exception &e) {
-        ReportFailure(code, e);
-    }
-}
-
 // Runs `done` once every one of the views has ended the loads asked of it so far.
 void WhenViewsLoaded(const QList<InventoryView *> &views, std::function<void()> done)
 {
@@ -91,26 +80,27 @@ void TFormMenu::UpdateProgress(int position)
 void TFormMenu::ShowSelection(const QString &selection, std::function<void()> whenLoaded)
 {
     const bool all = IsAllComputers(selection);
-    const QList<InventoryView *> views =
-        all ? QList<InventoryView *>{FrameAllGeneralInformation, FrameAllSoftwareInformation, FrameAllHardwareInformation}
-            : QList<InventoryView *>{FrameGeneralInformation, FrameSoftwareInformation, FrameHardwareInformation};
+    // The selection's views in table order: general, software, hardware.
+    QList<InventoryViewSlot> shownSlots;
+    QList<InventoryView *> views;
+    for (const ViewSlotSpec &spec : ViewSlots) {
+        if (spec.allComputers == all) {
+            shownSlots.append(spec.slot);
+            views.append(View(spec.slot));
+        }
+    }
     // The loads end on workers in any order; their failures wait for the last of them.
     std::shared_ptr<ViewFailureHold> hold;
-    if (all)
-        hold = std::make_shared<ViewFailureHold>(
-            QList<const QObject *>{views[0]->Widget(), views[1]->Widget(), views[2]->Widget()});
+    if (all) {
+        QList<const QObject *> widgets;
+        for (InventoryView *view : views)
+            widgets.append(view->Widget());
+        hold = std::make_shared<ViewFailureHold>(widgets);
+    }
     try {
-        if (!all) {
-            ShowGeneralFrame();
-            LoadGeneralFrame(selection);
-            LoadSoftwareFrame(selection);
-            LoadHardwareFrame(selection);
-        } else {
-            ShowAllGeneralFrame();
-            LoadAllGeneralFrame();
-            LoadAllSoftwareFrame();
-            LoadAllHardwareFrame();
-        }
+        ShowView(ViewSlotFor(ViewPage::General, all));
+        for (InventoryViewSlot slot : shownSlots)
+            LoadView(slot, all ? QString() : selection);
     } catch (const std::exception &e) {
         ReportFailure(ERR90006, e);
     }
@@ -121,85 +111,29 @@ void TFormMenu::ShowSelection(const QString &selection, std::function<void()> wh
     });
 }
 
-void TFormMenu::ShowView(InventoryView *frame)
+void TFormMenu::ShowView(InventoryViewSlot slot)
 {
-    PanelViews->setCurrentWidget(frame->Widget());
+    PanelViews->setCurrentWidget(View(slot)->Widget());
 }
 
-void TFormMenu::ShowGeneralFrame()
+void TFormMenu::LoadView(InventoryViewSlot slot, const QString &address)
 {
-    ShowView(FrameGeneralInformation);
-}
-
-void TFormMenu::ShowSoftwareFrame()
-{
-    ShowView(FrameSoftwareInformation);
-}
-
-void TFormMenu::ShowHardwareFrame()
-{
-    ShowView(FrameHardwareInformation);
-}
-
-void TFormMenu::ShowAllGeneralFrame()
-{
-    ShowView(FrameAllGeneralInformation);
-}
-
-void TFormMenu::ShowAllSoftwareFrame()
-{
-    ShowView(FrameAllSoftwareInformation);
-}
-
-void TFormMenu::ShowAllHardwareFrame()
-{
-    ShowView(FrameAllHardwareInformation);
-}
-
-void TFormMenu::LoadGeneralFrame(const QString &address)
-{
-    LoadView(ERR90008, [&] { FrameGeneralInformation->LoadComputer(address); });
-}
-
-void TFormMenu::LoadSoftwareFrame(const QString &address)
-{
-    LoadView(ERR90009, [&] { FrameSoftwareInformation->LoadComputer(address); });
-}
-
-void TFormMenu::LoadHardwareFrame(const QString &address)
-{
-    LoadView(ERR90010, [&] { FrameHardwareInformation->LoadComputer(address); });
-}
-
-void TFormMenu::LoadAllGeneralFrame()
-{
-    LoadView(ERR90011, [&] { FrameAllGeneralInformation->LoadAll(); });
-}
-
-void TFormMenu::LoadAllSoftwareFrame()
-{
-    LoadView(ERR90012, [&] { FrameAllSoftwareInformation->LoadAll(); });
-}
-
-void TFormMenu::LoadAllHardwareFrame()
-{
-    LoadView(ERR90013, [&] { FrameAllHardwareInformation->LoadAll(); });
+    const ViewSlotSpec &spec = ViewSlotOf(slot);
+    InventoryView *view = View(slot);
+    try {
+        if (spec.allComputers)
+            view->LoadAll();
+        else
+            view->LoadComputer(address);
+    } catch (const std::exception &e) {
+        ReportFailure(spec.loadCode, e);
+    }
 }
 
 // The view bar switches views by the selection; nothing is reloaded.
-void TFormMenu::ToolButtonAllClick()
+void TFormMenu::ShowPage(ViewPage page)
 {
-    IsAllComputers(Selection) ? ShowAllGeneralFrame() : ShowGeneralFrame();
-}
-
-void TFormMenu::ToolButtonAllSoftwareClick()
-{
-    IsAllComputers(Selection) ? ShowAllSoftwareFrame() : ShowSoftwareFrame();
-}
-
-void TFormMenu::ToolButtonAllHardwareClick()
-{
-    IsAllComputers(Selection) ? ShowAllHardwareFrame() : ShowHardwareFrame();
+    ShowView(ViewSlotFor(page, IsAllComputers(Selection)));
 }
 
 void TFormMenu::ActionFunctionBarExecute()

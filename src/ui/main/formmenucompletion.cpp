@@ -3,6 +3,7 @@
 
 #include "ui/main/formmenu.h"
 
+#include "collect/queue/workitemtraits.h"
 #include "core/localsystem.h"
 #include "core/messageboxes.h"
 #include "core/messages.h"
@@ -24,11 +25,6 @@
 namespace qm {
 
 namespace {
-
-bool IsScan(WorkItemKind kind)
-{
-    return kind == WorkItemKind::AgentScan || kind == WorkItemKind::WmiScan || kind == WorkItemKind::LocalScan;
-}
 
 // Whether the item ran to its end; an item the pool refused, expired or cancelled never ran,
 // and one that raised broke off: its outcome fields say nothing.
@@ -63,30 +59,27 @@ QString FailureText(const WorkItemOutcome &outcome)
 void TFormMenu::WorkItemDone(const WorkItemOutcome &outcome)
 {
     try {
-        if (IsScan(outcome.kind)) {
-            if (outcome.kind == WorkItemKind::LocalScan)
-                LocalScanRunning = false;
+        const WorkItemKindTraits &traits = WorkItemTraits(outcome.kind);
+        const bool success = Ran(outcome) && outcome.success;
+        if (traits.oneAtATime)
+            LocalScanRunning = false;
+        if (traits.scansComputer)
             FComputersInFlight.remove(outcome.computerId);
-            const bool success = Ran(outcome) && outcome.success;
-            if (!success) {
-                WriteSystemLog(FailureText(outcome), LogLevelError);
-                if (Ran(outcome) && !outcome.detailText.isEmpty())
-                    WriteSystemLog(outcome.detailText, LogLevelError);
-            }
+        if (traits.logsFailure && !success) {
+            WriteSystemLog(FailureText(outcome), LogLevelError);
+            if (Ran(outcome) && !outcome.detailText.isEmpty())
+                WriteSystemLog(outcome.detailText, LogLevelError);
+        }
+        if (traits.scansComputer) {
             if (QTreeWidgetItem *node = TntTreeView->ComputerNode(outcome.ip))
                 SetComputerNodeState(node, outcome.ip, QString::fromLatin1(success ? StatusSuccess : StatusFail));
-        } else if (outcome.kind == WorkItemKind::Import) {
-            // A failed import names no computer; a computer that has a node keeps its one node.
-            if (!Ran(outcome) || !outcome.success)
-                WriteSystemLog(FailureText(outcome), LogLevelError);
-            if (outcome.computerId > 0 && !TntTreeView->ComputerNode(outcome.ip))
-                AddComputerNode(outcome.computerId, outcome.ip, QString(), ComputerStatusActive);
-        } else if (outcome.kind == WorkItemKind::VersionCheck) {
-            if (Ran(outcome) && outcome.success && outcome.versionText != QLatin1String(ApplicationVersion))
-                ActionVersionUpgrade->setVisible(true);
-            return;   // the version check never triggers the refresh
         }
-        if (AllScansFinished())
+        // A failed import names no computer; a computer that has a node keeps its one node.
+        if (traits.addsComputerNode && outcome.computerId > 0 && !TntTreeView->ComputerNode(outcome.ip))
+            AddComputerNode(outcome.computerId, outcome.ip, QString(), ComputerStatusActive);
+        if (traits.checksVersion && success && outcome.versionText != QLatin1String(ApplicationVersion))
+            ActionVersionUpgrade->setVisible(true);
+        if (traits.refreshesViews && AllScansFinished())
             ActionRefreshExecute();
     } catch (...) {
         const QString text = QString::fromUtf8(ERR00403);
@@ -119,7 +112,7 @@ void TFormMenu::ActionRefreshExecute()
     SetStatusText(QString::fromUtf8(MsgPreparingInformation));
     UpdateProgress(30);
     UpdateProgress(40);
-    FrameAllSoftwareInformation->RebuildSoftwareInventory([this, cursor] {
+    View(InventoryViewSlot::AllSoftware)->RebuildSoftwareInventory([this, cursor] {
         UpdateProgress(50);
         Selection = QString::fromLatin1(AllComputersCaption);
         ShowSelection(Selection, [this, cursor] {

@@ -4,14 +4,13 @@
 #include "ui/main/formmenu.h"
 
 #include "core/appcontrol.h"
-#include "core/store/computersql.h"
+#include "collect/queue/scanrequest.h"
+#include "collect/queue/workitemfactory.h"
+#include "core/store/localcomputer.h"
 #include "core/store/computerstore.h"
-#include "core/database.h"
 #include "core/localsystem.h"
 #include "core/messages.h"
-#include "core/paths.h"
 #include "core/scheduler.h"
-#include "core/secretstore.h"
 #include "core/settings.h"
 #include "core/systemlog.h"
 #include "core/texthelpers.h"
@@ -25,6 +24,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <optional>
 #include <stdexcept>
 
 namespace qm {
@@ -32,8 +32,6 @@ namespace qm {
 namespace {
 
 constexpr char kPoolNotRunning[] = "The thread pool is not running.";
-constexpr char kLocalNotRegistered[] = "This machine could not be registered in table computer.";
-constexpr char kLocalNotFound[] = "This machine's row of table computer was not found.";
 
 void RequireQueue(const WorkItemQueue *queue)
 {
@@ -42,15 +40,6 @@ void RequireQueue(const WorkItemQueue *queue)
 }
 
 } // namespace
-
-WorkItemRequest TFormMenu::NewRequest(WorkItemKind kind) const
-{
-    WorkItemRequest request;
-    request.kind = kind;
-    request.database = DatabaseSettings(ConnectInventoryDatabase);
-    request.driverLibraryPath = DriverLibraryPath();
-    return request;
-}
 
 void TFormMenu::SubmitRequest(const WorkItemRequest &request)
 {
@@ -80,18 +69,12 @@ bool TFormMenu::QueueComputerScan(const ComputerRow &row, bool localScanForLocal
         ReportNoWorkItem(address, FormatMessage(NoWorkItemLocalScan, LocalIPAddress));
         return false;
     }
-    if (method == QLatin1String(RetrieveMethodLocal) || method == QLatin1String(RetrieveMethodWmi)) {
-        return ComputerInFlight(computerId)
-               || QueueWMIReceiver(computerId, address, row.comp, row.nameSpace, row.userName,
-                                   DecryptStoredPassword(row.storedPassword), BackupFolder(), BackupFilePrefix);
+    const std::optional<WorkItemRequest> request = ScanRequestFor(row, TheSettings);
+    if (!request) {
+        ReportNoWorkItem(address, FormatMessage(NoWorkItemUnknownMethod, method));
+        return false;
     }
-    if (method == QLatin1String(RetrieveMethodTcp)) {
-        return ComputerInFlight(computerId)
-               || QueueTCPReceiver(computerId, address, TCPPort, BackupFolder(), BackupFilePrefix,
-                                   TCPConnectionTimeout, TCPReadTimeout);
-    }
-    ReportNoWorkItem(address, FormatMessage(NoWorkItemUnknownMethod, method));
-    return false;
+    return ComputerInFlight(computerId) || TryQueue(*request);
 }
 
 void TFormMenu::SetServiceScheduling(bool on)
@@ -146,45 +129,15 @@ void TFormMenu::TimerServiceTimer()
     }
 }
 
-bool TFormMenu::TryQueue(const char *code, const WorkItemRequest &request)
+bool TFormMenu::TryQueue(const WorkItemRequest &request)
 {
     try {
         SubmitRequest(request);
         return true;
     } catch (const std::exception &e) {
-        ReportFailure(code, e);
+        ReportFailure(WorkItemTraits(request.kind).queueCode, e);
         return false;
     }
-}
-
-bool TFormMenu::QueueTCPReceiver(int computerId, const QString &address, int agentPort, const QString &backupFolder,
-                                 const QString &backupPrefix, int connectTimeout, int readTimeout)
-{
-    WorkItemRequest request = NewRequest(WorkItemKind::AgentScan);
-    request.computerId = computerId;
-    request.address = address;
-    request.agentPort = agentPort;
-    request.backupFolder = backupFolder;
-    request.backupPrefix = backupPrefix;
-    request.connectTimeout = connectTimeout;
-    request.readTimeout = readTimeout;
-    return TryQueue(ERR90003, request);
-}
-
-bool TFormMenu::QueueWMIReceiver(int computerId, const QString &address, const QString &wmiHost,
-                                 const QString &nameSpace, const QString &userName, const QString &password,
-                                 const QString &backupFolder, const QString &backupPrefix)
-{
-    WorkItemRequest request = NewRequest(WorkItemKind::WmiScan);
-    request.computerId = computerId;
-    request.address = address;
-    request.wmiHost = wmiHost;
-    request.wmiNamespace = nameSpace;
-    request.wmiUser = userName;
-    request.wmiPassword = password;
-    request.backupFolder = backupFolder;
-    request.backupPrefix = backupPrefix;
-    return TryQueue(ERR90004, request);
 }
 
 bool TFormMenu::QueueLocalReceiver()
@@ -194,59 +147,25 @@ bool TFormMenu::QueueLocalReceiver()
     int computerId = 0;
     try {
         RequireQueue(FWorkQueue.get());
-        computerId = LocalComputerId();
+        computerId = LocalComputerId(MainDbConnection(), LocalIPAddress, LocalUserName, LocalHostName, WMINamespace);
     } catch (const std::exception &e) {
-        ReportFailure(ERR90004_1, e);
+        ReportFailure(WorkItemTraits(WorkItemKind::LocalScan).queueCode, e);
         return false;
     }
     // This machine's row is being scanned already (by "Retrieve PC Info").
     if (ComputerInFlight(computerId))
         return false;
-    WorkItemRequest request = NewRequest(WorkItemKind::LocalScan);
-    request.computerId = computerId;
-    request.address = LocalIPAddress;
-    request.wmiHost = QStringLiteral(".");
-    request.wmiNamespace = WMINamespace;
-    request.backupFolder = BackupFolder();
-    request.backupPrefix = BackupFilePrefix;
-    if (!TryQueue(ERR90004_1, request))
+    if (!TryQueue(LocalScanRequest(computerId, LocalIPAddress, TheSettings)))
         return false;
     LocalScanRunning = true;
     return true;
 }
 
-int TFormMenu::LocalComputerId()
-{
-    DbConnection &connection = MainDbConnection();
-    if (!ComputerIpExists(connection, LocalIPAddress)) {
-        // The new row's id comes from the insert itself, never from "the largest id".
-        NewComputer local;
-        local.address = LocalIPAddress;
-        local.currentUserName = LocalUserName;
-        local.computerName = LocalHostName;
-        local.comp = QStringLiteral(".");
-        local.nameSpace = WMINamespace;
-        local.method = QString::fromLatin1(RetrieveMethodLocal);
-        local.status = ComputerStatusActive;
-        const int computerId = InsertComputerWithSummary(connection, local);
-        if (computerId == 0)
-            throw std::runtime_error(kLocalNotRegistered);
-        return computerId;
-    }
-    QString computerName, nameSpace, userName, password;
-    const int computerId = GetComputerCredentials(connection, QStringLiteral("computer"), QStringLiteral("_ip"),
-                                                  LocalIPAddress, computerName, nameSpace, userName, password);
-    if (computerId == 0)
-        throw std::runtime_error(kLocalNotFound);
-    return computerId;
-}
-
 bool TFormMenu::QueueXMLLoading(const QString &folder, const QString &fileName)
 {
-    WorkItemRequest request = NewRequest(WorkItemKind::Import);
-    request.folder = folder;
-    request.fileName = fileName;
-    return TryQueue(ERR90004_1, request);
+    WorkItemRequest request = NewWorkItemRequest(WorkItemKind::Import, TheSettings);
+    request.arguments = ImportArguments{folder, fileName};
+    return TryQueue(request);
 }
 
 void TFormMenu::ActionStartExecute()

@@ -4,6 +4,7 @@
 #include "ui/main/formmenu.h"
 
 #include "collect/itemconnectiongate.h"
+#include "collect/queue/scanrequest.h"
 #include "core/appcontrol.h"
 #include "core/categories.h"
 #include "core/database.h"
@@ -130,7 +131,7 @@ void TFormMenu::ConnectOrCreateDatabase()
 
 void TFormMenu::StartInitialization()
 {
-    ShowAllGeneralFrame();
+    ShowView(InventoryViewSlot::AllGeneral);
     SetTimerEnabled(TimerInit, true);
 }
 
@@ -225,8 +226,8 @@ void TFormMenu::FinishStartup()
 
 void TFormMenu::QueueVersionCheck()
 {
-    WorkItemRequest request = NewRequest(WorkItemKind::VersionCheck);
-    request.address = MakerPage(MakerVersionPath).toString();
+    WorkItemRequest request = NewWorkItemRequest(WorkItemKind::VersionCheck, TheSettings);
+    request.arguments = VersionArguments{MakerPage(MakerVersionPath).toString()};
     try {
         SubmitRequest(request);
     } catch (const std::exception &e) {

@@ -63,8 +63,7 @@ QTreeWidgetItem *TFormMenu::SelectedComputer(QString *address, int *computerId) 
 void TFormMenu::AddComputerRows(const QList<ComputerRow> &rows, QTreeWidgetItem *parent)
 {
     for (const ComputerRow &row : rows) {
-        const int status = ParseActiveFlag(row.status);
-        QTreeWidgetItem *node = NewComputerNode(row.address, ComputerStatusState(status), row.id);
+        QTreeWidgetItem *node = NewComputerNode(row.address, ComputerStatusState(row.status), row.id);
         if (parent)
             parent->addChild(node);
         else
@@ -211,7 +210,7 @@ void TFormMenu::RemovePCClick()
         UpdateProgress(50);
         // While scans are still under way, the refresh after the last one rebuilds the counts.
         if (AllScansFinished()) {
-            FrameAllSoftwareInformation->RebuildSoftwareInventory();
+            View(InventoryViewSlot::AllSoftware)->RebuildSoftwareInventory();
             UpdateProgress(60);
         }
         delete item;

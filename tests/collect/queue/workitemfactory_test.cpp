@@ -17,6 +17,8 @@ TEST(WorkItemFactory, EachAvailableKindIsBuiltAndReportsItsOutcomeUnderItsKind)
         ASSERT_TRUE(WorkItemKindAvailable(kind));
         WorkItemRequest request;
         request.kind = kind;
+        if (kind == WorkItemKind::AgentScan)
+            request.arguments = AgentArguments{};
         request.computerId = 7;
         request.address = QStringLiteral("10.0.0.7");
         const std::unique_ptr<CollectWorkItem> item = BuildWorkItem(request);
@@ -45,8 +47,7 @@ TEST(WorkItemFactory, TheImportIsBuiltForTheChosenFileAndItsDatabase)
     ASSERT_TRUE(WorkItemKindAvailable(WorkItemKind::Import));
     WorkItemRequest request;
     request.kind = WorkItemKind::Import;
-    request.folder = QStringLiteral("/srv/inventories/");
-    request.fileName = QStringLiteral("QuillMk_pc.xml");
+    request.arguments = ImportArguments{QStringLiteral("/srv/inventories/"), QStringLiteral("QuillMk_pc.xml")};
     request.database = DbSettings::Of(QStringLiteral("db.local"), QStringLiteral("3307"), QStringLiteral("zelvar_db"),
                                       QStringLiteral("admin"), QStringLiteral("secret"));
     const std::unique_ptr<CollectWorkItem> item = BuildWorkItem(request);
@@ -70,7 +71,7 @@ TEST(WorkItemFactory, TheVersionCheckIsBuiltFromTheRequestsAddress)
                    "<?xml version=\"1.0\"?><reply><QuillmarkServer><version>4.1</version></QuillmarkServer></reply>");
     WorkItemRequest request;
     request.kind = WorkItemKind::VersionCheck;
-    request.address = server.url(QStringLiteral("/version.php"));
+    request.arguments = VersionArguments{server.url(QStringLiteral("/version.php"))};
     ASSERT_TRUE(WorkItemKindAvailable(request.kind));
     const std::unique_ptr<CollectWorkItem> built = BuildWorkItem(request);
     const auto *check = dynamic_cast<const ThreadURLVersionUpgrade *>(built.get());

@@ -32,13 +32,13 @@ protected:
 
     int addComputer(const QString &address, const QString &name = QString())
     {
-        NewComputer computer;
+        ComputerRow computer;
         computer.address = address;
         computer.computerName = name;
         computer.nameSpace = QStringLiteral("root\\CIMV2");
         computer.method = QStringLiteral("tcp");
         computer.status = ComputerStatusInactive;
-        return InsertComputer(mainConnection(), computer);
+        return InsertComputer(mainConnection(), computer, QString());
     }
 
     QString computerValue(int id, const char *column)
@@ -82,11 +82,11 @@ TEST_F(ComputerSqlTest, TextValuesRoundTripUnchangedAndCannotChangeTheStatement)
     for (const QString &value : values) {
         SCOPED_TRACE(value.toStdString());
         const QString address = QStringLiteral("ip-%1-").arg(++index) + value;
-        const int id = InsertComputer(mainConnection(), qmtest::Filled<NewComputer>([&](NewComputer &c) {
+        const int id = InsertComputer(mainConnection(), qmtest::Filled<ComputerRow>([&](ComputerRow &c) {
                 c.address = address; c.groupId = 7; c.currentUserName = value; c.computerName = value;
-                c.comp = value; c.nameSpace = value; c.userName = value; c.password = value;
+                c.comp = value; c.nameSpace = value; c.userName = value;
                 c.method = QStringLiteral("wmi"); c.status = ComputerStatusActive;
-            }));
+            }), value);
         ASSERT_GT(id, 0);
 
         for (const char *column : {"_current_username", "_computer_name", "_comp", "_namespace", "_username"})
@@ -126,14 +126,14 @@ TEST_F(ComputerSqlTest, TheNamespaceIsStoredWithOneBackslash)
 TEST_F(ComputerSqlTest, PasswordsAreStoredEncryptedAndReadBackInClear)
 {
     const QString secret = QStringLiteral("S3cret!pw");
-    const int plainId = InsertComputer(mainConnection(), qmtest::Filled<NewComputer>([&](NewComputer &c) {
-            c.address = QStringLiteral("10.0.0.1"); c.userName = QStringLiteral("admin"); c.password = secret;
+    const int plainId = InsertComputer(mainConnection(), qmtest::Filled<ComputerRow>([&](ComputerRow &c) {
+            c.address = QStringLiteral("10.0.0.1"); c.userName = QStringLiteral("admin");
             c.method = QStringLiteral("wmi"); c.status = ComputerStatusActive;
-        }));
-    const int summaryId = InsertComputerWithSummary(mainConnection(), qmtest::Filled<NewComputer>([&](NewComputer &c) {
-            c.address = QStringLiteral("10.0.0.2"); c.userName = QStringLiteral("admin"); c.password = secret;
+        }), secret);
+    const int summaryId = InsertComputerWithSummary(mainConnection(), qmtest::Filled<ComputerRow>([&](ComputerRow &c) {
+            c.address = QStringLiteral("10.0.0.2"); c.userName = QStringLiteral("admin");
             c.method = QStringLiteral("wmi"); c.status = ComputerStatusActive;
-        }));
+        }), secret);
     const int emptyId = addComputer(QStringLiteral("10.0.0.3"));
     ASSERT_GT(plainId, 0);
     ASSERT_GT(summaryId, 0);
@@ -172,14 +172,14 @@ TEST_F(ComputerSqlTest, InsertsReturnTheNewRowsIdAlsoWhenTheAddressIsTaken)
                            .arg(again)),
               QStringList{"0|tcp|0|0|0"});
 
-    const int summary = InsertComputerWithSummary(mainConnection(), qmtest::Filled<NewComputer>([&](NewComputer &c) {
+    const int summary = InsertComputerWithSummary(mainConnection(), qmtest::Filled<ComputerRow>([&](ComputerRow &c) {
             c.address = QStringLiteral("10.0.0.5"); c.currentUserName = QStringLiteral("alice");
             c.computerName = QStringLiteral("summary"); c.comp = QStringLiteral("PC7");
             c.nameSpace = QStringLiteral("root\\CIMV2"); c.userName = QStringLiteral("admin");
             c.method = QStringLiteral("local"); c.status = ComputerStatusActive; c.cpuNumber = 4;
             c.physicalTotalMemory = 8589934592LL; c.physicalUsedSlot = 2; c.physicalSlot = 4; c.hdNumber = 1;
             c.hdSpace = 500107862016LL; c.hdFreeSpace = -1;
-        }));
+        }), QString());
     EXPECT_EQ(computerValue(summary, "_computer_name"), "summary");
     EXPECT_EQ(db->rows(QStringLiteral("SELECT _computer_group_id,_current_username,_comp,_method,_status,_cpu_number,"
                                       "_physical_total_memory,_physical_used_slot,_physical_slot,_hd_number,_hd_space,"
@@ -194,10 +194,10 @@ TEST_F(ComputerSqlTest, AFailedInsertReturnsZeroAndIsLogged)
 {
     // A password too long for its column is refused before anything is written.
     const QString longPassword(StoredPasswordMaxBytes() + 1, QLatin1Char('p'));
-    EXPECT_EQ(InsertComputer(mainConnection(), qmtest::Filled<NewComputer>([&](NewComputer &c) {
-            c.address = QStringLiteral("10.0.0.1"); c.password = longPassword; c.method = QStringLiteral("wmi");
+    EXPECT_EQ(InsertComputer(mainConnection(), qmtest::Filled<ComputerRow>([&](ComputerRow &c) {
+            c.address = QStringLiteral("10.0.0.1"); c.method = QStringLiteral("wmi");
             c.status = ComputerStatusActive;
-        })),
+        }), longPassword),
               0);
     EXPECT_EQ(db->value("SELECT COUNT(*) FROM zelvar_db.computer"), "0");
     QStringList errors = coreErrorLines();
@@ -207,9 +207,9 @@ TEST_F(ComputerSqlTest, AFailedInsertReturnsZeroAndIsLogged)
 
     db->exec("DROP TABLE zelvar_db.computer");
     EXPECT_EQ(addComputer(QStringLiteral("10.0.0.1")), 0);
-    EXPECT_EQ(InsertComputerWithSummary(mainConnection(), qmtest::Filled<NewComputer>([&](NewComputer &c) {
+    EXPECT_EQ(InsertComputerWithSummary(mainConnection(), qmtest::Filled<ComputerRow>([&](ComputerRow &c) {
             c.address = QStringLiteral("10.0.0.1"); c.method = QStringLiteral("tcp");
-        })), 0);
+        }), QString()), 0);
     errors = coreErrorLines();
     ASSERT_EQ(errors.size(), 3);
     EXPECT_TRUE(errors[1].endsWith("[ERROR] ERR : Table 'zelvar_db.computer' doesn't exist")) << errors[1].toStdString();

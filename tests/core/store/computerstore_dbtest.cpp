@@ -52,7 +52,7 @@ TEST_F(ComputerStoreTest, GroupsAndTheirComputersComeInNameAndAddressOrder)
     EXPECT_EQ(pc10.userName, "admin");
     EXPECT_EQ(pc10.storedPassword, "enc");
     EXPECT_EQ(pc10.method, "wmi");
-    EXPECT_EQ(pc10.status, "1");
+    EXPECT_EQ(pc10.status, 1);
 
     EXPECT_EQ(addresses(LoadComputersOfGroup(mainConnection(), 0)), (QStringList{"9.1.1.1", "192.168.1.2"}));
     EXPECT_EQ(addresses(LoadComputersWithStatus(mainConnection(), 1)).size(), 3);

@@ -33,7 +33,7 @@ TEST(ComputerStoreStatements, TheImportsLookUpAndRegistrationQuoteTextsAndTakeOn
     EXPECT_EQ(SelectComputerIdByAddressStatement(closed, QStringLiteral("1\" or \"1\"=\"1")),
               "SELECT __id FROM computer WHERE _ip=\"1\\\" or \\\"1\\\"=\\\"1\"");
 
-    ComputerWithSummary computer;
+    ComputerRow computer;
     computer.address = QStringLiteral("10.0.0.50");
     computer.currentUserName = QStringLiteral("bob");
     computer.computerName = QStringLiteral("PC");
@@ -41,9 +41,10 @@ TEST(ComputerStoreStatements, TheImportsLookUpAndRegistrationQuoteTextsAndTakeOn
     computer.nameSpace = QStringLiteral("root\\CIMV2");
     computer.method = QStringLiteral("tcp");
     computer.status = 1;
-    computer.summary = {QStringLiteral("4"), QStringLiteral("17179869184"), QStringLiteral("2"), QStringLiteral("4"),
-                        QStringLiteral("1"), QStringLiteral("1000"), QStringLiteral("-3.5")};
-    EXPECT_EQ(InsertComputerWithSummaryStatement(closed, computer),
+    const QStringList summary = {QStringLiteral("4"), QStringLiteral("17179869184"), QStringLiteral("2"),
+                                 QStringLiteral("4"), QStringLiteral("1"), QStringLiteral("1000"),
+                                 QStringLiteral("-3.5")};
+    EXPECT_EQ(InsertComputerWithSummaryStatement(closed, computer, summary),
               "insert into computer (_ip,_current_username,_computer_name,_comp,_namespace,_username,_password,"
               "_method,_status,_cpu_number,_physical_total_memory,_physical_used_slot,_physical_slot,_hd_number,"
               "_hd_space,_hd_freespace) values (\"10.0.0.50\",\"bob\",\"PC\",\"10.0.0.50\",\"root\\\\CIMV2\",\"\","
@@ -52,11 +53,11 @@ TEST(ComputerStoreStatements, TheImportsLookUpAndRegistrationQuoteTextsAndTakeOn
     // A summary value that is no number (an empty one included) gives no statement at all.
     for (const QString &bad : {QString(), QStringLiteral(" 4"), QStringLiteral("4 where 1=1"), QStringLiteral("0x10"),
                                QStringLiteral("1),(2")}) {
-        ComputerWithSummary wrong = computer;
-        wrong.summary[0] = bad;
-        EXPECT_FALSE(InsertComputerWithSummaryStatement(closed, wrong).has_value()) << bad.toStdString();
+        QStringList wrong = summary;
+        wrong[0] = bad;
+        EXPECT_FALSE(InsertComputerWithSummaryStatement(closed, computer, wrong).has_value()) << bad.toStdString();
     }
-    ComputerWithSummary shortSummary = computer;
-    shortSummary.summary.removeLast();
-    EXPECT_FALSE(InsertComputerWithSummaryStatement(closed, shortSummary).has_value());
+    QStringList shortSummary = summary;
+    shortSummary.removeLast();
+    EXPECT_FALSE(InsertComputerWithSummaryStatement(closed, computer, shortSummary).has_value());
 }

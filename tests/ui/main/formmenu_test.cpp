@@ -289,6 +289,51 @@ TEST_F(FormMenuTest, ViewsFollowTheSelection)
         EXPECT_EQ(view->LoadCount, 1) << view->objectName().toStdString();
 }
 
+// Each view's own show and load, and each view-bar button's own handler, reach that view only.
+TEST_F(FormMenuTest, EachViewIsShownAndLoadedByItsOwnName)
+{
+    TFormMenu form;
+    const QString address = QStringLiteral("10.0.0.7");
+    struct Case
+    {
+        const char *view;
+        void (TFormMenu::*show)();
+        std::function<void()> load;
+        bool allComputers;
+    };
+    const Case cases[] = {
+        {"FrameGeneralInformation", &TFormMenu::ShowGeneralFrame, [&] { form.LoadGeneralFrame(address); }, false},
+        {"FrameSoftwareInformation", &TFormMenu::ShowSoftwareFrame, [&] { form.LoadSoftwareFrame(address); }, false},
+        {"FrameHardwareInformation", &TFormMenu::ShowHardwareFrame, [&] { form.LoadHardwareFrame(address); }, false},
+        {"FrameAllGeneralInformation", &TFormMenu::ShowAllGeneralFrame, [&] { form.LoadAllGeneralFrame(); }, true},
+        {"FrameAllSoftwareInformation", &TFormMenu::ShowAllSoftwareFrame, [&] { form.LoadAllSoftwareFrame(); }, true},
+        {"FrameAllHardwareInformation", &TFormMenu::ShowAllHardwareFrame, [&] { form.LoadAllHardwareFrame(); }, true},
+    };
+    auto *panel = Find<QStackedWidget>(form, "PanelViews");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.view);
+        auto *view = Find<TPlaceholderView>(form, c.view);
+        (form.*c.show)();
+        EXPECT_EQ(panel->currentWidget(), view);
+        c.load();
+        EXPECT_EQ(view->LoadCount, 1);
+        EXPECT_EQ(view->LoadedAddress, c.allComputers ? QString() : address);
+    }
+    for (TPlaceholderView *view : panel->findChildren<TPlaceholderView *>())
+        EXPECT_EQ(view->LoadCount, 1) << view->objectName().toStdString();
+
+    form.Selection = address;
+    const std::pair<void (TFormMenu::*)(), const char *> buttons[] = {
+        {&TFormMenu::ToolButtonAllSoftwareClick, "FrameSoftwareInformation"},
+        {&TFormMenu::ToolButtonAllHardwareClick, "FrameHardwareInformation"},
+        {&TFormMenu::ToolButtonAllClick, "FrameGeneralInformation"},
+    };
+    for (const auto &[click, shown] : buttons) {
+        (form.*click)();
+        EXPECT_EQ(panel->currentWidget(), Find<TPlaceholderView>(form, shown)) << shown;
+    }
+}
+
 TEST_F(FormMenuTest, FunctionBarTogglesThePanelAndTheSetting)
 {
     TFormMenu form;
@@ -357,8 +402,9 @@ TEST_F(FormMenuTest, ImportQueuesTheChosenFile)
     form.ActionImportFromXMLExecute();
     ASSERT_EQ(queue->requests.size(), 1);
     EXPECT_EQ(queue->requests[0].kind, WorkItemKind::Import);
-    EXPECT_EQ(queue->requests[0].folder, QStringLiteral("/tmp/x/"));
-    EXPECT_EQ(queue->requests[0].fileName, QStringLiteral("a.xml"));
+    const ImportArguments &import = std::get<ImportArguments>(queue->requests[0].arguments);
+    EXPECT_EQ(import.folder, QStringLiteral("/tmp/x/"));
+    EXPECT_EQ(import.fileName, QStringLiteral("a.xml"));
     EXPECT_EQ(queue->requests[0].database.database, QStringLiteral("zelvar_db"));
     ASSERT_EQ(boxes.boxes.size(), 1);
     EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Please be patient... it will take a few second to import file /tmp/x/a.xml."));

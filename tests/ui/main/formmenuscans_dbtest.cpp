@@ -151,12 +151,12 @@ TEST_F(MainWindowDbTest, APassQueuesEachActiveRowOnceAndShowsWhatWasQueued)
     const int old = addGroup(QStringLiteral("Old"), 0);
     createForm();   // this machine is 10.0.0.2 from here on
     // Written as the find dialog writes a computer: the password is stored encrypted.
-    const int wmi = InsertComputer(mainConnection(), qmtest::Filled<NewComputer>([&](NewComputer &c) {
+    const int wmi = InsertComputer(mainConnection(), qmtest::Filled<ComputerRow>([&](ComputerRow &c) {
             c.address = QStringLiteral("10.0.0.5"); c.comp = QStringLiteral("pc5");
             c.nameSpace = QStringLiteral("root\\CIMV2"); c.userName = QStringLiteral("CORP\\admin");
-            c.password = QStringLiteral("se\"cr\\et"); c.method = QStringLiteral("wmi");
+            c.method = QStringLiteral("wmi");
             c.status = ComputerStatusActive;
-        }));
+        }), QStringLiteral("se\"cr\\et"));
     ASSERT_GT(wmi, 0);
     ASSERT_FALSE(db->value(QStringLiteral("SELECT _password FROM zelvar_db.computer")).contains(QStringLiteral("cr")));
     const int local = addComputer(QStringLiteral("10.0.0.2"), 0, 1, QStringLiteral("local"));
@@ -174,9 +174,9 @@ TEST_F(MainWindowDbTest, APassQueuesEachActiveRowOnceAndShowsWhatWasQueued)
     ASSERT_EQ(agents.size(), 1);
     EXPECT_EQ(agents[0].computerId, tcp);
     EXPECT_EQ(agents[0].address, QStringLiteral("10.0.0.6"));
-    EXPECT_EQ(agents[0].agentPort, TCPPort);
-    EXPECT_EQ(agents[0].connectTimeout, TCPConnectionTimeout);
-    EXPECT_EQ(agents[0].readTimeout, TCPReadTimeout);
+    EXPECT_EQ(std::get<AgentArguments>(agents[0].arguments).port, TCPPort);
+    EXPECT_EQ(std::get<AgentArguments>(agents[0].arguments).connectTimeout, TCPConnectionTimeout);
+    EXPECT_EQ(std::get<AgentArguments>(agents[0].arguments).readTimeout, TCPReadTimeout);
     EXPECT_EQ(agents[0].backupFolder, BackupFilePath);
     EXPECT_EQ(agents[0].backupPrefix, BackupFilePrefix);
     EXPECT_EQ(agents[0].database.database, QStringLiteral("zelvar_db"));
@@ -188,10 +188,10 @@ TEST_F(MainWindowDbTest, APassQueuesEachActiveRowOnceAndShowsWhatWasQueued)
     const WorkItemRequest &first = scans[0].computerId == wmi ? scans[0] : scans[1];
     EXPECT_EQ(first.computerId, wmi);
     EXPECT_EQ(first.address, QStringLiteral("10.0.0.5"));
-    EXPECT_EQ(first.wmiHost, QStringLiteral("pc5"));
-    EXPECT_EQ(first.wmiNamespace, QStringLiteral("root\\CIMV2"));
-    EXPECT_EQ(first.wmiUser, QStringLiteral("CORP\\admin"));
-    EXPECT_EQ(first.wmiPassword, QStringLiteral("se\"cr\\et"));
+    EXPECT_EQ(std::get<WmiArguments>(first.arguments).host, QStringLiteral("pc5"));
+    EXPECT_EQ(std::get<WmiArguments>(first.arguments).nameSpace, QStringLiteral("root\\CIMV2"));
+    EXPECT_EQ(std::get<WmiArguments>(first.arguments).user, QStringLiteral("CORP\\admin"));
+    EXPECT_EQ(std::get<WmiArguments>(first.arguments).password, QStringLiteral("se\"cr\\et"));
     EXPECT_EQ(first.backupFolder, BackupFilePath);
     EXPECT_EQ(first.backupPrefix, BackupFilePrefix);
     EXPECT_EQ(first.database.database, QStringLiteral("zelvar_db"));
@@ -284,10 +284,10 @@ TEST_F(MainWindowDbTest, RetrievePCInfoScansTheSelectedComputerByItsMethod)
     ASSERT_EQ(queue->requests.size(), 3);
     EXPECT_EQ(queue->requests[0].kind, WorkItemKind::WmiScan);
     EXPECT_EQ(queue->requests[0].computerId, wmi);
-    EXPECT_EQ(queue->requests[0].wmiHost, QStringLiteral("pc5"));
+    EXPECT_EQ(std::get<WmiArguments>(queue->requests[0].arguments).host, QStringLiteral("pc5"));
     EXPECT_EQ(queue->requests[1].kind, WorkItemKind::WmiScan);
     EXPECT_EQ(queue->requests[1].computerId, local);
-    EXPECT_EQ(queue->requests[1].wmiHost, QStringLiteral("."));
+    EXPECT_EQ(std::get<WmiArguments>(queue->requests[1].arguments).host, QStringLiteral("."));
     EXPECT_EQ(queue->requests[2].kind, WorkItemKind::AgentScan);
     EXPECT_EQ(queue->requests[2].address, QStringLiteral("10.0.0.6"));
     EXPECT_FALSE(form->LocalScanRunning);
@@ -346,15 +346,14 @@ TEST_F(MainWindowDbTest, TheRealPoolScansComputersOverWsManAndLogsWhyOneFailed)
     createForm(false);
     form->TimerInitTimer();
     const auto addScanned = [&](const char *address, const QString &secret) {
-        return InsertComputer(mainConnection(), qmtest::Filled<NewComputer>([&](NewComputer &c) {
+        return InsertComputer(mainConnection(), qmtest::Filled<ComputerRow>([&](ComputerRow &c) {
             c.address = QString::fromLatin1(address);
             c.comp = endpoint.url();
             c.nameSpace = QStringLiteral("root\\CIMV2");
             c.userName = QStringLiteral("FINANCE\\scanner");
-            c.password = secret;
             c.method = QStringLiteral("wmi");
             c.status = ComputerStatusActive;
-        }));
+        }), secret);
     };
     const int good = addScanned("10.0.0.21", password);
     addScanned("10.0.0.22", QStringLiteral("Wr0ng-Pa55"));

@@ -77,14 +77,16 @@ TEST_F(MainWindowDbTest, FirstStartCreatesTheDatabaseAndScansThisMachine)
     // The local scan, then, at the end of the step, the new-version check.
     ASSERT_EQ(queue->requests.size(), 2);
     EXPECT_EQ(queue->requests[1].kind, WorkItemKind::VersionCheck);
-    EXPECT_EQ(queue->requests[1].address, QStringLiteral("http://www.quillmark.invalid/version.php"));
+    EXPECT_EQ(std::get<VersionArguments>(queue->requests[1].arguments).address,
+              QStringLiteral("http://www.quillmark.invalid/version.php"));
     const WorkItemRequest &local = queue->requests[0];
     EXPECT_EQ(local.kind, WorkItemKind::LocalScan);
     EXPECT_EQ(QString::number(local.computerId), id);
     EXPECT_EQ(local.address, QStringLiteral("10.0.0.2"));
-    EXPECT_EQ(local.wmiHost, QStringLiteral("."));
-    EXPECT_EQ(local.wmiNamespace, QStringLiteral("root\\CIMV2"));
-    EXPECT_TRUE(local.wmiUser.isEmpty() && local.wmiPassword.isEmpty());
+    const WmiArguments &wmi = std::get<WmiArguments>(local.arguments);
+    EXPECT_EQ(wmi.host, QStringLiteral("."));
+    EXPECT_EQ(wmi.nameSpace, QStringLiteral("root\\CIMV2"));
+    EXPECT_TRUE(wmi.user.isEmpty() && wmi.password.isEmpty());
     EXPECT_EQ(local.backupFolder, BackupFilePath);
     EXPECT_EQ(local.database.host, QStringLiteral("127.0.0.1"));
     EXPECT_EQ(local.database.port, qmtest::TestDbPortText());
