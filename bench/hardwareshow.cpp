@@ -90,7 +90,7 @@ int main(int argc, char **argv)
         if (!parser.isSet(box))
             return;
         auto *list = frame->findChild<qm::InventoryListView *>(
-            QLatin1String(qm::HardwareCategories()[std::size_t(shown)].propertyList));
+            QLatin1String(qm::HardwareTabNameRows()[std::size_t(shown)].propertyList));
         for (int row = 0; row < list->rowCountShown(); ++row)
             if (list->shownRow(row).caption == parser.value(box))
                 list->selectionModel()->select(list->model()->index(row, 0),

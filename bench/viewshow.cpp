@@ -33,7 +33,7 @@ int main(int argc, char **argv)
 
     qm::AssignInventoryCategoryNames();
     for (int i = 0; i < qm::InventoryCategoryCount; ++i)
-        qm::InventoryCategories[std::size_t(i)].Show = qm::InventoryCategoryInfos[std::size_t(i)].ShowDefault;
+        qm::InventoryCategories[std::size_t(i)].Show = qm::CategorySpecs[std::size_t(i)].ShowDefault;
     qm::AlternateRowColor = qm::RowColor;
     qm::SetViewDbSettingsSource([&] {
         qm::DbSettings settings;

@@ -1,8 +1,10 @@
 #pragma once
 
-// The 33 inventory categories, in the fixed order of the inventory tables, of the settings
-// sections and of the Options dialog's check list.
+// The settings' view of the inventory categories (names, keys and Show flags, filled at
+// start-up) and the report engine's result tables; the constant description of each category
+// is its row in core/categoryspec.h.
 
+#include "core/categoryspec.h"
 #include "platform/wmi.h"
 
 #include <QString>
@@ -17,19 +19,7 @@ struct TInventoryCategory
     bool Show = false;     // whether the views show the category
 };
 
-inline constexpr int InventoryCategoryCount = 33;
-
-// The constant description of one category.
-struct InventoryCategoryInfo
-{
-    const char *RecordType;    // the WMI class, or Win32_Software / Win32_Pack / Win32_Driver
-    const char *DisplayName;
-    const char *Key;
-    bool ShowDefault;
-    const char *Table;         // the ci_ table that holds the category's rows
-};
-
-extern const std::array<InventoryCategoryInfo, InventoryCategoryCount> InventoryCategoryInfos;
+inline constexpr int InventoryCategoryCount = CategoryCount;
 
 // Filled by LoadSettings (names and keys are empty, Show false, until then).
 inline std::array<TInventoryCategory, InventoryCategoryCount> InventoryCategories;

@@ -145,7 +145,7 @@ std::array<bool, InventoryCategoryCount> DefaultOptionsShowFlags()
 {
     std::array<bool, InventoryCategoryCount> show{};
     for (int i = 0; i < InventoryCategoryCount; ++i) {
-        const QLatin1String name(InventoryCategoryInfos[i].DisplayName);
+        const QLatin1String name(CategorySpecs[i].DisplayName);
         show[i] = std::any_of(std::begin(kDefaultShown), std::end(kDefaultShown),
                               [&name](const char *shown) { return name == QLatin1String(shown); });
     }

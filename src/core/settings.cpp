@@ -94,7 +94,7 @@ void LoadSettings()
         AssignInventoryCategoryNames();
         for (int i = 0; i < InventoryCategoryCount; ++i)
             InventoryCategories[i].Show =
-                ini.readBool(InventoryCategories[i].DisplayName, kShow, InventoryCategoryInfos[i].ShowDefault);
+                ini.readBool(InventoryCategories[i].DisplayName, kShow, CategorySpecs[i].ShowDefault);
 
         if (WindowWidth < 0)
             WindowWidth = 1024;
@@ -177,7 +177,7 @@ void SaveSettings(const QSize &windowSize)
 
     for (int i = 0; i < InventoryCategoryCount; ++i) {
         const QString section = InventoryCategories[i].DisplayName.isEmpty()
-                                    ? QString::fromUtf8(InventoryCategoryInfos[i].DisplayName)
+                                    ? QString::fromUtf8(CategorySpecs[i].DisplayName)
                                     : InventoryCategories[i].DisplayName;
         ini.writeBool(section, kShow, InventoryCategories[i].Show);
     }

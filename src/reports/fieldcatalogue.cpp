@@ -6,19 +6,19 @@ namespace qm {
 
 namespace {
 
-const CatalogueField AllGeneralFields[] = {
+constexpr CatalogueField AllGeneralFields[] = {
     {"Computer"}, {"IP"}, {"OperationSystem"}, {"SerialNumber"}, {"RegisterUser"}, {"BIOS"}, {"CPU"},
     {"Memory"}, {"Harddisk"}, {"LogicalDisk"}, {"DVDCD_Rom"}, {"FloppyDrive"}, {"TapeDrive"}, {"Motherboard"},
     {"Monitor"}, {"DisplayCard"}, {"SoundCard"}, {"NetworkAdapter"}, {"Modem"},
 };
-const CatalogueField AllHardwareFields[] = {
+constexpr CatalogueField AllHardwareFields[] = {
     {"Computer"}, {"IP"}, {"CPU"}, {"NoOfCPU"}, {"OS"}, {"BIOS"}, {"Memory"}, {"MemorySlots"},
     {"NoOfHarddisk"}, {"TotalHarddiskSpace"}, {"TotalHarddiskFreeSpace"},
 };
-const CatalogueField AllSoftwareFields[] = {
+constexpr CatalogueField AllSoftwareFields[] = {
     {"Software"}, {"Version"}, {"Publisher"}, {"NoOfAvailableLicenses"}, {"NoOfUsedLicenses"},
 };
-const CatalogueField WindowOSFields[] = {
+constexpr CatalogueField WindowOSFields[] = {
     {"BootDevice"}, {"BuildNumber"}, {"BuildType"}, {"Caption"}, {"CodeSet"}, {"CountryCode"},
     {"CreationClassName"}, {"CSCreationClassName"}, {"CSDVersion"}, {"CSName"}, {"CurrentTimeZone"},
     {"DataExecutionPrevention_Available"}, {"DataExecutionPrevention_32BitApplications"},
@@ -35,10 +35,10 @@ const CatalogueField WindowOSFields[] = {
     {"SystemDirectory"}, {"SystemDrive"}, {"TotalSwapSpaceSize"}, {"TotalVirtualMemorySize"},
     {"TotalVisibleMemorySize"}, {"Version"}, {"WindowsDirectory"},
 };
-const CatalogueField InstalledSoftwareFields[] = {
+constexpr CatalogueField InstalledSoftwareFields[] = {
     {"DisplayName"}, {"DisplayVersion"}, {"Publisher"},
 };
-const CatalogueField BIOSFields[] = {
+constexpr CatalogueField BIOSFields[] = {
     {"BiosCharacteristics"}, {"BIOSVersion"}, {"BuildNumber"}, {"Caption"}, {"CodeSet"}, {"CurrentLanguage"},
     {"Description"}, {"IdentificationCode"}, {"InstallableLanguages"}, {"InstallDate"}, {"LanguageEdition"},
     {"ListOfLanguages"}, {"Manufacturer"}, {"Name"}, {"OtherTargetOS"}, {"PrimaryBIOS"}, {"ReleaseDate"},
@@ -46,7 +46,7 @@ const CatalogueField BIOSFields[] = {
     {"SMBIOSPresent"}, {"SoftwareElementID"}, {"SoftwareElementState"}, {"Status"}, {"TargetOperatingSystem"},
     {"Version"},
 };
-const CatalogueField CPUFields[] = {
+constexpr CatalogueField CPUFields[] = {
     {"AddressWidth"}, {"Architecture"}, {"Availability"}, {"Caption"}, {"ConfigManagerErrorCode"},
     {"ConfigManagerUserConfig"}, {"CpuStatus"}, {"CreationClassName"}, {"CurrentClockSpeed"},
     {"CurrentVoltage"}, {"DataWidth"}, {"Description"}, {"DeviceID"}, {"ErrorCleared"}, {"ErrorDescription"},
@@ -58,7 +58,7 @@ const CatalogueField CPUFields[] = {
     {"SystemCreationClassName"}, {"SystemName"}, {"UniqueId"}, {"UpgradeMethod"}, {"Version"},
     {"VoltageCaps"},
 };
-const CatalogueField CacheMemoryFields[] = {
+constexpr CatalogueField CacheMemoryFields[] = {
     {"Caption"}, {"ConfigManagerErrorCode"}, {"ConfigManagerUserConfig"}, {"CorrectableError"},
     {"CreationClassName"}, {"CurrentSRAM"}, {"Description"}, {"DeviceID"}, {"EndingAddress"}, {"ErrorAccess"},
     {"ErrorAddress"}, {"ErrorCleared"}, {"ErrorCorrectType"}, {"ErrorData"}, {"ErrorDataOrder"},
@@ -69,14 +69,14 @@ const CatalogueField CacheMemoryFields[] = {
     {"ReadPolicy"}, {"ReplacementPolicy"}, {"StartingAddress"}, {"Status"}, {"StatusInfo"}, {"SupportedSRAM"},
     {"SystemCreationClassName"}, {"SystemLevelAddress"}, {"SystemName"}, {"WritePolicy"},
 };
-const CatalogueField MemoryFields[] = {
+constexpr CatalogueField MemoryFields[] = {
     {"BankLabel"}, {"Capacity"}, {"Caption"}, {"CreationClassName"}, {"DataWidth"}, {"Description"},
     {"DeviceLocator"}, {"FormFactor"}, {"HotSwappable"}, {"InstallDate"}, {"InterleaveDataDepth"},
     {"InterleavePosition"}, {"Manufacturer"}, {"MemoryType"}, {"Model"}, {"Name"}, {"OtherIdentifyingInfo"},
     {"PartNumber"}, {"PositionInRow"}, {"PoweredOn"}, {"Removable"}, {"Replaceable"}, {"SerialNumber"},
     {"SKU"}, {"Speed"}, {"Status"}, {"Tag"}, {"TotalWidth"}, {"TypeDetail"}, {"Version"},
 };
-const CatalogueField HarddiskFields[] = {
+constexpr CatalogueField HarddiskFields[] = {
     {"Availability"}, {"BytesPerSector"}, {"Capabilities"}, {"CapabilityDescriptions"}, {"Caption"},
     {"CompressionMethod"}, {"ConfigManagerErrorCode"}, {"ConfigManagerUserConfig"}, {"CreationClassName"},
     {"DefaultBlockSize"}, {"Description"}, {"DeviceID"}, {"ErrorCleared"}, {"ErrorDescription"},
@@ -88,7 +88,7 @@ const CatalogueField HarddiskFields[] = {
     {"Size"}, {"Status"}, {"StatusInfo"}, {"SystemCreationClassName"}, {"SystemName"}, {"TotalCylinders"},
     {"TotalHeads"}, {"TotalSectors"}, {"TotalTracks"}, {"TracksPerCylinder"},
 };
-const CatalogueField LogicalDiskFields[] = {
+constexpr CatalogueField LogicalDiskFields[] = {
     {"Access"}, {"Availability"}, {"BlockSize"}, {"Caption"}, {"Compressed"}, {"ConfigManagerErrorCode"},
     {"ConfigManagerUserConfig"}, {"CreationClassName"}, {"Description"}, {"DeviceID"}, {"DriveType"},
     {"ErrorCleared"}, {"ErrorDescription"}, {"ErrorMethodology"}, {"FileSystem"}, {"FreeSpace"},
@@ -98,7 +98,7 @@ const CatalogueField LogicalDiskFields[] = {
     {"Status"}, {"StatusInfo"}, {"SupportsDiskQuotas"}, {"SupportsFileBasedCompression"},
     {"SystemCreationClassName"}, {"SystemName"}, {"VolumeDirty"}, {"VolumeName"}, {"VolumeSerialNumber"},
 };
-const CatalogueField DVDCDRomFields[] = {
+constexpr CatalogueField DVDCDRomFields[] = {
     {"Availability"}, {"Capabilities"}, {"CapabilityDescriptions"}, {"Caption"}, {"CompressionMethod"},
     {"ConfigManagerErrorCode"}, {"ConfigManagerUserConfig"}, {"CreationClassName"}, {"DefaultBlockSize"},
     {"Description"}, {"DeviceID"}, {"Drive"}, {"DriveIntegrity"}, {"ErrorCleared"}, {"ErrorDescription"},
@@ -110,7 +110,7 @@ const CatalogueField DVDCDRomFields[] = {
     {"SCSITargetId"}, {"SerialNumber"}, {"Size"}, {"Status"}, {"StatusInfo"}, {"SystemCreationClassName"},
     {"SystemName"}, {"TransferRate"}, {"VolumeName"}, {"VolumeSerialNumber"},
 };
-const CatalogueField FloppyDriveFields[] = {
+constexpr CatalogueField FloppyDriveFields[] = {
     {"Availability"}, {"Capabilities"}, {"CapabilityDescriptions"}, {"Caption"}, {"CompressionMethod"},
     {"ConfigManagerErrorCode"}, {"ConfigManagerUserConfig"}, {"CreationClassName"}, {"DefaultBlockSize"},
     {"Description"}, {"DeviceID"}, {"ErrorCleared"}, {"ErrorDescription"}, {"ErrorMethodology"},
@@ -119,7 +119,7 @@ const CatalogueField FloppyDriveFields[] = {
     {"PowerManagementCapabilities"}, {"PowerManagementSupported"}, {"Status"}, {"StatusInfo"},
     {"SystemCreationClassName"}, {"SystemName"},
 };
-const CatalogueField TapeDriveFields[] = {
+constexpr CatalogueField TapeDriveFields[] = {
     {"Availability"}, {"Capabilities"}, {"CapabilityDescriptions"}, {"Caption"}, {"Compression"},
     {"CompressionMethod"}, {"ConfigManagerErrorCode"}, {"ConfigManagerUserConfig"}, {"CreationClassName"},
     {"DefaultBlockSize"}, {"Description"}, {"DeviceID"}, {"ECC"}, {"EOTWarningZoneSize"}, {"ErrorCleared"},
@@ -129,14 +129,14 @@ const CatalogueField TapeDriveFields[] = {
     {"PNPDeviceID"}, {"PowerManagementCapabilities"}, {"PowerManagementSupported"}, {"ReportSetMarks"},
     {"Status"}, {"StatusInfo"}, {"SystemCreationClassName"}, {"SystemName"},
 };
-const CatalogueField MotherboardFields[] = {
+constexpr CatalogueField MotherboardFields[] = {
     {"Caption"}, {"ConfigOptions"}, {"CreationClassName"}, {"Depth"}, {"Description"}, {"Height"},
     {"HostingBoard"}, {"HotSwappable"}, {"InstallDate"}, {"Manufacturer"}, {"Model"}, {"Name"},
     {"OtherIdentifyingInfo"}, {"PartNumber"}, {"PoweredOn"}, {"Product"}, {"Removable"}, {"Replaceable"},
     {"RequirementsDescription"}, {"RequiresDaughterBoard"}, {"SerialNumber"}, {"SKU"}, {"SlotLayout"},
     {"SpecialRequirements"}, {"Status"}, {"Tag"}, {"Version"}, {"Weight"}, {"Width"},
 };
-const CatalogueField MonitorFields[] = {
+constexpr CatalogueField MonitorFields[] = {
     {"Availability"}, {"Bandwidth"}, {"Caption"}, {"ConfigManagerErrorCode"}, {"ConfigManagerUserConfig"},
     {"CreationClassName"}, {"Description"}, {"DeviceID"}, {"DisplayType"}, {"ErrorCleared"},
     {"ErrorDescription"}, {"InstallDate"}, {"IsLocked"}, {"LastErrorCode"}, {"MonitorManufacturer"},
@@ -144,7 +144,7 @@ const CatalogueField MonitorFields[] = {
     {"PowerManagementCapabilities"}, {"PowerManagementSupported"}, {"ScreenHeight"}, {"ScreenWidth"},
     {"Status"}, {"StatusInfo"}, {"SystemCreationClassName"}, {"SystemName"},
 };
-const CatalogueField DisplayCardFields[] = {
+constexpr CatalogueField DisplayCardFields[] = {
     {"AcceleratorCapabilities"}, {"AdapterCompatibility"}, {"AdapterDACType"}, {"AdapterRAM"},
     {"Availability"}, {"CapabilityDescriptions"}, {"Caption"}, {"ColorTableEntries"},
     {"ConfigManagerErrorCode"}, {"ConfigManagerUserConfig"}, {"CreationClassName"}, {"CurrentBitsPerPixel"},
@@ -160,14 +160,14 @@ const CatalogueField DisplayCardFields[] = {
     {"SystemPaletteEntries"}, {"TimeOfLastReset"}, {"VideoArchitecture"}, {"VideoMemoryType"}, {"VideoMode"},
     {"VideoModeDescription"}, {"VideoProcessor"},
 };
-const CatalogueField SoundCardFields[] = {
+constexpr CatalogueField SoundCardFields[] = {
     {"Availability"}, {"Caption"}, {"ConfigManagerErrorCode"}, {"ConfigManagerUserConfig"},
     {"CreationClassName"}, {"Description"}, {"DeviceID"}, {"DMABufferSize"}, {"ErrorCleared"},
     {"ErrorDescription"}, {"InstallDate"}, {"LastErrorCode"}, {"Manufacturer"}, {"MPU401Address"}, {"Name"},
     {"PNPDeviceID"}, {"PowerManagementCapabilities"}, {"PowerManagementSupported"}, {"ProductName"},
     {"Status"}, {"StatusInfo"}, {"SystemCreationClassName"}, {"SystemName"},
 };
-const CatalogueField NetworkAdapterFields[] = {
+constexpr CatalogueField NetworkAdapterFields[] = {
     {"AdapterType"}, {"AdapterTypeID"}, {"AutoSense"}, {"Availability"}, {"Caption"},
     {"ConfigManagerErrorCode"}, {"ConfigManagerUserConfig"}, {"CreationClassName"}, {"Description"},
     {"DeviceID"}, {"ErrorCleared"}, {"ErrorDescription"}, {"GUID"}, {"Index"}, {"InstallDate"}, {"Installed"},
@@ -177,7 +177,7 @@ const CatalogueField NetworkAdapterFields[] = {
     {"PowerManagementCapabilities"}, {"PowerManagementSupported"}, {"ProductName"}, {"ServiceName"},
     {"Speed"}, {"Status"}, {"StatusInfo"}, {"SystemCreationClassName"}, {"SystemName"}, {"TimeOfLastReset"},
 };
-const CatalogueField ModemFields[] = {
+constexpr CatalogueField ModemFields[] = {
     {"AnswerMode"}, {"AttachedTo"}, {"Availability"}, {"BlindOff"}, {"BlindOn"}, {"Caption"},
     {"CompatibilityFlags"}, {"CompressionInfo"}, {"CompressionOff"}, {"CompressionOn"},
     {"ConfigManagerErrorCode"}, {"ConfigManagerUserConfig"}, {"ConfigurationDialog"}, {"CountriesSupported"},
@@ -195,14 +195,14 @@ const CatalogueField ModemFields[] = {
     {"StringFormat"}, {"SupportsCallback"}, {"SupportsSynchronousConnect"}, {"SystemCreationClassName"},
     {"SystemName"}, {"Terminator"}, {"TimeOfLastReset"}, {"Tone"}, {"VoiceSwitchFeature"},
 };
-const CatalogueField KeyboardFields[] = {
+constexpr CatalogueField KeyboardFields[] = {
     {"Availability"}, {"Caption"}, {"ConfigManagerErrorCode"}, {"ConfigManagerUserConfig"},
     {"CreationClassName"}, {"Description"}, {"DeviceID"}, {"ErrorCleared"}, {"ErrorDescription"},
     {"InstallDate"}, {"IsLocked"}, {"LastErrorCode"}, {"Layout"}, {"Name"}, {"NumberOfFunctionKeys"},
     {"Password"}, {"PNPDeviceID"}, {"PowerManagementCapabilities"}, {"PowerManagementSupported"}, {"Status"},
     {"StatusInfo"}, {"SystemCreationClassName"}, {"SystemName"},
 };
-const CatalogueField PointingDeviceFields[] = {
+constexpr CatalogueField PointingDeviceFields[] = {
     {"Availability"}, {"Caption"}, {"ConfigManagerErrorCode"}, {"ConfigManagerUserConfig"},
     {"CreationClassName"}, {"Description"}, {"DeviceID"}, {"DeviceInterface"}, {"DoubleSpeedThreshold"},
     {"ErrorCleared"}, {"ErrorDescription"}, {"Handedness"}, {"HardwareType"}, {"InfFileName"}, {"InfSection"},
@@ -211,7 +211,7 @@ const CatalogueField PointingDeviceFields[] = {
     {"QuadSpeedThreshold"}, {"Resolution"}, {"SampleRate"}, {"Status"}, {"StatusInfo"}, {"Synch"},
     {"SystemCreationClassName"}, {"SystemName"},
 };
-const CatalogueField PrinterFields[] = {
+constexpr CatalogueField PrinterFields[] = {
     {"Attributes"}, {"Availability"}, {"AvailableJobSheets"}, {"AveragePagesPerMinute"}, {"Capabilities"},
     {"CapabilityDescriptions"}, {"Caption"}, {"CharSetsSupported"}, {"Comment"}, {"ConfigManagerErrorCode"},
     {"ConfigManagerUserConfig"}, {"CreationClassName"}, {"CurrentCapabilities"}, {"CurrentCharSet"},
@@ -231,14 +231,14 @@ const CatalogueField PrinterFields[] = {
     {"StartTime"}, {"Status"}, {"StatusInfo"}, {"SystemCreationClassName"}, {"SystemName"},
     {"TimeOfLastReset"}, {"UntilTime"}, {"VerticalResolution"}, {"WorkOffline"},
 };
-const CatalogueField BUSFields[] = {
+constexpr CatalogueField BUSFields[] = {
     {"Availability"}, {"BusNum"}, {"BusType"}, {"Caption"}, {"ConfigManagerErrorCode"},
     {"ConfigManagerUserConfig"}, {"CreationClassName"}, {"Description"}, {"DeviceID"}, {"ErrorCleared"},
     {"ErrorDescription"}, {"InstallDate"}, {"LastErrorCode"}, {"Name"}, {"PNPDeviceID"},
     {"PowerManagementCapabilities"}, {"PowerManagementSupported"}, {"Status"}, {"StatusInfo"},
     {"SystemCreationClassName"}, {"SystemName"},
 };
-const CatalogueField SystemSlotFields[] = {
+constexpr CatalogueField SystemSlotFields[] = {
     {"Caption"}, {"ConnectorPinout"}, {"ConnectorType"}, {"CreationClassName"}, {"CurrentUsage"},
     {"Description"}, {"HeightAllowed"}, {"InstallDate"}, {"LengthAllowed"}, {"Manufacturer"},
     {"MaxDataWidth"}, {"Model"}, {"Name"}, {"Number"}, {"OtherIdentifyingInfo"}, {"PartNumber"},
@@ -246,14 +246,14 @@ const CatalogueField SystemSlotFields[] = {
     {"SlotDesignation"}, {"SpecialPurpose"}, {"Status"}, {"SupportsHotPlug"}, {"Tag"}, {"ThermalRating"},
     {"VccMixedVoltageSupport"}, {"Version"}, {"VppMixedVoltageSupport"},
 };
-const CatalogueField C1394ControllerFields[] = {
+constexpr CatalogueField C1394ControllerFields[] = {
     {"Availability"}, {"Caption"}, {"ConfigManagerErrorCode"}, {"ConfigManagerUserConfig"},
     {"CreationClassName"}, {"Description"}, {"DeviceID"}, {"ErrorCleared"}, {"ErrorDescription"},
     {"InstallDate"}, {"LastErrorCode"}, {"Manufacturer"}, {"MaxNumberControlled"}, {"Name"}, {"PNPDeviceID"},
     {"PowerManagementCapabilities"}, {"PowerManagementSupported"}, {"ProtocolSupported"}, {"Status"},
     {"StatusInfo"}, {"SystemCreationClassName"}, {"SystemName"}, {"TimeOfLastReset"},
 };
-const CatalogueField SCSIControllerFields[] = {
+constexpr CatalogueField SCSIControllerFields[] = {
     {"Availability"}, {"Caption"}, {"ConfigManagerErrorCode"}, {"ConfigManagerUserConfig"},
     {"ControllerTimeouts"}, {"CreationClassName"}, {"Description"}, {"DeviceID"}, {"DeviceMap"},
     {"DriverName"}, {"ErrorCleared"}, {"ErrorDescription"}, {"HardwareVersion"}, {"Index"}, {"InstallDate"},
@@ -262,7 +262,7 @@ const CatalogueField SCSIControllerFields[] = {
     {"ProtectionManagement"}, {"ProtocolSupported"}, {"Status"}, {"StatusInfo"}, {"SystemCreationClassName"},
     {"SystemName"}, {"TimeOfLastReset"},
 };
-const CatalogueField SerialPortFields[] = {
+constexpr CatalogueField SerialPortFields[] = {
     {"Availability"}, {"Binary"}, {"Capabilities"}, {"CapabilityDescriptions"}, {"Caption"},
     {"ConfigManagerErrorCode"}, {"ConfigManagerUserConfig"}, {"CreationClassName"}, {"Description"},
     {"DeviceID"}, {"ErrorCleared"}, {"ErrorDescription"}, {"InstallDate"}, {"LastErrorCode"}, {"MaxBaudRate"},
@@ -275,7 +275,7 @@ const CatalogueField SerialPortFields[] = {
     {"SupportsRTSCTS"}, {"SupportsSpecialCharacters"}, {"SupportsXOnXOff"}, {"SupportsXOnXOffSet"},
     {"SystemCreationClassName"}, {"SystemName"}, {"TimeOfLastReset"},
 };
-const CatalogueField ParallelPortFields[] = {
+constexpr CatalogueField ParallelPortFields[] = {
     {"Availability"}, {"Capabilities"}, {"CapabilityDescriptions"}, {"Caption"}, {"ConfigManagerErrorCode"},
     {"ConfigManagerUserConfig"}, {"CreationClassName"}, {"Description"}, {"DeviceID"}, {"DMASupport"},
     {"ErrorCleared"}, {"ErrorDescription"}, {"InstallDate"}, {"LastErrorCode"}, {"MaxNumberControlled"},
@@ -283,7 +283,7 @@ const CatalogueField ParallelPortFields[] = {
     {"PowerManagementSupported"}, {"ProtocolSupported"}, {"Status"}, {"StatusInfo"},
     {"SystemCreationClassName"}, {"SystemName"}, {"TimeOfLastReset"},
 };
-const CatalogueField BatteryFields[] = {
+constexpr CatalogueField BatteryFields[] = {
     {"Availability"}, {"BatteryRechargeTime"}, {"BatteryStatus"}, {"Caption"}, {"Chemistry"},
     {"ConfigManagerErrorCode"}, {"ConfigManagerUserConfig"}, {"CreationClassName"}, {"Description"},
     {"DesignCapacity"}, {"DesignVoltage"}, {"DeviceID"}, {"ErrorCleared"}, {"ErrorDescription"},
@@ -294,53 +294,73 @@ const CatalogueField BatteryFields[] = {
     {"TimeToFullCharge"},
 };
 
-const CatalogueEntry Entries[] = {
-    {"All General", "AllGeneral", true, -1, AllGeneralFields},
-    {"All Hardware", "AllHardware", true, -1, AllHardwareFields},
-    {"All Software", "AllSoftware", false, -1, AllSoftwareFields},
-    {nullptr, nullptr, true, 0, WindowOSFields},   // Window OS
-    {nullptr, nullptr, true, 1, InstalledSoftwareFields},   // Installed Software
-    {nullptr, nullptr, true, 2, InstalledSoftwareFields},   // Installed Packs
-    {nullptr, nullptr, true, 5, BIOSFields},   // BIOS
-    {nullptr, nullptr, true, 6, CPUFields},   // CPU
-    {nullptr, nullptr, true, 7, CacheMemoryFields},   // Cache Memory
-    {nullptr, nullptr, true, 8, MemoryFields},   // Memory
-    {nullptr, nullptr, true, 9, HarddiskFields},   // Harddisk
-    {nullptr, nullptr, true, 10, LogicalDiskFields},   // Logical Disk
-    {nullptr, nullptr, true, 11, DVDCDRomFields},   // DVD/CD-Rom
-    {nullptr, nullptr, true, 12, FloppyDriveFields},   // Floppy Drive
-    {nullptr, nullptr, true, 13, TapeDriveFields},   // Tape Drive
-    {nullptr, nullptr, true, 14, MotherboardFields},   // Motherboard
-    {nullptr, nullptr, true, 15, MonitorFields},   // Monitor
-    {nullptr, nullptr, true, 16, DisplayCardFields},   // Display Card
-    {nullptr, nullptr, true, 17, SoundCardFields},   // Sound Card
-    {nullptr, nullptr, true, 18, NetworkAdapterFields},   // Network Adapter
-    {nullptr, nullptr, true, 19, ModemFields},   // Modem
-    {nullptr, nullptr, true, 20, KeyboardFields},   // Keyboard
-    {nullptr, nullptr, true, 21, PointingDeviceFields},   // Pointing Device
-    {nullptr, nullptr, true, 22, PrinterFields},   // Printer
-    {nullptr, nullptr, true, 23, BUSFields},   // BUS
-    {nullptr, nullptr, true, 24, SystemSlotFields},   // System Slot
-    {nullptr, nullptr, true, 25, C1394ControllerFields},   // 1394 Controller
-    {nullptr, nullptr, true, 26, C1394ControllerFields},   // IDE Controller
-    {nullptr, nullptr, true, 27, C1394ControllerFields},   // USB Controller
-    {nullptr, nullptr, true, 28, SCSIControllerFields},   // SCSI Controller
-    {nullptr, nullptr, true, 29, C1394ControllerFields},   // PCMCIA Controller
-    {nullptr, nullptr, true, 30, SerialPortFields},   // Serial Port
-    {nullptr, nullptr, true, 31, ParallelPortFields},   // Parallel Port
-    {nullptr, nullptr, true, 32, BatteryFields},   // Battery
+constexpr CatalogueEntry Entries[] = {
+    {"All General", "AllGeneral", true, std::nullopt, AllGeneralFields},
+    {"All Hardware", "AllHardware", true, std::nullopt, AllHardwareFields},
+    {"All Software", "AllSoftware", false, std::nullopt, AllSoftwareFields},
+    {nullptr, nullptr, true, Category::WindowOS, WindowOSFields},
+    {nullptr, nullptr, true, Category::InstalledSoftware, InstalledSoftwareFields},
+    {nullptr, nullptr, true, Category::InstalledPacks, InstalledSoftwareFields},
+    {nullptr, nullptr, true, Category::BIOS, BIOSFields},
+    {nullptr, nullptr, true, Category::CPU, CPUFields},
+    {nullptr, nullptr, true, Category::CacheMemory, CacheMemoryFields},
+    {nullptr, nullptr, true, Category::Memory, MemoryFields},
+    {nullptr, nullptr, true, Category::Harddisk, HarddiskFields},
+    {nullptr, nullptr, true, Category::LogicalDisk, LogicalDiskFields},
+    {nullptr, nullptr, true, Category::DVDCDRom, DVDCDRomFields},
+    {nullptr, nullptr, true, Category::FloppyDrive, FloppyDriveFields},
+    {nullptr, nullptr, true, Category::TapeDrive, TapeDriveFields},
+    {nullptr, nullptr, true, Category::Motherboard, MotherboardFields},
+    {nullptr, nullptr, true, Category::Monitor, MonitorFields},
+    {nullptr, nullptr, true, Category::DisplayCard, DisplayCardFields},
+    {nullptr, nullptr, true, Category::SoundCard, SoundCardFields},
+    {nullptr, nullptr, true, Category::NetworkAdapter, NetworkAdapterFields},
+    {nullptr, nullptr, true, Category::Modem, ModemFields},
+    {nullptr, nullptr, true, Category::Keyboard, KeyboardFields},
+    {nullptr, nullptr, true, Category::PointingDevice, PointingDeviceFields},
+    {nullptr, nullptr, true, Category::Printer, PrinterFields},
+    {nullptr, nullptr, true, Category::BUS, BUSFields},
+    {nullptr, nullptr, true, Category::SystemSlot, SystemSlotFields},
+    {nullptr, nullptr, true, Category::Controller1394, C1394ControllerFields},
+    {nullptr, nullptr, true, Category::IDEController, C1394ControllerFields},
+    {nullptr, nullptr, true, Category::USBController, C1394ControllerFields},
+    {nullptr, nullptr, true, Category::SCSIController, SCSIControllerFields},
+    {nullptr, nullptr, true, Category::PCMCIAController, C1394ControllerFields},
+    {nullptr, nullptr, true, Category::SerialPort, SerialPortFields},
+    {nullptr, nullptr, true, Category::ParallelPort, ParallelPortFields},
+    {nullptr, nullptr, true, Category::Battery, BatteryFields},
 };
+
+// The summaries first, then the category entries in category order.
+constexpr bool EntriesInOrder()
+{
+    bool categories = false;
+    int last = -1;
+    for (const CatalogueEntry &entry : Entries) {
+        if (!entry.category) {
+            if (categories)
+                return false;
+            continue;
+        }
+        categories = true;
+        if (int(CategoryIndex(*entry.category)) <= last)
+            return false;
+        last = int(CategoryIndex(*entry.category));
+    }
+    return true;
+}
+static_assert(EntriesInOrder());
 
 } // namespace
 
 QString CatalogueEntry::caption() const
 {
-    return summaryCaption ? QString::fromUtf8(summaryCaption) : InventoryCategories[category].DisplayName;
+    return summaryCaption ? QString::fromUtf8(summaryCaption) : InventoryCategories[CategoryIndex(*category)].DisplayName;
 }
 
 QString CatalogueEntry::tableName() const
 {
-    return summaryTable ? QString::fromUtf8(summaryTable) : InventoryCategories[category].Key;
+    return summaryTable ? QString::fromUtf8(summaryTable) : InventoryCategories[CategoryIndex(*category)].Key;
 }
 
 QString BuildCatalogueElement(const CatalogueEntry &entry, const QList<bool> &checked, const QString &address)

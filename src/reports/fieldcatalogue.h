@@ -11,8 +11,11 @@
 // underscore, in table order, except that Cache Memory leaves out its first seven columns and
 // Serial Port's Binary is held in the column _Binary_.
 
+#include "core/categoryspec.h"
+
 #include <QList>
 #include <QString>
+#include <optional>
 #include <span>
 
 namespace qm {
@@ -30,7 +33,7 @@ struct CatalogueEntry
     const char *summaryCaption;     // the summary entries' caption; nullptr for a category
     const char *summaryTable;       // the summary entries' table name; nullptr for a category
     bool addressChoice;
-    int category;                   // the category's position for a category entry, else -1
+    std::optional<Category> category;   // a category entry's category; none for a summary
     std::span<const CatalogueField> fields;
 
     // The caption and table name: fixed for a summary, the category record's display name and

@@ -32,7 +32,7 @@ ReportContext ProgramReportContext()
     // The result tables: one per category but Drivers, in category order.
     int table = 0;
     for (int i = 0; i < InventoryCategoryCount; ++i) {
-        const QString key = QString::fromUtf8(InventoryCategoryInfos[i].Key);
+        const QString key = QString::fromUtf8(CategorySpecs[i].Key);
         if (key == QLatin1String("Drivers"))
             continue;
         const T2DimStrArray &rows = ResultArrays[table];

@@ -58,14 +58,14 @@ TEST(MessageTable, Formats)
 
 TEST(InventoryCategories, FixedOrderAndNames)
 {
-    ASSERT_EQ(InventoryCategoryInfos.size(), 33u);
-    EXPECT_STREQ(InventoryCategoryInfos[0].Table, "ci_operatingsystem");
-    EXPECT_STREQ(InventoryCategoryInfos[19].DisplayName, "Modem");
-    EXPECT_STREQ(InventoryCategoryInfos[19].Table, "ci_potsmoderm");
-    EXPECT_STREQ(InventoryCategoryInfos[25].Key, "1394Controller");
-    EXPECT_STREQ(InventoryCategoryInfos[32].RecordType, "Win32_Battery");
+    ASSERT_EQ(CategorySpecs.size(), 33u);
+    EXPECT_STREQ(CategorySpecs[0].Table, "ci_operatingsystem");
+    EXPECT_STREQ(CategorySpecs[19].DisplayName, "Modem");
+    EXPECT_STREQ(CategorySpecs[19].Table, "ci_potsmoderm");
+    EXPECT_STREQ(CategorySpecs[25].Key, "1394Controller");
+    EXPECT_STREQ(CategorySpecs[32].RecordType, "Win32_Battery");
     int shown = 0;
-    for (const auto &info : InventoryCategoryInfos)
+    for (const auto &info : CategorySpecs)
         shown += info.ShowDefault ? 1 : 0;
     EXPECT_EQ(shown, 14);
 }

@@ -139,10 +139,10 @@ TEST(OptionsDefaults, ShowFlagsDifferFromTheFileDefaultsInSevenCategories)
     QStringList shown;
     QStringList differing;
     for (int i = 0; i < InventoryCategoryCount; ++i) {
-        const QString name = QString::fromLatin1(InventoryCategoryInfos[i].DisplayName);
+        const QString name = QString::fromLatin1(CategorySpecs[i].DisplayName);
         if (show[i])
             shown.append(name);
-        if (show[i] != InventoryCategoryInfos[i].ShowDefault)
+        if (show[i] != CategorySpecs[i].ShowDefault)
             differing.append(name);
     }
     EXPECT_EQ(shown, QStringList({"Window OS", "Installed Software", "Installed Packs", "Running Services", "Drivers",

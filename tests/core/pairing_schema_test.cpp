@@ -14,9 +14,9 @@ TEST(PairingSchema, EveryPairedPropertyIsAColumnOfItsTable)
     int checked = 0;
     for (const PropertyPairing &pairing : PropertyPairings()) {
         const auto category = std::find_if(
-            InventoryCategoryInfos.begin(), InventoryCategoryInfos.end(),
-            [&](const InventoryCategoryInfo &info) { return qstrcmp(info.Key, pairing.categoryKey) == 0; });
-        ASSERT_NE(category, InventoryCategoryInfos.end()) << pairing.categoryKey;
+            CategorySpecs.begin(), CategorySpecs.end(),
+            [&](const CategorySpec &info) { return qstrcmp(info.Key, pairing.categoryKey) == 0; });
+        ASSERT_NE(category, CategorySpecs.end()) << pairing.categoryKey;
         const QString table = QString::fromLatin1(category->Table);
         const QString column = QLatin1Char('_') + QString::fromLatin1(pairing.property);
         EXPECT_TRUE(schema::HasColumn(table, column))

@@ -24,7 +24,7 @@ TEST(Schema, TablesComeInCreationOrderWithTheInventoryTablesInCategoryOrder)
     const QList<const schema::Table *> inventory = schema::InventoryTables();
     ASSERT_EQ(inventory.size(), InventoryCategoryCount);
     for (int i = 0; i < InventoryCategoryCount; ++i) {
-        EXPECT_EQ(inventory[i]->name, QString::fromLatin1(InventoryCategoryInfos[i].Table)) << i;
+        EXPECT_EQ(inventory[i]->name, QString::fromLatin1(CategorySpecs[i].Table)) << i;
         EXPECT_EQ(inventory[i], &tables[4 + i]);
     }
 }

@@ -54,9 +54,9 @@ TEST_F(FieldCatalogueTest, EveryCategoryListIsItsTablesValueColumns)
 {
     const QList<const schema::Table *> tables = schema::InventoryTables();
     for (const CatalogueEntry &entry : ReportFieldCatalogue()) {
-        if (entry.category < 0)
+        if (!entry.category)
             continue;
-        const schema::Table &table = *tables.at(entry.category);
+        const schema::Table &table = *tables.at(CategoryIndex(*entry.category));
         QStringList expected;
         for (const schema::Column &column : table.valueColumns())
             expected.append(column.name);

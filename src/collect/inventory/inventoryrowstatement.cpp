@@ -10,35 +10,6 @@ namespace qm {
 
 namespace {
 
-struct ColumnException
-{
-    const char *table;
-    const char *column;
-    InventoryValueRule rule;
-};
-
-// The columns whose value is written otherwise than their type says.
-constexpr ColumnException Exceptions[] = {
-    {"ci_operatingsystem", "_Name", InventoryValueRule::CleanedText},
-    {"ci_operatingsystem", "_SystemDirectory", InventoryValueRule::CleanedText},
-    {"ci_operatingsystem", "_SystemDrive", InventoryValueRule::CleanedText},
-    {"ci_operatingsystem", "_WindowsDirectory", InventoryValueRule::CleanedText},
-    {"ci_process", "_CommandLine", InventoryValueRule::CleanedText},
-    {"ci_potsmoderm", "_InactivityScale", InventoryValueRule::CleanedText},
-    {"ci_potsmoderm", "_PortSubClass", InventoryValueRule::CleanedText},
-    {"ci_process", "_SessionId", InventoryValueRule::Raw},
-    {"ci_processor", "_PowerManagementSupported", InventoryValueRule::Raw},
-    {"ci_processor", "_Revision", InventoryValueRule::Raw},
-    {"ci_processor", "_StatusInfo", InventoryValueRule::Raw},
-    {"ci_networkadapter", "_CreationClassName", InventoryValueRule::FlagText},
-    {"ci_installedsoftwares", "_DisplayName", InventoryValueRule::LimitedText},
-    {"ci_installedsoftwares", "_DisplayVersion", InventoryValueRule::LimitedText},
-    {"ci_installedsoftwares", "_Publisher", InventoryValueRule::LimitedText},
-    {"ci_installedpacks", "_DisplayName", InventoryValueRule::LimitedText},
-    {"ci_installedpacks", "_DisplayVersion", InventoryValueRule::LimitedText},
-    {"ci_installedpacks", "_Publisher", InventoryValueRule::LimitedText},
-};
-
 struct ColumnName
 {
     const char *column;      // as the table declares it
@@ -54,11 +25,16 @@ constexpr ColumnName NameExceptions[] = {
     {"_name", "_name", "Name"},
 };
 
+// The column's write form: the category's own where it has one for the column, else the one
+// its type says.
 InventoryValueRule RuleOf(const QString &table, const schema::Column &column)
 {
-    for (const ColumnException &exception : Exceptions) {
-        if (table == QLatin1String(exception.table) && column.name == QLatin1String(exception.column))
-            return exception.rule;
+    for (const CategorySpec &spec : CategorySpecs) {
+        if (table != QLatin1String(spec.Table))
+            continue;
+        for (const ColumnWrite &write : spec.Writes)
+            if (column.name == QLatin1String(write.column))
+                return write.rule;
     }
     return column.isNumeric() ? InventoryValueRule::Number : InventoryValueRule::Text;
 }

@@ -17,6 +17,8 @@
 
 #include "platform/textutil.h"
 
+#include "core/categoryspec.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -30,17 +32,6 @@ namespace qm {
 namespace schema {
 struct Table;
 }
-
-// How a column's value text becomes the value of the statement.
-enum class InventoryValueRule
-{
-    Text,          // quoted as read
-    Number,        // NormalizeFlag, bare
-    Raw,           // bare as read, without NormalizeFlag (empty or "NULL" give 0, true/false 1/0)
-    CleanedText,   // CleanSqlText, between double quotes as it is
-    FlagText,      // NormalizeFlag, quoted
-    LimitedText,   // LimitText256, quoted
-};
 
 // Quotes a text value for a statement (a double quote, the escaped text, a double quote).
 using SqlQuoter = std::function<QString(const QString &)>;

@@ -6,6 +6,8 @@
 // inventory document and the inventory table. The remote scan, the local scan and the
 // document reader share this one table.
 
+#include "core/categoryspec.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -14,7 +16,7 @@ namespace qm {
 
 struct InventorySection
 {
-    int category = 0;     // index into InventoryCategoryInfos
+    Category category = Category::WindowOS;
     QString wmiClass;     // "Win32_Process"; empty for installed software, packs and drivers
     QString recordName;   // the record element as written: "Running_Services", "_1394_Controller"
     QString table;        // "ci_process"

@@ -18,7 +18,7 @@ bool CaptionIndexCapitalised(const QString &table)
 Table BuildInventoryTable(const detail::InventoryTableText &text)
 {
     Table table;
-    table.name = QString::fromLatin1(text.name);
+    table.name = QString::fromLatin1(SpecOf(text.category).Table);
     table.inventory = true;
     table.primaryKey = QStringLiteral("__id");
     table.columns.append({QStringLiteral("__id"), QStringLiteral("INTEGER"), true, QString(), true});

@@ -9,6 +9,8 @@
 // The description is built once, on first use, and never changes; it may be read from any
 // thread.
 
+#include "core/categoryspec.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -60,7 +62,7 @@ struct Table
 };
 
 inline constexpr int TableCount = 38;
-inline constexpr int InventoryTableCount = 33;
+inline constexpr int InventoryTableCount = CategoryCount;   // one table per category
 
 // The 38 tables in creation order: computer, computer_group, software_inventory,
 // computer_software_mapping, the 33 inventory tables in category order, scheduling.

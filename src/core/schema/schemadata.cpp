@@ -122,8 +122,8 @@ Table SchedulingTable()
 
 // Each inventory table's value columns in table order, as "name TYPE" joined by ","; a
 // column written without a type is VARCHAR(256).
-const std::array<InventoryTableText, InventoryTableCount> InventoryTableTexts = {{
-    {"ci_operatingsystem",
+constexpr std::array<InventoryTableText, InventoryTableCount> InventoryTableTexts = {{
+    {Category::WindowOS,
      "_BootDevice,_BuildNumber,_BuildType,_Caption,_CodeSet,_CountryCode,"
      "_CreationClassName LONGTEXT,_CSCreationClassName,_CSDVersion,_CSName,"
      "_CurrentTimeZone SMALLINT,_DataExecutionPrevention_Available INT,"
@@ -142,11 +142,11 @@ const std::array<InventoryTableText, InventoryTableCount> InventoryTableTexts = 
      "_SuiteMask INT,_SystemDevice,_SystemDirectory,_SystemDrive,_TotalSwapSpaceSize BIGINT,"
      "_TotalVirtualMemorySize BIGINT,_TotalVisibleMemorySize BIGINT,_Version,"
      "_WindowsDirectory VARCHAR(50)"},
-    {"ci_installedsoftwares",
+    {Category::InstalledSoftware,
      "_DisplayName,_DisplayVersion,_Publisher"},
-    {"ci_installedpacks",
+    {Category::InstalledPacks,
      "_DisplayName,_DisplayVersion,_Publisher"},
-    {"ci_process",
+    {Category::RunningServices,
      "_Caption,_CommandLine TEXT,_CreationClassName,_CreationDate VARCHAR(50),"
      "_CSCreationClassName,_CSName,_Description,_ExecutablePath,_ExecutionState SMALLINT,"
      "_Handle,_HandleCount INT,_InstallDate VARCHAR(50),_KernelModeTime BIGINT,"
@@ -159,9 +159,9 @@ const std::array<InventoryTableText, InventoryTableCount> InventoryTableTexts = 
      "_SessionId INT,_Status,_TerminationDate VARCHAR(50),_ThreadCount INT,"
      "_UserModeTime BIGINT,_VirtualSize BIGINT,_WindowsVersion,_WorkingSetSize BIGINT,"
      "_WriteOperationCount BIGINT,_WriteTransferCount BIGINT"},
-    {"ci_driver",
+    {Category::Drivers,
      "_name TEXT"},
-    {"ci_bios",
+    {Category::BIOS,
      "_BiosCharacteristics TEXT,_BIOSVersion TEXT,_BuildNumber,_Caption,_CodeSet,"
      "_CurrentLanguage,_Description,_IdentificationCode,_InstallableLanguages SMALLINT,"
      "_InstallDate VARCHAR(50),_LanguageEdition,_ListOfLanguages TEXT,_Manufacturer,_Name,"
@@ -169,7 +169,7 @@ const std::array<InventoryTableText, InventoryTableCount> InventoryTableTexts = 
      "_SMBIOSBIOSVersion,_SMBIOSMajorVersion SMALLINT,_SMBIOSMinorVersion SMALLINT,"
      "_SMBIOSPresent INT,_SoftwareElementID,_SoftwareElementState SMALLINT,_Status,"
      "_TargetOperatingSystem SMALLINT,_Version"},
-    {"ci_processor",
+    {Category::CPU,
      "_AddressWidth SMALLINT,_Architecture SMALLINT,_Availability SMALLINT,_Caption,"
      "_ConfigManagerErrorCode INT,_ConfigManagerUserConfig INT,_CpuStatus SMALLINT,"
      "_CreationClassName,_CurrentClockSpeed INT,_CurrentVoltage SMALLINT,_DataWidth SMALLINT,"
@@ -182,7 +182,7 @@ const std::array<InventoryTableText, InventoryTableCount> InventoryTableTexts = 
      "_ProcessorType SMALLINT,_Revision SMALLINT,_Role,_SocketDesignation,_Status,"
      "_StatusInfo SMALLINT,_Stepping,_SystemCreationClassName,_SystemName,_UniqueId,"
      "_UpgradeMethod SMALLINT,_Version,_VoltageCaps INT"},
-    {"ci_cachememory",
+    {Category::CacheMemory,
      "_Access SMALLINT,_AdditionalErrorData TEXT,_Associativity SMALLINT,"
      "_Availability SMALLINT,_BlockSize BIGINT,_CacheSpeed INT,_CacheType SMALLINT,_Caption,"
      "_ConfigManagerErrorCode INT,_ConfigManagerUserConfig INT,_CorrectableError INT,"
@@ -197,14 +197,14 @@ const std::array<InventoryTableText, InventoryTableCount> InventoryTableTexts = 
      "_ReadPolicy SMALLINT,_ReplacementPolicy SMALLINT,_StartingAddress BIGINT,_Status,"
      "_StatusInfo SMALLINT,_SupportedSRAM TEXT,_SystemCreationClassName,"
      "_SystemLevelAddress INT,_SystemName,_WritePolicy SMALLINT"},
-    {"ci_physicalmemory",
+    {Category::Memory,
      "_BankLabel,_Capacity BIGINT,_Caption,_CreationClassName,_DataWidth SMALLINT,"
      "_Description,_DeviceLocator,_FormFactor SMALLINT,_HotSwappable INT,"
      "_InstallDate VARCHAR(50),_InterleaveDataDepth SMALLINT,_InterleavePosition INT,"
      "_Manufacturer,_MemoryType SMALLINT,_Model,_Name,_OtherIdentifyingInfo,_PartNumber,"
      "_PositionInRow INT,_PoweredOn INT,_Removable INT,_Replaceable INT,_SerialNumber,_SKU,"
      "_Speed INT,_Status,_Tag,_TotalWidth SMALLINT,_TypeDetail SMALLINT,_Version"},
-    {"ci_diskdrive",
+    {Category::Harddisk,
      "_Availability SMALLINT,_BytesPerSector INT,_Capabilities TEXT,"
      "_CapabilityDescriptions TEXT,_Caption,_CompressionMethod,_ConfigManagerErrorCode INT,"
      "_ConfigManagerUserConfig INT,_CreationClassName,_DefaultBlockSize BIGINT,_Description,"
@@ -218,7 +218,7 @@ const std::array<InventoryTableText, InventoryTableCount> InventoryTableTexts = 
      "_Status,_StatusInfo SMALLINT,_SystemCreationClassName,_SystemName,"
      "_TotalCylinders BIGINT,_TotalHeads INT,_TotalSectors BIGINT,_TotalTracks BIGINT,"
      "_TracksPerCylinder INT"},
-    {"ci_logicaldisk",
+    {Category::LogicalDisk,
      "_Access SMALLINT,_Availability SMALLINT,_BlockSize BIGINT,_Caption,_Compressed INT,"
      "_ConfigManagerErrorCode INT,_ConfigManagerUserConfig INT,_CreationClassName,"
      "_Description,_DeviceID,_DriveType INT,_ErrorCleared INT,_ErrorDescription,"
@@ -229,7 +229,7 @@ const std::array<InventoryTableText, InventoryTableCount> InventoryTableTexts = 
      "_QuotasIncomplete INT,_QuotasRebuilding INT,_Size BIGINT,_Status,_StatusInfo SMALLINT,"
      "_SupportsDiskQuotas INT,_SupportsFileBasedCompression INT,_SystemCreationClassName,"
      "_SystemName,_VolumeDirty INT,_VolumeName,_VolumeSerialNumber"},
-    {"ci_cdromdrive",
+    {Category::DVDCDRom,
      "_Availability SMALLINT,_Capabilities TEXT,_CapabilityDescriptions TEXT,_Caption,"
      "_CompressionMethod,_ConfigManagerErrorCode INT,_ConfigManagerUserConfig INT,"
      "_CreationClassName,_DefaultBlockSize BIGINT,_Description,_DeviceID,_Drive,"
@@ -242,7 +242,7 @@ const std::array<InventoryTableText, InventoryTableCount> InventoryTableTexts = 
      "_SCSIBus INT,_SCSILogicalUnit SMALLINT,_SCSIPort SMALLINT,_SCSITargetId SMALLINT,"
      "_SerialNumber SMALLINT,_Size BIGINT,_Status,_StatusInfo SMALLINT,"
      "_SystemCreationClassName,_SystemName,_TransferRate REAL,_VolumeName,_VolumeSerialNumber"},
-    {"ci_floppydrive",
+    {Category::FloppyDrive,
      "_Availability SMALLINT,_Capabilities TEXT,_CapabilityDescriptions TEXT,_Caption,"
      "_CompressionMethod,_ConfigManagerErrorCode INT,_ConfigManagerUserConfig INT,"
      "_CreationClassName,_DefaultBlockSize BIGINT,_Description,_DeviceID,_ErrorCleared INT,"
@@ -251,7 +251,7 @@ const std::array<InventoryTableText, InventoryTableCount> InventoryTableTexts = 
      "_NeedsCleaning INT,_NumberOfMediaSupported INT,_PNPDeviceID,"
      "_PowerManagementCapabilities TEXT,_PowerManagementSupported INT,_Status,"
      "_StatusInfo SMALLINT,_SystemCreationClassName,_SystemName"},
-    {"ci_tapedrive",
+    {Category::TapeDrive,
      "_Availability SMALLINT,_Capabilities TEXT,_CapabilityDescriptions TEXT,_Caption,"
      "_Compression INT,_CompressionMethod,_ConfigManagerErrorCode INT,"
      "_ConfigManagerUserConfig INT,_CreationClassName,_DefaultBlockSize BIGINT,_Description,"
@@ -262,13 +262,13 @@ const std::array<InventoryTableText, InventoryTableCount> InventoryTableTexts = 
      "_NumberOfMediaSupported INT,_Padding INT,_PNPDeviceID,_PowerManagementCapabilities TEXT,"
      "_PowerManagementSupported INT,_ReportSetMarks INT,_Status,_StatusInfo SMALLINT,"
      "_SystemCreationClassName,_SystemName"},
-    {"ci_baseboard",
+    {Category::Motherboard,
      "_Caption,_ConfigOptions TEXT,_CreationClassName,_Depth REAL,_Description,_Height REAL,"
      "_HostingBoard INT,_HotSwappable INT,_InstallDate VARCHAR(50),_Manufacturer,_Model,_Name,"
      "_OtherIdentifyingInfo,_PartNumber,_PoweredOn INT,_Product,_Removable INT,"
      "_Replaceable INT,_RequirementsDescription,_RequiresDaughterBoard INT,_SerialNumber,_SKU,"
      "_SlotLayout,_SpecialRequirements INT,_Status,_Tag,_Version,_Weight REAL,_Width REAL"},
-    {"ci_desktopmonitor",
+    {Category::Monitor,
      "_Availability SMALLINT,_Bandwidth INT,_Caption,_ConfigManagerErrorCode INT,"
      "_ConfigManagerUserConfig INT,_CreationClassName,_Description,_DeviceID,"
      "_DisplayType SMALLINT,_ErrorCleared INT,_ErrorDescription,_InstallDate VARCHAR(50),"
@@ -276,7 +276,7 @@ const std::array<InventoryTableText, InventoryTableCount> InventoryTableTexts = 
      "_PixelsPerXLogicalInch INT,_PixelsPerYLogicalInch INT,_PNPDeviceID,"
      "_PowerManagementCapabilities TEXT,_PowerManagementSupported INT,_ScreenHeight INT,"
      "_ScreenWidth INT,_Status,_StatusInfo SMALLINT,_SystemCreationClassName,_SystemName"},
-    {"ci_videocontroller",
+    {Category::DisplayCard,
      "_AcceleratorCapabilities TEXT,_AdapterCompatibility,_AdapterDACType,_AdapterRAM INT,"
      "_Availability SMALLINT,_CapabilityDescriptions TEXT,_Caption,_ColorTableEntries INT,"
      "_ConfigManagerErrorCode INT,_ConfigManagerUserConfig INT,_CreationClassName,"
@@ -294,14 +294,14 @@ const std::array<InventoryTableText, InventoryTableCount> InventoryTableTexts = 
      "_StatusInfo SMALLINT,_SystemCreationClassName,_SystemName,_SystemPaletteEntries INT,"
      "_TimeOfLastReset VARCHAR(50),_VideoArchitecture SMALLINT,_VideoMemoryType SMALLINT,"
      "_VideoMode SMALLINT,_VideoModeDescription,_VideoProcessor"},
-    {"ci_sounddevice",
+    {Category::SoundCard,
      "_Availability SMALLINT,_Caption,_ConfigManagerErrorCode INT,"
      "_ConfigManagerUserConfig INT,_CreationClassName,_Description,_DeviceID VARCHAR(260),"
      "_DMABufferSize SMALLINT,_ErrorCleared INT,_ErrorDescription,_InstallDate VARCHAR(50),"
      "_LastErrorCode INT,_Manufacturer,_MPU401Address INT,_Name,_PNPDeviceID,"
      "_PowerManagementCapabilities TEXT,_PowerManagementSupported INT,_ProductName,_Status,"
      "_StatusInfo SMALLINT,_SystemCreationClassName,_SystemName"},
-    {"ci_networkadapter",
+    {Category::NetworkAdapter,
      "_AdapterType,_AdapterTypeID SMALLINT,_AutoSense INT,_Availability SMALLINT,_Caption,"
      "_ConfigManagerErrorCode INT,_ConfigManagerUserConfig INT,_CreationClassName,"
      "_Description,_DeviceID,_ErrorCleared INT,_ErrorDescription,_GUID,_Index INT,"
@@ -311,7 +311,7 @@ const std::array<InventoryTableText, InventoryTableCount> InventoryTableTexts = 
      "_PermanentAddress,_PhysicalAdapter INT,_PNPDeviceID,_PowerManagementCapabilities TEXT,"
      "_PowerManagementSupported INT,_ProductName,_ServiceName,_Speed BIGINT,_Status,"
      "_StatusInfo SMALLINT,_SystemCreationClassName,_SystemName,_TimeOfLastReset VARCHAR(50)"},
-    {"ci_potsmoderm",
+    {Category::Modem,
      "_AnswerMode SMALLINT,_AttachedTo,_Availability SMALLINT,_BlindOff,_BlindOn,_Caption,"
      "_CompatibilityFlags,_CompressionInfo SMALLINT,_CompressionOff,_CompressionOn,"
      "_ConfigManagerErrorCode INT,_ConfigManagerUserConfig INT,_ConfigurationDialog,"
@@ -331,14 +331,14 @@ const std::array<InventoryTableText, InventoryTableCount> InventoryTableTexts = 
      "_SpeakerVolumeMed,_Status,_StatusInfo SMALLINT,_StringFormat,_SupportsCallback INT,"
      "_SupportsSynchronousConnect INT,_SystemCreationClassName,_SystemName,_Terminator,"
      "_TimeOfLastReset VARCHAR(50),_Tone,_VoiceSwitchFeature"},
-    {"ci_keyboard",
+    {Category::Keyboard,
      "_Availability SMALLINT,_Caption,_ConfigManagerErrorCode INT,"
      "_ConfigManagerUserConfig INT,_CreationClassName,_Description,_DeviceID,"
      "_ErrorCleared INT,_ErrorDescription,_InstallDate VARCHAR(50),_IsLocked INT,"
      "_LastErrorCode INT,_Layout,_Name,_NumberOfFunctionKeys SMALLINT,_Password SMALLINT,"
      "_PNPDeviceID,_PowerManagementCapabilities TEXT,_PowerManagementSupported INT,_Status,"
      "_StatusInfo SMALLINT,_SystemCreationClassName,_SystemName"},
-    {"ci_pointingdevice",
+    {Category::PointingDevice,
      "_Availability SMALLINT,_Caption,_ConfigManagerErrorCode INT,"
      "_ConfigManagerUserConfig INT,_CreationClassName,_Description,_DeviceID,"
      "_DeviceInterface SMALLINT,_DoubleSpeedThreshold INT,_ErrorCleared INT,_ErrorDescription,"
@@ -347,7 +347,7 @@ const std::array<InventoryTableText, InventoryTableCount> InventoryTableTexts = 
      "_PNPDeviceID,_PointingType SMALLINT,_PowerManagementCapabilities TEXT,"
      "_PowerManagementSupported INT,_QuadSpeedThreshold INT,_Resolution INT,_SampleRate INT,"
      "_Status,_StatusInfo SMALLINT,_Synch INT,_SystemCreationClassName,_SystemName"},
-    {"ci_printer",
+    {Category::Printer,
      "_Attributes INT,_Availability SMALLINT,_AvailableJobSheets TEXT,"
      "_AveragePagesPerMinute INT,_Capabilities TEXT,_CapabilityDescriptions TEXT,_Caption,"
      "_CharSetsSupported TEXT,_Comment,_ConfigManagerErrorCode INT,"
@@ -370,13 +370,13 @@ const std::array<InventoryTableText, InventoryTableCount> InventoryTableTexts = 
      "_Shared INT,_ShareName,_SpoolEnabled INT,_StartTime VARCHAR(50),_Status,"
      "_StatusInfo SMALLINT,_SystemCreationClassName,_SystemName,_TimeOfLastReset VARCHAR(50),"
      "_UntilTime VARCHAR(50),_VerticalResolution INT,_WorkOffline INT"},
-    {"ci_bus",
+    {Category::BUS,
      "_Availability SMALLINT,_BusNum INT,_BusType INT,_Caption,_ConfigManagerErrorCode INT,"
      "_ConfigManagerUserConfig INT,_CreationClassName,_Description,_DeviceID,"
      "_ErrorCleared INT,_ErrorDescription,_InstallDate VARCHAR(50),_LastErrorCode INT,_Name,"
      "_PNPDeviceID,_PowerManagementCapabilities TEXT,_PowerManagementSupported INT,_Status,"
      "_StatusInfo SMALLINT,_SystemCreationClassName,_SystemName"},
-    {"ci_systemslot",
+    {Category::SystemSlot,
      "_Caption,_ConnectorPinout,_ConnectorType TEXT,_CreationClassName,_CurrentUsage SMALLINT,"
      "_Description,_HeightAllowed REAL,_InstallDate VARCHAR(50),_LengthAllowed REAL,"
      "_Manufacturer,_MaxDataWidth SMALLINT,_Model,_Name,_Number SMALLINT,"
@@ -384,7 +384,7 @@ const std::array<InventoryTableText, InventoryTableCount> InventoryTableTexts = 
      "_SerialNumber,_Shared INT,_SKU,_SlotDesignation,_SpecialPurpose INT,_Status,"
      "_SupportsHotPlug INT,_Tag,_ThermalRating INT,_VccMixedVoltageSupport TEXT,_Version,"
      "_VppMixedVoltageSupport TEXT"},
-    {"ci_1394controller",
+    {Category::Controller1394,
      "_Availability SMALLINT,_Caption,_ConfigManagerErrorCode INT,"
      "_ConfigManagerUserConfig INT,_CreationClassName,_Description,_DeviceID,"
      "_ErrorCleared INT,_ErrorDescription,_InstallDate VARCHAR(50),_LastErrorCode INT,"
@@ -392,7 +392,7 @@ const std::array<InventoryTableText, InventoryTableCount> InventoryTableTexts = 
      "_PowerManagementCapabilities VARCHAR(50),_PowerManagementSupported INT,"
      "_ProtocolSupported SMALLINT,_Status,_StatusInfo SMALLINT,_SystemCreationClassName,"
      "_SystemName,_TimeOfLastReset VARCHAR(50)"},
-    {"ci_idecontroller",
+    {Category::IDEController,
      "_Availability SMALLINT,_Caption,_ConfigManagerErrorCode INT,"
      "_ConfigManagerUserConfig INT,_CreationClassName,_Description,_DeviceID,"
      "_ErrorCleared INT,_ErrorDescription,_InstallDate VARCHAR(50),_LastErrorCode INT,"
@@ -400,7 +400,7 @@ const std::array<InventoryTableText, InventoryTableCount> InventoryTableTexts = 
      "_PowerManagementCapabilities TEXT,_PowerManagementSupported INT,"
      "_ProtocolSupported SMALLINT,_Status,_StatusInfo SMALLINT,_SystemCreationClassName,"
      "_SystemName,_TimeOfLastReset VARCHAR(50)"},
-    {"ci_usbcontroller",
+    {Category::USBController,
      "_Availability SMALLINT,_Caption,_ConfigManagerErrorCode INT,"
      "_ConfigManagerUserConfig INT,_CreationClassName,_Description,_DeviceID,"
      "_ErrorCleared INT,_ErrorDescription,_InstallDate VARCHAR(50),_LastErrorCode INT,"
@@ -408,7 +408,7 @@ const std::array<InventoryTableText, InventoryTableCount> InventoryTableTexts = 
      "_PowerManagementCapabilities TEXT,_PowerManagementSupported INT,"
      "_ProtocolSupported SMALLINT,_Status,_StatusInfo SMALLINT,_SystemCreationClassName,"
      "_SystemName,_TimeOfLastReset VARCHAR(50)"},
-    {"ci_scsicontroller",
+    {Category::SCSIController,
      "_Availability SMALLINT,_Caption,_ConfigManagerErrorCode INT,"
      "_ConfigManagerUserConfig INT,_ControllerTimeouts INT,_CreationClassName,_Description,"
      "_DeviceID,_DeviceMap,_DriverName,_ErrorCleared INT,_ErrorDescription,_HardwareVersion,"
@@ -417,7 +417,7 @@ const std::array<InventoryTableText, InventoryTableCount> InventoryTableTexts = 
      "_PowerManagementCapabilities TEXT,_PowerManagementSupported INT,"
      "_ProtectionManagement SMALLINT,_ProtocolSupported SMALLINT,_Status,_StatusInfo SMALLINT,"
      "_SystemCreationClassName,_SystemName,_TimeOfLastReset VARCHAR(50)"},
-    {"ci_pcmciacontroller",
+    {Category::PCMCIAController,
      "_Availability SMALLINT,_Caption,_ConfigManagerErrorCode INT,"
      "_ConfigManagerUserConfig INT,_CreationClassName,_Description,_DeviceID,"
      "_ErrorCleared INT,_ErrorDescription,_InstallDate VARCHAR(50),_LastErrorCode INT,"
@@ -425,7 +425,7 @@ const std::array<InventoryTableText, InventoryTableCount> InventoryTableTexts = 
      "_PowerManagementCapabilities TEXT,_PowerManagementSupported INT,"
      "_ProtocolSupported SMALLINT,_Status,_StatusInfo SMALLINT,_SystemCreationClassName,"
      "_SystemName,_TimeOfLastReset VARCHAR(50)"},
-    {"ci_serialport",
+    {Category::SerialPort,
      "_Availability SMALLINT,_Binary_ INT,_Capabilities TEXT,_CapabilityDescriptions TEXT,"
      "_Caption,_ConfigManagerErrorCode INT,_ConfigManagerUserConfig INT,_CreationClassName,"
      "_Description,_DeviceID,_ErrorCleared INT,_ErrorDescription,_InstallDate VARCHAR(50),"
@@ -439,7 +439,7 @@ const std::array<InventoryTableText, InventoryTableCount> InventoryTableTexts = 
      "_SupportsParityCheck INT,_SupportsRLSD INT,_SupportsRTSCTS INT,"
      "_SupportsSpecialCharacters INT,_SupportsXOnXOff INT,_SupportsXOnXOffSet INT,"
      "_SystemCreationClassName,_SystemName,_TimeOfLastReset VARCHAR(50)"},
-    {"ci_parallelport",
+    {Category::ParallelPort,
      "_Availability SMALLINT,_Capabilities TEXT,_CapabilityDescriptions TEXT,_Caption,"
      "_ConfigManagerErrorCode INT,_ConfigManagerUserConfig INT,_CreationClassName,"
      "_Description,_DeviceID,_DMASupport INT,_ErrorCleared INT,_ErrorDescription,"
@@ -447,7 +447,7 @@ const std::array<InventoryTableText, InventoryTableCount> InventoryTableTexts = 
      "_OSAutoDiscovered INT,_PNPDeviceID,_PowerManagementCapabilities TEXT,"
      "_PowerManagementSupported INT,_ProtocolSupported SMALLINT,_Status,_StatusInfo SMALLINT,"
      "_SystemCreationClassName,_SystemName,_TimeOfLastReset VARCHAR(50)"},
-    {"ci_battery",
+    {Category::Battery,
      "_Availability SMALLINT,_BatteryRechargeTime INT,_BatteryStatus SMALLINT,_Caption,"
      "_Chemistry SMALLINT,_ConfigManagerErrorCode INT,_ConfigManagerUserConfig INT,"
      "_CreationClassName,_Description,_DesignCapacity INT,_DesignVoltage BIGINT,_DeviceID,"
@@ -458,5 +458,6 @@ const std::array<InventoryTableText, InventoryTableCount> InventoryTableTexts = 
      "_PowerManagementSupported INT,_SmartBatteryVersion,_Status,_StatusInfo SMALLINT,"
      "_SystemCreationClassName,_SystemName,_TimeOnBattery INT,_TimeToFullCharge INT"},
 }};
+static_assert(CoversEveryCategory(InventoryTableTexts), "one inventory table per category, in category order");
 
 } // namespace qm::schema::detail

@@ -10,7 +10,7 @@ namespace qm::schema::detail {
 
 struct InventoryTableText
 {
-    const char *name;
+    Category category;          // the table is the category's (CategorySpec::Table)
     const char *valueColumns;
 };
 

@@ -26,32 +26,32 @@ enum class CellRule {
 
 struct GeneralCategory
 {
-    int category;          // position in InventoryCategories
-    const char *table;
+    Category category;     // its table is the category's
     const char *filter;    // more of the WHERE clause, after _mostupdate=1
     const char *columns;   // the value columns the cell needs
     CellRule rule;
 };
 
 // In column order.
-const GeneralCategory kCategories[] = {
-    {5, "ci_bios", "", "_Caption,_SMBIOSBIOSVersion", CellRule::FirstBios},
-    {6, "ci_processor", "", "_Name", CellRule::Joined},
-    {8, "ci_physicalmemory",
+constexpr GeneralCategory kCategories[] = {
+    {Category::BIOS, "", "_Caption,_SMBIOSBIOSVersion", CellRule::FirstBios},
+    {Category::CPU, "", "_Name", CellRule::Joined},
+    {Category::Memory,
      " AND _MemoryType<>10 AND _MemoryType<>11 AND _MemoryType<>12 AND _MemoryType<>13 AND _MemoryType<>14",
      "_Capacity", CellRule::Total},
-    {9, "ci_diskdrive", "", "_Size", CellRule::Total},
-    {10, "ci_logicaldisk", " AND _MediaType=12", "_Name,_Size", CellRule::LogicalDisks},
-    {11, "ci_cdromdrive", "", "_Caption", CellRule::Joined},
-    {12, "ci_floppydrive", "", "_Caption", CellRule::Joined},
-    {13, "ci_tapedrive", "", "_Caption", CellRule::Joined},
-    {14, "ci_baseboard", "", "_Manufacturer,_Product", CellRule::FirstBoard},
-    {15, "ci_desktopmonitor", "", "_Caption", CellRule::Joined},
-    {16, "ci_videocontroller", "", "_Caption", CellRule::Joined},
-    {17, "ci_sounddevice", "", "_Caption", CellRule::Joined},
-    {18, "ci_networkadapter", " AND _NetConnectionStatus<>0", "_Description", CellRule::Joined},
-    {19, "ci_potsmoderm", "", "_Caption", CellRule::Joined},
+    {Category::Harddisk, "", "_Size", CellRule::Total},
+    {Category::LogicalDisk, " AND _MediaType=12", "_Name,_Size", CellRule::LogicalDisks},
+    {Category::DVDCDRom, "", "_Caption", CellRule::Joined},
+    {Category::FloppyDrive, "", "_Caption", CellRule::Joined},
+    {Category::TapeDrive, "", "_Caption", CellRule::Joined},
+    {Category::Motherboard, "", "_Manufacturer,_Product", CellRule::FirstBoard},
+    {Category::Monitor, "", "_Caption", CellRule::Joined},
+    {Category::DisplayCard, "", "_Caption", CellRule::Joined},
+    {Category::SoundCard, "", "_Caption", CellRule::Joined},
+    {Category::NetworkAdapter, " AND _NetConnectionStatus<>0", "_Description", CellRule::Joined},
+    {Category::Modem, "", "_Caption", CellRule::Joined},
 };
+static_assert(InCategoryOrder(kCategories));
 
 // The latest records of a table over all computers, in the order of their owner, then of
 // their own id: the owner's id, then the columns asked for.
@@ -168,7 +168,7 @@ std::vector<QString> CategoryCells(DbConnection &db, const GeneralCategory &cate
     RecordTexts texts;
     int ordinal = 0;   // of the record among its computer's
     ForEachComputerRecord(
-        db, LatestRecordsStatement(category.table, category.columns, category.filter), ids,
+        db, LatestRecordsStatement(SpecOf(category.category).Table, category.columns, category.filter), ids,
         [&](int position, bool first, const DbRow &r) {
             // The value columns in the order of GeneralCategory::columns.
             ordinal = first ? 0 : ordinal + 1;
@@ -229,8 +229,8 @@ QStringList AllGeneralCaptions(const CategoryShowFlags &show)
     QStringList captions{QStringLiteral("Key"),           QStringLiteral("Computer"),      QStringLiteral("IP"),
                          QStringLiteral("Operation System"), QStringLiteral("Serial Number"), QStringLiteral("Register User")};
     for (const GeneralCategory &category : kCategories) {
-        if (show[std::size_t(category.category)])
-            captions << QString::fromUtf8(InventoryCategoryInfos[std::size_t(category.category)].DisplayName);
+        if (show[CategoryIndex(category.category)])
+            captions << QString::fromUtf8(SpecOf(category.category).DisplayName);
     }
     return captions;
 }
@@ -281,8 +281,8 @@ QStringList AllGeneralStatements(DbConnection &db, const QStringList &nodeTexts,
     QStringList statements{ResolveAddressesStatement(db, nodes.words), QString::fromLatin1(kComputersStatement),
                            LatestRecordsStatement("ci_operatingsystem", kSystemColumns, "")};
     for (const GeneralCategory &category : kCategories) {
-        if (show[std::size_t(category.category)])
-            statements << LatestRecordsStatement(category.table, category.columns, category.filter);
+        if (show[CategoryIndex(category.category)])
+            statements << LatestRecordsStatement(SpecOf(category.category).Table, category.columns, category.filter);
     }
     return statements;
 }
@@ -323,7 +323,7 @@ ListRows LoadAllGeneralRows(DbConnection &db, const QStringList &nodeTexts, cons
 
     std::vector<std::vector<QString>> cells;
     for (const GeneralCategory &category : kCategories) {
-        if (show[std::size_t(category.category)])
+        if (show[CategoryIndex(category.category)])
             cells.push_back(CategoryCells(db, category, ids));
     }
 

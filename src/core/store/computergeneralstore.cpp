@@ -12,43 +12,43 @@ enum class Rule { FirstBios, MemoryTotal, DiskTotal, LogicalDisk, One, Pair };
 
 struct Block
 {
-    int category;
-    const char *table;
+    Category category;    // its table is the category's
     const char *filter;
     const char *first;    // the value column (the first of a pair)
     const char *second;   // the second of a pair
     Rule rule;
 };
 
-const Block kBlocks[] = {
-    {5, "ci_bios", "", "_Caption", "_SMBIOSBIOSVersion", Rule::FirstBios},
-    {6, "ci_processor", "", "_Name", nullptr, Rule::One},
-    {8, "ci_physicalmemory",
+constexpr Block kBlocks[] = {
+    {Category::BIOS, "", "_Caption", "_SMBIOSBIOSVersion", Rule::FirstBios},
+    {Category::CPU, "", "_Name", nullptr, Rule::One},
+    {Category::Memory,
      "  AND _MemoryType<>10 AND _MemoryType<>11 AND _MemoryType<>12 AND _MemoryType<>13 AND _MemoryType<>14 ",
      "_Capacity", nullptr, Rule::MemoryTotal},
-    {9, "ci_diskdrive", "", "_Size", nullptr, Rule::DiskTotal},
-    {10, "ci_logicaldisk", " AND _MediaType=12", "_Name", "_Size", Rule::LogicalDisk},
-    {11, "ci_cdromdrive", "", "_Caption", nullptr, Rule::One},
-    {12, "ci_floppydrive", "", "_Caption", nullptr, Rule::One},
-    {13, "ci_tapedrive", "", "_Caption", nullptr, Rule::One},
-    {14, "ci_baseboard", "", "_Manufacturer", "_Product", Rule::Pair},
-    {15, "ci_desktopmonitor", "", "_Caption", nullptr, Rule::One},
-    {16, "ci_videocontroller", "", "_Caption", nullptr, Rule::One},
-    {17, "ci_sounddevice", "", "_Caption", nullptr, Rule::One},
-    {18, "ci_networkadapter", " AND _NetConnectionStatus<>0", "_Name", nullptr, Rule::One},
-    {19, "ci_potsmoderm", "", "_Caption", nullptr, Rule::One},
-    {20, "ci_keyboard", "", "_Caption", "_Description", Rule::Pair},
-    {21, "ci_pointingdevice", "", "_Caption", nullptr, Rule::One},
-    {22, "ci_printer", "", "_Caption", nullptr, Rule::One},
-    {23, "ci_bus", "", "_DeviceID", nullptr, Rule::One},
-    {26, "ci_idecontroller", "", "_Caption", nullptr, Rule::One},
-    {27, "ci_usbcontroller", "", "_Caption", nullptr, Rule::One},
-    {28, "ci_scsicontroller", "", "_Caption", nullptr, Rule::One},
-    {29, "ci_pcmciacontroller", "", "_Caption", nullptr, Rule::One},
-    {30, "ci_serialport", "", "_Caption", nullptr, Rule::One},
-    {31, "ci_parallelport", "", "_Caption", nullptr, Rule::One},
-    {32, "ci_battery", "", "_Name", "_DeviceID", Rule::Pair},
+    {Category::Harddisk, "", "_Size", nullptr, Rule::DiskTotal},
+    {Category::LogicalDisk, " AND _MediaType=12", "_Name", "_Size", Rule::LogicalDisk},
+    {Category::DVDCDRom, "", "_Caption", nullptr, Rule::One},
+    {Category::FloppyDrive, "", "_Caption", nullptr, Rule::One},
+    {Category::TapeDrive, "", "_Caption", nullptr, Rule::One},
+    {Category::Motherboard, "", "_Manufacturer", "_Product", Rule::Pair},
+    {Category::Monitor, "", "_Caption", nullptr, Rule::One},
+    {Category::DisplayCard, "", "_Caption", nullptr, Rule::One},
+    {Category::SoundCard, "", "_Caption", nullptr, Rule::One},
+    {Category::NetworkAdapter, " AND _NetConnectionStatus<>0", "_Name", nullptr, Rule::One},
+    {Category::Modem, "", "_Caption", nullptr, Rule::One},
+    {Category::Keyboard, "", "_Caption", "_Description", Rule::Pair},
+    {Category::PointingDevice, "", "_Caption", nullptr, Rule::One},
+    {Category::Printer, "", "_Caption", nullptr, Rule::One},
+    {Category::BUS, "", "_DeviceID", nullptr, Rule::One},
+    {Category::IDEController, "", "_Caption", nullptr, Rule::One},
+    {Category::USBController, "", "_Caption", nullptr, Rule::One},
+    {Category::SCSIController, "", "_Caption", nullptr, Rule::One},
+    {Category::PCMCIAController, "", "_Caption", nullptr, Rule::One},
+    {Category::SerialPort, "", "_Caption", nullptr, Rule::One},
+    {Category::ParallelPort, "", "_Caption", nullptr, Rule::One},
+    {Category::Battery, "", "_Name", "_DeviceID", Rule::Pair},
 };
+static_assert(InCategoryOrder(kBlocks));
 
 ListRow Heading(const QString &label)
 {
@@ -92,12 +92,12 @@ void LoadComputerGeneralRows(DbConnection &db, const QString &address, const Cat
     rows.push_back(Value(field(system, "_RegisteredUser")));
 
     for (const Block &block : kBlocks) {
-        if (!show[std::size_t(block.category)])
+        if (!show[CategoryIndex(block.category)])
             continue;
         DbResult r = db.query(QStringLiteral("SELECT * FROM %1 WHERE _mostupdate=1%2 AND ")
-                                  .arg(QLatin1String(block.table), QLatin1String(block.filter))
+                                  .arg(QLatin1String(SpecOf(block.category).Table), QLatin1String(block.filter))
                               + tail);
-        rows.push_back(Heading(QString::fromUtf8(InventoryCategoryInfos[std::size_t(block.category)].DisplayName)));
+        rows.push_back(Heading(QString::fromUtf8(SpecOf(block.category).DisplayName)));
         const QString first = QString::fromLatin1(block.first);
         const QString second = block.second ? QString::fromLatin1(block.second) : QString();
         switch (block.rule) {

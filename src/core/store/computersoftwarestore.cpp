@@ -70,21 +70,16 @@ const SoftwareProperty kProduct[] = {
 };
 // clang-format on
 
-struct ListTab
-{
-    int category;
-    const char *table;
+// The category of each list, in SoftwareList order.
+constexpr Category kListCategories[SoftwareListCount] = {
+    Category::InstalledSoftware,
+    Category::InstalledPacks,
+    Category::RunningServices,
 };
 
-const ListTab kListTabs[SoftwareListCount] = {
-    {1, "ci_installedsoftwares"},
-    {2, "ci_installedpacks"},
-    {3, "ci_process"},
-};
-
-const ListTab &Tab(SoftwareList list)
+const char *ListTable(SoftwareList list)
 {
-    return kListTabs[int(list)];
+    return SpecOf(kListCategories[int(list)]).Table;
 }
 
 // The rows of a record from the current row of a result (every row present, empty values when
@@ -116,9 +111,9 @@ std::span<const SoftwareProperty> ProcessProperties()
     return kProcess;
 }
 
-int SoftwareListCategory(SoftwareList list)
+Category SoftwareListCategory(SoftwareList list)
 {
-    return Tab(list).category;
+    return kListCategories[int(list)];
 }
 
 QString WindowOsStatement(int computerId)
@@ -134,13 +129,13 @@ QString WindowOsStatement(int computerId)
 QString SoftwareListStatement(SoftwareList list, int computerId)
 {
     return QStringLiteral("SELECT * FROM %1 WHERE _mostupdate=1 AND _computer_id=%2")
-        .arg(QLatin1String(Tab(list).table))
+        .arg(QLatin1String(ListTable(list)))
         .arg(computerId);
 }
 
 QString SoftwareDetailsStatement(SoftwareList list, qint64 recordId)
 {
-    return QStringLiteral("SELECT * FROM %1 WHERE _mostupdate=1 AND __id=%2").arg(QLatin1String(Tab(list).table)).arg(recordId);
+    return QStringLiteral("SELECT * FROM %1 WHERE _mostupdate=1 AND __id=%2").arg(QLatin1String(ListTable(list))).arg(recordId);
 }
 
 QString DriversStatement(int computerId)
@@ -237,7 +232,7 @@ SoftwareLoad LoadComputerSoftware(DbConnection &db, const QString &address, cons
     for (int i = 0; i < SoftwareListCount; ++i) {
         const auto list = SoftwareList(i);
         load.lists[std::size_t(i)] =
-            LoadSoftwareList(db, list, load.computerId, show[std::size_t(SoftwareListCategory(list))]);
+            LoadSoftwareList(db, list, load.computerId, show[CategoryIndex(SoftwareListCategory(list))]);
     }
     load.drivers = LoadDriversList(db, load.computerId, show[DriversCategory]);
     return load;

@@ -110,6 +110,6 @@ void LoadSoftwareDetails(DbConnection &db, SoftwareList list, const QString &rec
 SoftwareLoad LoadComputerSoftware(DbConnection &db, const QString &address, const CategoryShowFlags &show);
 
 // The category of a list tab.
-int SoftwareListCategory(SoftwareList list);
+Category SoftwareListCategory(SoftwareList list);
 
 } // namespace qm

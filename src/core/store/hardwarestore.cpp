@@ -32,7 +32,7 @@ QString SizeText(SizeColumn kind, qint64 value)
 
 bool Is(const HardwareCategory &category, const char *key)
 {
-    return QLatin1String(category.key) == QLatin1String(key);
+    return QLatin1String(category.key()) == QLatin1String(key);
 }
 
 } // namespace
@@ -45,7 +45,7 @@ int HardwareComputerId(DbConnection &db, const QString &address)
 
 void AppendPropertyRows(const HardwareCategory &category, const DbResult &result, ListRows &rows)
 {
-    const QString key = QString::fromLatin1(category.key);
+    const QString key = QString::fromLatin1(category.key());
     for (const QString &column : HardwarePropertyColumns(category)) {
         const QString caption = HardwarePropertyCaption(column);
         const QString value = result.eof() ? QString() : result.value(column);
@@ -72,9 +72,11 @@ HardwareTabLoad LoadHardwareTab(DbConnection &db, const HardwareCategory &catego
         DbResult rows = db.query(HardwareListStatement(category, computerId));
         if (category.singleInstance()) {
             AppendPropertyRows(category, rows, tab.properties);
+            int position = 0;
             for (const HardwareLabel &label : category.labels) {
                 const QString text = rows.eof() ? QString() : rows.value(QString::fromLatin1(label.column));
-                tab.labels.emplace_back(QString::fromLatin1(label.labelName), label.trimmed ? TrimBlanks(text) : text);
+                tab.labels.emplace_back(HardwareLabelRef{category.category, position++},
+                                        label.trimmed ? TrimBlanks(text) : text);
             }
             return tab;
         }
@@ -92,14 +94,11 @@ HardwareTabLoad LoadHardwareTab(DbConnection &db, const HardwareCategory &catego
         }
         const QString count = QString::number(tab.instances.size());
         if (Is(category, "Memory"))
-            tab.labels = {{QString::fromLatin1(MemoryNoOfRamLabel), count},
-                          {QString::fromLatin1(MemoryTotalSizeLabel), BytesToSizeText(sum)}};
+            tab.labels = {{MemoryNoOfRam, count}, {MemoryTotalSize, BytesToSizeText(sum)}};
         else if (Is(category, "Harddisk"))
-            tab.labels = {{QString::fromLatin1(HarddiskCountLabel), count},
-                          {QString::fromLatin1(HarddiskTotalSizeLabel), FormatByteSize(sum)}};
+            tab.labels = {{HarddiskCount, count}, {HarddiskTotalSize, FormatByteSize(sum)}};
         else if (Is(category, "LogicalDisk"))
-            tab.labels = {{QString::fromLatin1(HarddiskUsedSpaceLabel), FormatByteSize(sum - free)},
-                          {QString::fromLatin1(HarddiskFreeSpaceLabel), FormatByteSize(free)}};
+            tab.labels = {{HarddiskUsedSpace, FormatByteSize(sum - free)}, {HarddiskFreeSpace, FormatByteSize(free)}};
     } catch (const std::exception &e) {
         tab.listFailure = FailureMessage(e);
         if (category.singleInstance())
@@ -126,7 +125,7 @@ HardwareLoad LoadComputerHardware(DbConnection &db, const QString &address, cons
         return load;
     }
     for (const HardwareCategory &category : HardwareCategories())
-        load.tabs.push_back(LoadHardwareTab(db, category, load.computerId, show[std::size_t(category.categoryIndex)]));
+        load.tabs.push_back(LoadHardwareTab(db, category, load.computerId, show[CategoryIndex(category.category)]));
     return load;
 }
 

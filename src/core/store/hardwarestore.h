@@ -35,7 +35,7 @@ struct HardwareTabLoad
     ListRows instances;            // multi-instance tabs
     ListRows properties;           // the first instance's rows, or the single row's
     bool detailsRun = false;       // a details load ran (the list had an instance)
-    std::vector<std::pair<QString, QString>> labels;   // value label name and its text
+    std::vector<std::pair<HardwareLabelRef, QString>> labels;   // value label and its text
     QString listFailure;           // the list or single-instance loader's failure
     QString detailsFailure;        // the first instance's details loader's failure
 };

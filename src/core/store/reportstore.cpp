@@ -1,5 +1,7 @@
 #include "core/store/reportstore.h"
 
+#include "core/categoryspec.h"
+
 #include <QHash>
 
 namespace qm {
@@ -27,14 +29,14 @@ using RecordReader = void (*)(GeneralSummaryRow &row, const DbRow &record, bool 
 // condition and how a record adds to the computer's digest.
 struct GeneralCategory
 {
-    const char *table;
+    Category category;   // its table is the category's
     const char *columns;
     const char *condition;
     RecordReader read;
 };
 
-const GeneralCategory GeneralCategories[] = {
-    {"ci_operatingsystem", "_Caption,_Version,_SerialNumber,_RegisteredUser", "",
+constexpr GeneralCategory GeneralCategories[] = {
+    {Category::WindowOS, "_Caption,_Version,_SerialNumber,_RegisteredUser", "",
      [](GeneralSummaryRow &row, const DbRow &r, bool first) {
          if (!first)
              return;
@@ -43,42 +45,43 @@ const GeneralCategory GeneralCategories[] = {
          row.osSerialNumber = r.value(3);
          row.osRegisteredUser = r.value(4);
      }},
-    {"ci_bios", "_Caption,_SMBIOSBIOSVersion", "",
+    {Category::BIOS, "_Caption,_SMBIOSBIOSVersion", "",
      [](GeneralSummaryRow &row, const DbRow &r, bool first) {
          if (!first)
              return;
          row.biosCaption = r.value(1);
          row.biosVersion = r.value(2);
      }},
-    {"ci_processor", "_Name", "", [](GeneralSummaryRow &row, const DbRow &r, bool) { row.cpuNames.append(r.value(1)); }},
-    {"ci_physicalmemory", "_Capacity",
+    {Category::CPU, "_Name", "", [](GeneralSummaryRow &row, const DbRow &r, bool) { row.cpuNames.append(r.value(1)); }},
+    {Category::Memory, "_Capacity",
      " AND _MemoryType<>10 AND _MemoryType<>11 AND _MemoryType<>12 AND _MemoryType<>13 AND _MemoryType<>14",
      [](GeneralSummaryRow &row, const DbRow &r, bool) { row.memoryCapacities.append(r.value(1)); }},
-    {"ci_diskdrive", "_Size", "", [](GeneralSummaryRow &row, const DbRow &r, bool) { row.diskSizes.append(r.value(1)); }},
-    {"ci_logicaldisk", "_Name,_Size", " AND _MediaType=12",
+    {Category::Harddisk, "_Size", "", [](GeneralSummaryRow &row, const DbRow &r, bool) { row.diskSizes.append(r.value(1)); }},
+    {Category::LogicalDisk, "_Name,_Size", " AND _MediaType=12",
      [](GeneralSummaryRow &row, const DbRow &r, bool) { row.logicalDisks.append({r.value(1), r.value(2)}); }},
-    {"ci_cdromdrive", "_Caption", "", [](GeneralSummaryRow &row, const DbRow &r, bool) { row.cdroms.append(r.value(1)); }},
-    {"ci_floppydrive", "_Caption", "", [](GeneralSummaryRow &row, const DbRow &r, bool) { row.floppies.append(r.value(1)); }},
-    {"ci_tapedrive", "_Caption", "", [](GeneralSummaryRow &row, const DbRow &r, bool) { row.tapes.append(r.value(1)); }},
-    {"ci_baseboard", "_Manufacturer,_Product", "",
+    {Category::DVDCDRom, "_Caption", "", [](GeneralSummaryRow &row, const DbRow &r, bool) { row.cdroms.append(r.value(1)); }},
+    {Category::FloppyDrive, "_Caption", "", [](GeneralSummaryRow &row, const DbRow &r, bool) { row.floppies.append(r.value(1)); }},
+    {Category::TapeDrive, "_Caption", "", [](GeneralSummaryRow &row, const DbRow &r, bool) { row.tapes.append(r.value(1)); }},
+    {Category::Motherboard, "_Manufacturer,_Product", "",
      [](GeneralSummaryRow &row, const DbRow &r, bool first) {
          if (!first)
              return;
          row.boardManufacturer = r.value(1);
          row.boardProduct = r.value(2);
      }},
-    {"ci_desktopmonitor", "_Caption", "", [](GeneralSummaryRow &row, const DbRow &r, bool) { row.monitors.append(r.value(1)); }},
-    {"ci_videocontroller", "_Caption", "", [](GeneralSummaryRow &row, const DbRow &r, bool) { row.displayCards.append(r.value(1)); }},
-    {"ci_sounddevice", "_Caption", "", [](GeneralSummaryRow &row, const DbRow &r, bool) { row.soundCards.append(r.value(1)); }},
-    {"ci_networkadapter", "_Description", " AND _NetConnectionStatus<>0",
+    {Category::Monitor, "_Caption", "", [](GeneralSummaryRow &row, const DbRow &r, bool) { row.monitors.append(r.value(1)); }},
+    {Category::DisplayCard, "_Caption", "", [](GeneralSummaryRow &row, const DbRow &r, bool) { row.displayCards.append(r.value(1)); }},
+    {Category::SoundCard, "_Caption", "", [](GeneralSummaryRow &row, const DbRow &r, bool) { row.soundCards.append(r.value(1)); }},
+    {Category::NetworkAdapter, "_Description", " AND _NetConnectionStatus<>0",
      [](GeneralSummaryRow &row, const DbRow &r, bool) { row.networkAdapters.append(r.value(1)); }},
-    {"ci_potsmoderm", "_Caption", "", [](GeneralSummaryRow &row, const DbRow &r, bool) { row.modems.append(r.value(1)); }},
+    {Category::Modem, "_Caption", "", [](GeneralSummaryRow &row, const DbRow &r, bool) { row.modems.append(r.value(1)); }},
 };
+static_assert(InCategoryOrder(GeneralCategories));
 
 QString GeneralCategoryStatement(const GeneralCategory &category, const QString &addressCondition)
 {
     return QStringLiteral("SELECT _computer_id,%1 FROM %2 WHERE _mostupdate=1%3%4 ORDER BY _computer_id,__id")
-        .arg(QLatin1String(category.columns), QLatin1String(category.table), QLatin1String(category.condition),
+        .arg(QLatin1String(category.columns), QLatin1String(SpecOf(category.category).Table), QLatin1String(category.condition),
              addressCondition);
 }
 

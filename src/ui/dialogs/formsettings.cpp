@@ -157,7 +157,7 @@ QWidget *TFormSettings::CreateInformationPage()
     ListViewInformation->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListViewInformation->setStyleSheet(QStringLiteral("QTreeWidget::item { border-bottom: 1px solid palette(mid); }"));
     ListViewInformation->header()->setStretchLastSection(true);
-    for (const InventoryCategoryInfo &category : InventoryCategoryInfos) {
+    for (const CategorySpec &category : CategorySpecs) {
         auto *item = new QTreeWidgetItem(ListViewInformation, {QString::fromUtf8(category.DisplayName)});
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(0, Qt::Unchecked);

@@ -2,7 +2,7 @@
 
 #include "core/appcontrol.h"
 #include "core/messages.h"
-#include "core/store/hardwarecategories.h"
+#include "ui/views/hardwaretabnames.h"
 #include "reports/reportcontext.h"
 #include "ui/main/artwork.h"
 #include "ui/main/banner.h"

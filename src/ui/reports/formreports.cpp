@@ -183,7 +183,7 @@ void TFormReports::buildControls()
     m_fieldList = MakeList(editorSplitter, "ListViewField", "Available data", "Please double click to select any data...");
     for (const char *summary : {SummaryCaptionAllGeneral, SummaryCaptionAllSoftware, SummaryCaptionAllHardware})
         m_fieldList->addTopLevelItem(new QTreeWidgetItem({QString::fromUtf8(summary)}));
-    for (const InventoryCategoryInfo &category : InventoryCategoryInfos)
+    for (const CategorySpec &category : CategorySpecs)
         m_fieldList->addTopLevelItem(new QTreeWidgetItem({QString::fromUtf8(category.DisplayName)}));
     connect(m_fieldList, &QTreeWidget::itemDoubleClicked, this, &TFormReports::ListViewFieldDblClick);
     m_editor = new QPlainTextEdit(editorSplitter);

@@ -38,15 +38,16 @@ InventoryListView *NewList(const QString &name, const QList<ListColumn> &columns
 }
 
 // The header or summary group: bold captions beside value labels that start as hyphens.
-QGroupBox *LabelGroup(const HardwareCategory &category, QWidget *parent)
+QGroupBox *LabelGroup(const HardwareCategory &category, const HardwareTabNames &names, QWidget *parent)
 {
     auto *group = new QGroupBox(parent);
-    group->setObjectName(QStringLiteral("GroupBoxHardware%1Header").arg(Latin(category.key)));
+    group->setObjectName(QStringLiteral("GroupBoxHardware%1Header").arg(Latin(category.key())));
     auto *grid = new QGridLayout(group);
     int row = 0, column = 0;
+    std::size_t position = 0;
     for (const HardwareLabel &label : category.labels) {
-        const auto [caption, value] =
-            NewCaptionedLabel(Latin(label.caption), Latin(label.labelName), label.wide ? 89 : 25, group);
+        const auto [caption, value] = NewCaptionedLabel(Latin(label.caption), Latin(names.labelNames[position++]),
+                                                        label.wide ? 89 : 25, group);
         caption->setVisible(!label.hidden);
         value->setVisible(!label.hidden);
         // Wide values take a row of their own; the others stand two to a row.
@@ -86,6 +87,7 @@ TFrameHardwareInformation::TFrameHardwareInformation(QWidget *parent)
     m_tabs.resize(HardwareCategories().size());
     for (std::size_t i = 0; i < m_tabs.size(); ++i) {
         m_tabs[i].category = &HardwareCategories()[i];
+        m_tabs[i].names = &HardwareTabNameRows()[i];
         m_pages->addTab(buildTab(m_tabs[i]), Latin(m_tabs[i].category->tabCaption));
     }
     m_pages->setCurrentIndex(0);
@@ -94,17 +96,18 @@ TFrameHardwareInformation::TFrameHardwareInformation(QWidget *parent)
 QWidget *TFrameHardwareInformation::buildTab(Tab &tab)
 {
     const HardwareCategory &category = *tab.category;
+    const HardwareTabNames &names = *tab.names;
     const int index = int(&tab - m_tabs.data());
     auto *sheet = new QWidget;
-    sheet->setObjectName(Latin(category.tabSheet));
+    sheet->setObjectName(Latin(names.tabSheet));
     auto *layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(2, 2, 2, 2);
 
-    const QString key = Latin(category.key);
+    const QString key = Latin(category.key());
     auto *vertical = new QSplitter(Qt::Vertical, sheet);
     vertical->setObjectName(QStringLiteral("SplitterHardware%1Header").arg(key));
     if (!category.labels.empty())
-        vertical->addWidget(LabelGroup(category, vertical));
+        vertical->addWidget(LabelGroup(category, names, vertical));
     auto *horizontal = new QSplitter(Qt::Horizontal, vertical);
     horizontal->setObjectName(QStringLiteral("SplitterHardware%1List").arg(key));
     vertical->addWidget(horizontal);
@@ -115,25 +118,25 @@ QWidget *TFrameHardwareInformation::buildTab(Tab &tab)
         QList<ListColumn> columns{{QStringLiteral("Key"), 1, true}, {QStringLiteral("Name"), 180, false}};
         if (category.size != SizeColumn::None)
             columns.append({QStringLiteral("Size"), 70, false});
-        tab.instances = NewList(Latin(category.instanceList), columns, horizontal);
+        tab.instances = NewList(Latin(names.instanceList), columns, horizontal);
         horizontal->addWidget(tab.instances);
         connect(tab.instances, &QAbstractItemView::doubleClicked, this, [this, index] { InstanceListDblClick(index); });
     }
     // The property list and, where the tab has one, the box of decoded meanings at its right.
     auto *right = new QSplitter(Qt::Horizontal, horizontal);
     right->setObjectName(QStringLiteral("SplitterHardware%1Properties").arg(key));
-    tab.properties = NewList(Latin(category.propertyList),
+    tab.properties = NewList(Latin(names.propertyList),
                              {{QStringLiteral("Fields"), 200, false}, {QStringLiteral("Values"), 250, false}}, right);
     right->addWidget(tab.properties);
     horizontal->addWidget(right);
     horizontal->setStretchFactor(horizontal->count() - 1, 1);
-    if (category.boxStem) {
-        right->setObjectName(QStringLiteral("SplitterHardware") + Latin(category.boxStem));
+    if (names.boxStem) {
+        right->setObjectName(QStringLiteral("SplitterHardware") + Latin(names.boxStem));
         tab.properties->setToolTip(Latin(category.hint));
         tab.box = new QGroupBox(Latin(category.tabCaption), right);
-        tab.box->setObjectName(QStringLiteral("GroupBoxHardware") + Latin(category.boxStem));
+        tab.box->setObjectName(QStringLiteral("GroupBoxHardware") + Latin(names.boxStem));
         tab.memo = new QPlainTextEdit(tab.box);
-        tab.memo->setObjectName(QStringLiteral("TntMemoHardware") + Latin(category.boxStem));
+        tab.memo->setObjectName(QStringLiteral("TntMemoHardware") + Latin(names.boxStem));
         tab.memo->setReadOnly(true);
         tab.memo->setLineWrapMode(QPlainTextEdit::NoWrap);
         auto *boxLayout = new QVBoxLayout(tab.box);
@@ -152,7 +155,7 @@ QWidget *TFrameHardwareInformation::buildTab(Tab &tab)
 void TFrameHardwareInformation::SetTabsShown(const CategoryShowFlags &show)
 {
     for (std::size_t i = 0; i < m_tabs.size(); ++i)
-        m_pages->setTabVisible(int(i), show[std::size_t(m_tabs[i].category->categoryIndex)]);
+        m_pages->setTabVisible(int(i), show[CategoryIndex(m_tabs[i].category->category)]);
 }
 
 void TFrameHardwareInformation::LoadComputer(const QString &address)
@@ -202,20 +205,21 @@ void TFrameHardwareInformation::fillTab(std::size_t index, const HardwareTabLoad
         return;   // a hidden category keeps what it showed
     const Tab &tab = m_tabs[index];
     const HardwareCategory &category = *tab.category;
+    const HardwareTabNames &names = *tab.names;
     const bool window = codes == HardwareCodes::Window;
     tab.properties->setRows(load.properties);
     if (tab.instances)
         tab.instances->setRows(load.instances);
     if (!load.listFailure.isEmpty()) {
-        const int code = category.singleInstance() ? (window ? category.windowDetailsCode : category.frameDetailsCode)
-                                                   : (window ? category.windowListCode : category.frameListCode);
+        const int code = category.singleInstance() ? (window ? names.windowDetailsCode : names.frameDetailsCode)
+                                                   : (window ? names.windowListCode : names.frameListCode);
         ShowAndLogError(HardwareCodeText(code) + load.listFailure);
     }
-    for (const auto &[name, text] : load.labels)
-        if (QLabel *value = label(name))
+    for (const auto &[ref, text] : load.labels)
+        if (QLabel *value = label(HardwareLabelName(ref)))
             value->setText(text);
     if (!load.detailsFailure.isEmpty())
-        ShowAndLogError(HardwareCodeText(window ? category.windowDetailsCode : category.frameDetailsCode)
+        ShowAndLogError(HardwareCodeText(window ? names.windowDetailsCode : names.frameDetailsCode)
                         + load.detailsFailure);
 }
 
@@ -228,7 +232,7 @@ void TFrameHardwareInformation::InstanceListDblClick(int index)
     if (selected.isEmpty())
         return;
     const HardwareCategory *category = tab.category;
-    if (category->detailsCheckShow && !InventoryCategories[std::size_t(category->categoryIndex)].Show)
+    if (category->detailsCheckShow && !InventoryCategories[CategoryIndex(category->category)].Show)
         return;
     const QString id = tab.instances->shownRow(selected.front().row()).caption;
     const int serial = m_serial.next();
@@ -242,7 +246,7 @@ void TFrameHardwareInformation::InstanceListDblClick(int index)
             const Tab &tab = m_tabs[std::size_t(index)];
             tab.properties->setRows(std::move(rows));
             if (!failure.isEmpty())
-                ShowAndLogError(HardwareCodeText(tab.category->frameDetailsCode) + failure);
+                ShowAndLogError(HardwareCodeText(tab.names->frameDetailsCode) + failure);
             emit loaded();
         });
 }
@@ -264,7 +268,7 @@ void TFrameHardwareInformation::PropertyListDblClick(int index)
         return;
     }
     const std::optional<QString> meanings =
-        DecodePropertyMeanings(Latin(tab.category->key), row.caption, TrimBlanks(row.text(1)));
+        DecodePropertyMeanings(Latin(tab.category->key()), row.caption, TrimBlanks(row.text(1)));
     tab.box->setTitle(row.caption);
     QString text = meanings.value_or(QString());
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -16,6 +16,7 @@
 
 #include "core/store/allgeneralstore.h"
 #include "core/store/hardwarestore.h"
+#include "ui/views/hardwaretabnames.h"
 #include "ui/views/inventorylistview.h"
 #include "ui/views/inventoryview.h"
 #include "ui/common/viewloader.h"
@@ -72,6 +73,7 @@ private:
     struct Tab
     {
         const HardwareCategory *category = nullptr;
+        const HardwareTabNames *names = nullptr;
         InventoryListView *instances = nullptr;
         InventoryListView *properties = nullptr;
         QGroupBox *box = nullptr;

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 #include <ostream>
-#include <set>
 
 #include "support/qstringprint.h"
 
@@ -15,32 +14,16 @@ namespace {
 
 using namespace qm;
 
-TEST(HardwareCategoriesTest, FollowTheCategoryOrderWithTheirCodesWithoutGaps)
+TEST(HardwareCategoriesTest, FollowTheCategoryOrder)
 {
     AssignInventoryCategoryNames();
     ASSERT_EQ(HardwareCategories().size(), std::size_t(HardwareCategoryCount));
-    int frameCode = 90017, windowCode = 90095;
-    std::set<QString> objectNames;
     for (std::size_t i = 0; i < HardwareCategories().size(); ++i) {
         const HardwareCategory &category = HardwareCategories()[i];
-        SCOPED_TRACE(category.key);
-        EXPECT_EQ(category.categoryIndex, int(i) + 5);
-        EXPECT_EQ(InventoryCategories[std::size_t(category.categoryIndex)].Key, QLatin1String(category.key));
-        // List then details code, one apart; a single-instance tab has only a details code.
-        if (!category.singleInstance()) {
-            EXPECT_EQ(category.frameListCode, frameCode++);
-            EXPECT_EQ(category.windowListCode, windowCode++);
-        }
-        EXPECT_EQ(category.frameDetailsCode, frameCode++);
-        EXPECT_EQ(category.windowDetailsCode, windowCode++);
-        EXPECT_EQ(category.singleInstance(), category.displayColumn == nullptr);
-        for (const char *name : {category.tabSheet, category.propertyList, category.instanceList})
-            if (name)
-                EXPECT_TRUE(objectNames.insert(QLatin1String(name)).second) << name;
+        SCOPED_TRACE(category.key());
+        EXPECT_EQ(CategoryIndex(category.category), i + 5);
+        EXPECT_EQ(InventoryCategories[CategoryIndex(category.category)].Key, QLatin1String(category.key()));
     }
-    EXPECT_EQ(frameCode, 90069);
-    EXPECT_EQ(windowCode, 90147);
-    EXPECT_EQ(HardwareCodeText(90043), QStringLiteral("ERR90043 : "));
 }
 
 TEST(HardwareCategoriesTest, PropertyRowsAreTheTablesValueColumnsInOrder)
@@ -86,16 +69,15 @@ TEST(HardwareCategoriesTest, EveryBoxPropertyIsARowWithAListDecoder)
 {
     int boxes = 0;
     for (const HardwareCategory &category : HardwareCategories()) {
-        SCOPED_TRACE(category.key);
-        EXPECT_EQ(category.boxStem == nullptr, category.boxProperties.empty());
-        EXPECT_EQ(category.boxStem == nullptr, category.hint == nullptr);
-        boxes += category.boxStem ? 1 : 0;
+        SCOPED_TRACE(category.key());
+        EXPECT_EQ(category.boxProperties.empty(), category.hint == nullptr);
+        boxes += category.boxProperties.empty() ? 0 : 1;
         QStringList captions;
         for (const QString &column : HardwarePropertyColumns(category))
             captions << HardwarePropertyCaption(column);
         for (const char *property : category.boxProperties) {
             EXPECT_TRUE(captions.contains(QLatin1String(property))) << property;
-            EXPECT_TRUE(DecodePropertyMeanings(QLatin1String(category.key), QLatin1String(property), QStringLiteral("3"))
+            EXPECT_TRUE(DecodePropertyMeanings(QLatin1String(category.key()), QLatin1String(property), QStringLiteral("3"))
                             .has_value())
                 << property;
         }

@@ -30,12 +30,23 @@ const HardwareTabLoad &Tab(const HardwareLoad &load, const char *key)
     return load.tabs.at(std::size_t(category - HardwareCategories().data()));
 }
 
-QString Label(const HardwareTabLoad &tab, const char *name)
+QString Label(const HardwareTabLoad &tab, HardwareLabelRef ref)
 {
     for (const auto &[label, text] : tab.labels)
-        if (label == QLatin1String(name))
+        if (label == ref)
             return text;
     return QStringLiteral("<none>");
+}
+
+// The header label of a category with that caption.
+HardwareLabelRef Header(const char *key, const char *caption)
+{
+    const HardwareCategory *category = FindHardwareCategory(QLatin1String(key));
+    for (std::size_t i = 0; i < category->labels.size(); ++i)
+        if (qstrcmp(category->labels[i].caption, caption) == 0)
+            return {category->category, int(i)};
+    ADD_FAILURE() << key << " has no label " << caption;
+    return {category->category, -1};
 }
 
 QString Row(const ListRows &rows, const char *caption)
@@ -81,7 +92,7 @@ protected:
     {
         db->exec(QStringLiteral("INSERT INTO zelvar_db.computer (_ip,_computer_name) VALUES (\"10.0.0.9\",\"ALL\")"));
         for (const HardwareCategory &category : HardwareCategories()) {
-            const schema::Table *table = schema::FindTable(QLatin1String(category.table));
+            const schema::Table *table = schema::FindTable(QLatin1String(category.table()));
             QStringList names{QStringLiteral("_computer_id"), QStringLiteral("_mostupdate")};
             QStringList values{QStringLiteral("5"), QStringLiteral("1")};
             for (const schema::Column &column : table->valueColumns()) {
@@ -89,7 +100,7 @@ protected:
                 values << db->connection().quote(SeededValue(column));
             }
                     db->exec(QStringLiteral("INSERT INTO zelvar_db.%1 (%2) VALUES (%3)")
-                         .arg(QLatin1String(category.table), names.join(QLatin1Char(',')), values.join(QLatin1Char(','))));
+                         .arg(QLatin1String(category.table()), names.join(QLatin1Char(',')), values.join(QLatin1Char(','))));
         }
     }
 
@@ -103,19 +114,19 @@ TEST_F(HardwareStoreTest, EveryCategoryShowsItsColumnsDecodedAsPaired)
     ASSERT_TRUE(load.failure.isEmpty()) << load.failure.toStdString();
     ASSERT_EQ(load.computerId, 5);
     for (const HardwareCategory &category : HardwareCategories()) {
-        SCOPED_TRACE(category.key);
-        const HardwareTabLoad &tab = Tab(load, category.key);
+        SCOPED_TRACE(category.key());
+        const HardwareTabLoad &tab = Tab(load, category.key());
         EXPECT_TRUE(tab.listFailure.isEmpty()) << tab.listFailure.toStdString();
         EXPECT_TRUE(tab.detailsFailure.isEmpty()) << tab.detailsFailure.toStdString();
         EXPECT_EQ(tab.instances.size(), category.singleInstance() ? 0u : 1u);
         const QStringList columns = HardwarePropertyColumns(category);
         ASSERT_EQ(tab.properties.size(), std::size_t(columns.size()));
         for (int i = 0; i < columns.size(); ++i) {
-            const schema::Column *column = schema::FindTable(QLatin1String(category.table))->findColumn(columns[i]);
+            const schema::Column *column = schema::FindTable(QLatin1String(category.table()))->findColumn(columns[i]);
             const QString stored = SeededValue(*column);
             const ListRow &row = tab.properties[std::size_t(i)];
             EXPECT_EQ(row.caption, HardwarePropertyCaption(columns[i]));
-            EXPECT_EQ(row.text(1), DecodePropertyForView(QLatin1String(category.key), row.caption, stored));
+            EXPECT_EQ(row.text(1), DecodePropertyForView(QLatin1String(category.key()), row.caption, stored));
             // Box properties show what is stored.
             for (const char *property : category.boxProperties)
                 if (row.caption == QLatin1String(property))
@@ -133,8 +144,8 @@ TEST_F(HardwareStoreTest, EveryCategoryShowsItsColumnsDecodedAsPaired)
     EXPECT_EQ(Row(Tab(load, "SerialPort").properties, "Binary"), QStringLiteral("3"));
     EXPECT_EQ(Row(Tab(load, "Printer").properties, "PaperSizesSupported"), QStringLiteral("3"));
     EXPECT_EQ(Row(Tab(load, "BIOS").properties, "Caption"), QStringLiteral("t_Caption"));
-    EXPECT_EQ(Label(Tab(load, "BIOS"), "TntLabelHardwareBIOSVersion"), QStringLiteral("t_SMBIOSBIOSVersion"));
-    EXPECT_EQ(Label(Tab(load, "Battery"), "TntLabelHardwareBatteryDeviceID"), QStringLiteral("t_DeviceID"));
+    EXPECT_EQ(Label(Tab(load, "BIOS"), Header("BIOS", "BIOS Version :")), QStringLiteral("t_SMBIOSBIOSVersion"));
+    EXPECT_EQ(Label(Tab(load, "Battery"), Header("Battery", "Device ID :")), QStringLiteral("t_DeviceID"));
     EXPECT_EQ(Tab(load, "CacheMemory").instances.front().subItems.value(1), QStringLiteral("3kB"));
 }
 
@@ -145,30 +156,30 @@ TEST_F(HardwareStoreTest, SummaryValuesCountOnlyTheListedInstances)
     const HardwareTabLoad &memory = Tab(load, "Memory");
     // Types 10 to 14 and the older scan are left out: 1 GiB of type 21 and 4 GiB of type 0.
     ASSERT_EQ(memory.instances.size(), 2u);
-    EXPECT_EQ(Label(memory, "TntLabelHardwareMemoryNoOfRam"), QStringLiteral("2"));
-    EXPECT_EQ(Label(memory, "TntLabelHardwareMemoryTotalSize"), QStringLiteral("5.00G"));
+    EXPECT_EQ(Label(memory, MemoryNoOfRam), QStringLiteral("2"));
+    EXPECT_EQ(Label(memory, MemoryTotalSize), QStringLiteral("5.00G"));
     EXPECT_EQ(memory.instances[0].subItems.value(1), QStringLiteral("1.00G"));
     const HardwareTabLoad &disks = Tab(load, "Harddisk");
-    EXPECT_EQ(Label(disks, "TntLabelHardwareHarddiskNoOfHarddisk"), QStringLiteral("2"));
-    EXPECT_EQ(Label(disks, "TntLabelHardwareHarddiskTotalSize"), QStringLiteral("74.5G"));
+    EXPECT_EQ(Label(disks, HarddiskCount), QStringLiteral("2"));
+    EXPECT_EQ(Label(disks, HarddiskTotalSize), QStringLiteral("74.5G"));
     EXPECT_EQ(disks.instances[1].subItems.value(1), QStringLiteral("0"));   // a NULL size counts 0
     const HardwareTabLoad &logical = Tab(load, "LogicalDisk");
     ASSERT_EQ(logical.instances.size(), 2u);   // the removable E: is not listed
-    EXPECT_EQ(Label(logical, "TntLabelHardwareHarddiskUsedSpace"), QStringLiteral("10.0G"));
-    EXPECT_EQ(Label(logical, "TntLabelHardwareHarddiskFreeSpace"), QStringLiteral("0"));
+    EXPECT_EQ(Label(logical, HarddiskUsedSpace), QStringLiteral("10.0G"));
+    EXPECT_EQ(Label(logical, HarddiskFreeSpace), QStringLiteral("0"));
     const HardwareTabLoad &adapters = Tab(load, "NetworkAdapter");
     ASSERT_EQ(adapters.instances.size(), 1u);
     EXPECT_EQ(adapters.instances[0].subItems.value(0), QStringLiteral("Gigabit"));
     // Trimmed display names; the first instance's details are loaded.
     EXPECT_EQ(Tab(load, "DVDCD_Rom").instances.size(), 1u);
     EXPECT_TRUE(Tab(load, "CPU").detailsRun);
-    EXPECT_EQ(Label(Tab(load, "Motherboard"), "TntLabelHardwareMotherBoardManufacturer"), QStringLiteral(" Harrow "));
+    EXPECT_EQ(Label(Tab(load, "Motherboard"), Header("Motherboard", "Manufacturer :")), QStringLiteral(" Harrow "));
 }
 
 TEST_F(HardwareStoreTest, UnknownAddressHiddenCategoriesAndRowsOfNoScan)
 {
     CategoryShowFlags show = AllShown();
-    show[std::size_t(FindHardwareCategory(QStringLiteral("CPU"))->categoryIndex)] = false;
+    show[CategoryIndex(FindHardwareCategory(QStringLiteral("CPU"))->category)] = false;
     const HardwareLoad unknown = LoadComputerHardware(connection, QStringLiteral("10.9.9.9\" OR \"1\"=\"1"), show);
     ASSERT_TRUE(unknown.failure.isEmpty());
     EXPECT_EQ(unknown.computerId, 0);
@@ -177,10 +188,10 @@ TEST_F(HardwareStoreTest, UnknownAddressHiddenCategoriesAndRowsOfNoScan)
     EXPECT_TRUE(bios.loaded);
     EXPECT_EQ(bios.properties.size(), 27u);
     EXPECT_EQ(Row(bios.properties, "Caption"), QString());
-    EXPECT_EQ(Label(bios, "TntLabelHardwareBIOSCaption"), QString());
+    EXPECT_EQ(Label(bios, Header("BIOS", "Caption :")), QString());
     EXPECT_TRUE(Tab(unknown, "Memory").instances.empty());
     EXPECT_FALSE(Tab(unknown, "Memory").detailsRun);
-    EXPECT_EQ(Label(Tab(unknown, "Memory"), "TntLabelHardwareMemoryTotalSize"), QStringLiteral("0M"));
+    EXPECT_EQ(Label(Tab(unknown, "Memory"), MemoryTotalSize), QStringLiteral("0M"));
 
     // A row id of no current row: every property, all empty.
     ListRows rows;

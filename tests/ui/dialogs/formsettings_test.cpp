@@ -81,7 +81,7 @@ protected:
     int categoryIndex(const char *displayName)
     {
         for (int i = 0; i < InventoryCategoryCount; ++i)
-            if (QLatin1String(InventoryCategoryInfos[i].DisplayName) == QLatin1String(displayName))
+            if (QLatin1String(CategorySpecs[i].DisplayName) == QLatin1String(displayName))
                 return i;
         return -1;
     }
@@ -223,7 +223,7 @@ TEST_F(FormSettingsTest, DefaultThenApplyStoresTheDefaults)
     EXPECT_EQ(DBPassword, QString());
     const std::array<bool, InventoryCategoryCount> defaults = DefaultOptionsShowFlags();
     for (int i = 0; i < InventoryCategoryCount; ++i)
-        EXPECT_EQ(InventoryCategories[i].Show, defaults[i]) << InventoryCategoryInfos[i].DisplayName;
+        EXPECT_EQ(InventoryCategories[i].Show, defaults[i]) << CategorySpecs[i].DisplayName;
     EXPECT_EQ(iniValue("Database", "DBPassword"), QString());
     EXPECT_EQ(iniValue("Harddisk", "Show"), QStringLiteral("0"));
     EXPECT_EQ(iniValue("Sound Card", "Show"), QStringLiteral("1"));
@@ -264,7 +264,7 @@ TEST_F(FormSettingsTest, TheCategoryListChangesWhatTheViewsShow)
     apply(child<QTreeWidget>("ListViewInformation"));
     for (int i = 0; i < InventoryCategoryCount; ++i) {
         const bool shown = i == categoryIndex("Memory") || i == categoryIndex("Printer");
-        EXPECT_EQ(InventoryCategories[i].Show, shown) << InventoryCategoryInfos[i].DisplayName;
+        EXPECT_EQ(InventoryCategories[i].Show, shown) << CategorySpecs[i].DisplayName;
     }
     EXPECT_EQ(iniValue("Printer", "Show"), QStringLiteral("1"));
     EXPECT_EQ(iniValue("Window OS", "Show"), QStringLiteral("0"));

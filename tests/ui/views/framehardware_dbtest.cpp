@@ -70,7 +70,7 @@ protected:
     }
     static void showFlag(const char *key, bool shown)
     {
-        InventoryCategories[std::size_t(FindHardwareCategory(QLatin1String(key))->categoryIndex)].Show = shown;
+        InventoryCategories[CategoryIndex(FindHardwareCategory(QLatin1String(key))->category)].Show = shown;
     }
 
 private:
