@@ -10,13 +10,13 @@ namespace qm {
 namespace {
 
 WorkItemRequest ComputerScanRequest(WorkItemKind kind, int computerId, const QString &address,
-                                    const Settings &settings)
+                                    const QString &backupFolder, const QString &backupPrefix, const Settings &settings)
 {
     WorkItemRequest request = NewWorkItemRequest(kind, settings);
     request.computerId = computerId;
     request.address = address;
-    request.backupFolder = BackupFolder(settings);
-    request.backupPrefix = settings.BackupFilePrefix;
+    request.backupFolder = backupFolder;
+    request.backupPrefix = backupPrefix;
     return request;
 }
 
@@ -31,25 +31,42 @@ WorkItemRequest NewWorkItemRequest(WorkItemKind kind, const Settings &settings)
     return request;
 }
 
+WorkItemRequest AgentScanRequest(int computerId, const QString &address, const AgentArguments &agent,
+                                 const QString &backupFolder, const QString &backupPrefix, const Settings &settings)
+{
+    WorkItemRequest request =
+        ComputerScanRequest(WorkItemKind::AgentScan, computerId, address, backupFolder, backupPrefix, settings);
+    request.arguments = agent;
+    return request;
+}
+
+WorkItemRequest WmiScanRequest(int computerId, const QString &address, const WmiArguments &wmi,
+                               const QString &backupFolder, const QString &backupPrefix, const Settings &settings)
+{
+    WorkItemRequest request =
+        ComputerScanRequest(WorkItemKind::WmiScan, computerId, address, backupFolder, backupPrefix, settings);
+    request.arguments = wmi;
+    return request;
+}
+
 std::optional<WorkItemRequest> ScanRequestFor(const ComputerRow &row, const Settings &settings)
 {
     if (row.method == QLatin1String(RetrieveMethodLocal) || row.method == QLatin1String(RetrieveMethodWmi)) {
-        WorkItemRequest request = ComputerScanRequest(WorkItemKind::WmiScan, row.id, row.address, settings);
-        request.arguments =
-            WmiArguments{row.comp, row.nameSpace, row.userName, DecryptStoredPassword(row.storedPassword)};
-        return request;
+        const WmiArguments wmi{row.comp, row.nameSpace, row.userName, DecryptStoredPassword(row.storedPassword)};
+        return WmiScanRequest(row.id, row.address, wmi, BackupFolder(settings), settings.BackupFilePrefix, settings);
     }
     if (row.method == QLatin1String(RetrieveMethodTcp)) {
-        WorkItemRequest request = ComputerScanRequest(WorkItemKind::AgentScan, row.id, row.address, settings);
-        request.arguments = AgentArguments{settings.TCPPort, settings.TCPConnectionTimeout, settings.TCPReadTimeout};
-        return request;
+        const AgentArguments agent{settings.TCPPort, settings.TCPConnectionTimeout, settings.TCPReadTimeout};
+        return AgentScanRequest(row.id, row.address, agent, BackupFolder(settings), settings.BackupFilePrefix,
+                                settings);
     }
     return std::nullopt;
 }
 
 WorkItemRequest LocalScanRequest(int computerId, const QString &address, const Settings &settings)
 {
-    WorkItemRequest request = ComputerScanRequest(WorkItemKind::LocalScan, computerId, address, settings);
+    WorkItemRequest request = ComputerScanRequest(WorkItemKind::LocalScan, computerId, address, BackupFolder(settings),
+                                                  settings.BackupFilePrefix, settings);
     request.arguments = WmiArguments{QStringLiteral("."), settings.WMINamespace, QString(), QString()};
     return request;
 }

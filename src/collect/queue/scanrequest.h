@@ -24,6 +24,14 @@ WorkItemRequest NewWorkItemRequest(WorkItemKind kind, const Settings &settings);
 // nullopt for any other method. (The local scan of this machine is LocalScanRequest.)
 std::optional<WorkItemRequest> ScanRequestFor(const ComputerRow &row, const Settings &settings);
 
+// The agent scan and the remote WMI scan of one computer with the values given: its row id and
+// address, the agent's port and time-outs or the WMI host, namespace, user and password (in
+// clear), and the folder and prefix of its backup file.
+WorkItemRequest AgentScanRequest(int computerId, const QString &address, const AgentArguments &agent,
+                                 const QString &backupFolder, const QString &backupPrefix, const Settings &settings);
+WorkItemRequest WmiScanRequest(int computerId, const QString &address, const WmiArguments &wmi,
+                               const QString &backupFolder, const QString &backupPrefix, const Settings &settings);
+
 // The local scan of this machine, whose row of table computer has that id: WMI on "." in the
 // settings' namespace, no user and no password.
 WorkItemRequest LocalScanRequest(int computerId, const QString &address, const Settings &settings);

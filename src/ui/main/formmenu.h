@@ -102,6 +102,11 @@ public:
     void TimerServiceTimer();
     // Each returns whether a work item was queued; a failure is shown and logged with the
     // operation's code.
+    bool QueueTCPReceiver(int computerId, const QString &address, int agentPort, const QString &backupFolder,
+                          const QString &backupPrefix, int connectTimeout, int readTimeout);
+    bool QueueWMIReceiver(int computerId, const QString &address, const QString &wmiHost, const QString &nameSpace,
+                          const QString &userName, const QString &password, const QString &backupFolder,
+                          const QString &backupPrefix);
     bool QueueLocalReceiver();
     bool QueueXMLLoading(const QString &folder, const QString &fileName);
     void ActionStartExecute();

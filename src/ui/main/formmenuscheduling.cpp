@@ -140,6 +140,21 @@ bool TFormMenu::TryQueue(const WorkItemRequest &request)
     }
 }
 
+bool TFormMenu::QueueTCPReceiver(int computerId, const QString &address, int agentPort, const QString &backupFolder,
+                                 const QString &backupPrefix, int connectTimeout, int readTimeout)
+{
+    return TryQueue(AgentScanRequest(computerId, address, AgentArguments{agentPort, connectTimeout, readTimeout},
+                                     backupFolder, backupPrefix, TheSettings));
+}
+
+bool TFormMenu::QueueWMIReceiver(int computerId, const QString &address, const QString &wmiHost,
+                                 const QString &nameSpace, const QString &userName, const QString &password,
+                                 const QString &backupFolder, const QString &backupPrefix)
+{
+    return TryQueue(WmiScanRequest(computerId, address, WmiArguments{wmiHost, nameSpace, userName, password},
+                                   backupFolder, backupPrefix, TheSettings));
+}
+
 bool TFormMenu::QueueLocalReceiver()
 {
     if (LocalScanRunning)

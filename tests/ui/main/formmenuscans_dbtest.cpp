@@ -264,6 +264,47 @@ TEST_F(MainWindowDbTest, APassQueuesEachActiveRowOnceAndShowsWhatWasQueued)
     EXPECT_TRUE(shown.contains(QStringLiteral("ERR90003 : The queue refused the item.")));
 }
 
+// The agent and remote WMI queue operations queue what they are given, each failure with its own code.
+TEST_F(MainWindowDbTest, TheScanQueueOperationsQueueTheValuesTheyAreGiven)
+{
+    createInventoryDatabase();
+    createForm();
+    ASSERT_TRUE(form->QueueTCPReceiver(6, QStringLiteral("10.0.0.6"), 9100, QStringLiteral("/b/"),
+                                       QStringLiteral("pre"), 11, 12));
+    ASSERT_TRUE(form->QueueWMIReceiver(5, QStringLiteral("10.0.0.5"), QStringLiteral("pc5"),
+                                       QStringLiteral("root\\CIMV2"), QStringLiteral("CORP\\admin"),
+                                       QStringLiteral("se\"cr\\et"), QStringLiteral("/w/"), QStringLiteral("wpre")));
+    ASSERT_EQ(queue->requests.size(), 2);
+    const WorkItemRequest &agent = queue->requests[0];
+    EXPECT_EQ(agent.kind, WorkItemKind::AgentScan);
+    EXPECT_EQ(agent.computerId, 6);
+    EXPECT_EQ(agent.address, QStringLiteral("10.0.0.6"));
+    EXPECT_EQ(agent.backupFolder, QStringLiteral("/b/"));
+    EXPECT_EQ(agent.backupPrefix, QStringLiteral("pre"));
+    EXPECT_EQ(std::get<AgentArguments>(agent.arguments).port, 9100);
+    EXPECT_EQ(std::get<AgentArguments>(agent.arguments).connectTimeout, 11);
+    EXPECT_EQ(std::get<AgentArguments>(agent.arguments).readTimeout, 12);
+    EXPECT_EQ(agent.database.database, QStringLiteral("zelvar_db"));
+    const WorkItemRequest &wmi = queue->requests[1];
+    EXPECT_EQ(wmi.kind, WorkItemKind::WmiScan);
+    EXPECT_EQ(wmi.computerId, 5);
+    EXPECT_EQ(wmi.address, QStringLiteral("10.0.0.5"));
+    EXPECT_EQ(wmi.backupFolder, QStringLiteral("/w/"));
+    EXPECT_EQ(wmi.backupPrefix, QStringLiteral("wpre"));
+    EXPECT_EQ(std::get<WmiArguments>(wmi.arguments).host, QStringLiteral("pc5"));
+    EXPECT_EQ(std::get<WmiArguments>(wmi.arguments).nameSpace, QStringLiteral("root\\CIMV2"));
+    EXPECT_EQ(std::get<WmiArguments>(wmi.arguments).user, QStringLiteral("CORP\\admin"));
+    EXPECT_EQ(std::get<WmiArguments>(wmi.arguments).password, QStringLiteral("se\"cr\\et"));
+
+    queue->refuse = true;
+    EXPECT_FALSE(form->QueueTCPReceiver(6, QStringLiteral("10.0.0.6"), 9100, QString(), QString(), 1, 1));
+    EXPECT_FALSE(form->QueueWMIReceiver(5, QStringLiteral("10.0.0.5"), QStringLiteral("pc5"), QString(), QString(),
+                                        QString(), QString(), QString()));
+    ASSERT_EQ(boxes->boxes.size(), 2);
+    EXPECT_EQ(boxes->boxes[0].text, QStringLiteral("ERR90003 : The queue refused the item."));
+    EXPECT_EQ(boxes->boxes[1].text, QStringLiteral("ERR90004 : The queue refused the item."));
+}
+
 TEST_F(MainWindowDbTest, RetrievePCInfoScansTheSelectedComputerByItsMethod)
 {
     createInventoryDatabase();
