@@ -5,16 +5,20 @@
 #include "core/paths.h"
 #include "core/secretstore.h"
 
+#include <utility>
+
 namespace qm {
 
 namespace {
 
 WorkItemRequest ComputerScanRequest(WorkItemKind kind, int computerId, const QString &address,
-                                    const QString &backupFolder, const QString &backupPrefix, const Settings &settings)
+                                    WorkItemArguments arguments, const QString &backupFolder,
+                                    const QString &backupPrefix, const Settings &settings)
 {
     WorkItemRequest request = NewWorkItemRequest(kind, settings);
     request.computerId = computerId;
     request.address = address;
+    request.arguments = std::move(arguments);
     request.backupFolder = backupFolder;
     request.backupPrefix = backupPrefix;
     return request;
@@ -34,19 +38,14 @@ WorkItemRequest NewWorkItemRequest(WorkItemKind kind, const Settings &settings)
 WorkItemRequest AgentScanRequest(int computerId, const QString &address, const AgentArguments &agent,
                                  const QString &backupFolder, const QString &backupPrefix, const Settings &settings)
 {
-    WorkItemRequest request =
-        ComputerScanRequest(WorkItemKind::AgentScan, computerId, address, backupFolder, backupPrefix, settings);
-    request.arguments = agent;
-    return request;
+    return ComputerScanRequest(WorkItemKind::AgentScan, computerId, address, agent, backupFolder, backupPrefix,
+                               settings);
 }
 
 WorkItemRequest WmiScanRequest(int computerId, const QString &address, const WmiArguments &wmi,
                                const QString &backupFolder, const QString &backupPrefix, const Settings &settings)
 {
-    WorkItemRequest request =
-        ComputerScanRequest(WorkItemKind::WmiScan, computerId, address, backupFolder, backupPrefix, settings);
-    request.arguments = wmi;
-    return request;
+    return ComputerScanRequest(WorkItemKind::WmiScan, computerId, address, wmi, backupFolder, backupPrefix, settings);
 }
 
 std::optional<WorkItemRequest> ScanRequestFor(const ComputerRow &row, const Settings &settings)
@@ -65,10 +64,9 @@ std::optional<WorkItemRequest> ScanRequestFor(const ComputerRow &row, const Sett
 
 WorkItemRequest LocalScanRequest(int computerId, const QString &address, const Settings &settings)
 {
-    WorkItemRequest request = ComputerScanRequest(WorkItemKind::LocalScan, computerId, address, BackupFolder(settings),
-                                                  settings.BackupFilePrefix, settings);
-    request.arguments = WmiArguments{QStringLiteral("."), settings.WMINamespace, QString(), QString()};
-    return request;
+    return ComputerScanRequest(WorkItemKind::LocalScan, computerId, address,
+                               WmiArguments{QStringLiteral("."), settings.WMINamespace, QString(), QString()},
+                               BackupFolder(settings), settings.BackupFilePrefix, settings);
 }
 
 } // namespace qm
