@@ -107,6 +107,14 @@ protected:
 
     // The connection of a scan whose computer update waits (on a row the test holds); empty
     // when none came within ten seconds.
+    // Locks the scanned computer's row on another session until that session rolls back: a
+    // scan's store then waits on it.
+    static void holdTheComputerRow(qmtest::TestDb &holder)
+    {
+        holder.exec(QStringLiteral("start transaction"));
+        holder.exec(QStringLiteral("select * from zelvar_db.computer where __id=7 for update"));
+    }
+
     QString scanWaitingOnTheComputerRow()
     {
         QString id;
@@ -381,8 +389,7 @@ TEST_F(WmiScanTest, ALostConnectionFailsTheScanAndKeepsThePreviousGeneration)
     // The second scan blocks on the computer row, which the test holds; the test then kills the
     // scan's connection from the server's side.
     qmtest::TestDb holder;
-    holder.exec(QStringLiteral("start transaction"));
-    holder.exec(QStringLiteral("select * from zelvar_db.computer where __id=7 for update"));
+    holdTheComputerRow(holder);
     auto second = makeItem();
     std::thread scan([&] { second->Execute(); });
     const QString id = scanWaitingOnTheComputerRow();
@@ -493,8 +500,7 @@ TEST_F(WmiScanTest, AStopRequestedDuringTheStoreKeepsThePreviousGeneration)
     // The second scan waits on the computer row, which the test holds, after its turnover; the
     // pool asks its thread to stop while it waits.
     qmtest::TestDb holder;
-    holder.exec(QStringLiteral("start transaction"));
-    holder.exec(QStringLiteral("select * from zelvar_db.computer where __id=7 for update"));
+    holdTheComputerRow(holder);
     auto second = makeItem();
     std::unique_ptr<QThread> scan(QThread::create([&second] { second->Execute(); }));
     scan->start();
