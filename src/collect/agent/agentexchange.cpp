@@ -1,9 +1,9 @@
 #include "collect/agent/agentexchange.h"
 
+#include "platform/freshfile.h"
 #include "platform/threadpool.h"
 
 #include "collect/agent/agenttransport.h"
-#include "collect/inventory/freshfile.h"
 
 #include <QDeadlineTimer>
 #include <QThread>

@@ -1,7 +1,7 @@
 #include "collect/inventory/removecontrolchars.h"
 
-#include "collect/inventory/freshfile.h"
 #include "collect/inventory/regularfile.h"
+#include "platform/freshfile.h"
 
 #include <QFile>
 

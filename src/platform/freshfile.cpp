@@ -1,4 +1,4 @@
-#include "collect/inventory/freshfile.h"
+#include "platform/freshfile.h"
 
 #include <QFile>
 
