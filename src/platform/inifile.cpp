@@ -1,9 +1,9 @@
 #include "platform/inifile.h"
 
+#include "platform/freshfile.h"
 #include "platform/integerparse.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace qm {
@@ -137,22 +137,14 @@ QByteArray ProfileIniFile::bytes() const
 
 bool ProfileIniFile::save(QString *errorText) const
 {
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    try {
+        // It holds passwords: readable by its owner only, also when it existed before.
+        ReplaceFileContent(m_path, bytes(), FileReplacement{0600, false});
+    } catch (const FileError &e) {
         if (errorText)
-            *errorText = file.errorString();
+            *errorText = QString::fromLocal8Bit(e.what());
         return false;
     }
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(bytes());
-    if (!file.commit()) {
-        if (errorText)
-            *errorText = file.errorString();
-        return false;
-    }
-    // A file that existed before keeps its inode's old mode through rename on some systems:
-    // set it once more on the final path.
-    QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return true;
 }
 

@@ -16,7 +16,8 @@ namespace qm {
 // file as Windows-1252, and it is written back in the encoding it was read in. Every line keeps
 // the line end it had (CR LF, LF or CR); a line added later takes the file's first line end (LF
 // for a new file). Lines the program does not write stay byte for byte. The file is replaced
-// atomically and made readable by its owner only (it holds passwords).
+// through a temporary file that takes its place only once it is written whole and on the disk
+// (FreshFile), and made readable by its owner only (it holds passwords).
 class ProfileIniFile
 {
 public:
@@ -28,7 +29,8 @@ public:
     // Reads the file; a missing file reads as empty. Returns false (and the reason in
     // errorText) when it exists but cannot be read.
     bool load(const QString &path, QString *errorText = nullptr);
-    // Writes the file; on failure returns false and leaves the old file as it was.
+    // Writes the file; on failure (a full disk among them) returns false with the system's
+    // reason in errorText and leaves the old file as it was.
     bool save(QString *errorText = nullptr) const;
 
     const QString &path() const { return m_path; }

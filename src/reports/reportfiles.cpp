@@ -2,20 +2,26 @@
 
 #include "core/messages.h"
 #include "core/paths.h"
+#include "platform/freshfile.h"
 #include "reports/reportnotices.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+
+#include <optional>
 
 namespace qm {
 
 namespace {
 
 const QByteArray LineEnd("\r\n");
+
+// A page holds inventory data: a new file of the report folder is readable by its owner and
+// group only; a file that exists keeps its permission bits.
+constexpr FileReplacement ReportFileReplacement{0640, true};
 
 // The characters of Windows-1252 at 0x80..0x9F (the rest is Latin-1); 0 where it has none.
 constexpr char16_t Cp1252High[32] = {
@@ -24,14 +30,18 @@ constexpr char16_t Cp1252High[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
 
-// Writes a file of the report folder through a temporary file; reports its failure.
+// Writes a file of the report folder through a temporary file that replaces the old one only
+// when all of it is written and on the disk; reports its failure.
 class ReportFileWriter final : public ReportOutput
 {
 public:
-    ReportFileWriter(const QString &path, const char *codedMessage) : m_file(path), m_code(codedMessage)
+    ReportFileWriter(const QString &path, const char *codedMessage) : m_code(codedMessage)
     {
-        if (!m_file.open(QIODevice::WriteOnly))
-            m_failure = m_file.errorString();
+        try {
+            m_file.emplace(path, ReportFileReplacement);
+        } catch (const FileError &e) {
+            m_failure = QString::fromLocal8Bit(e.what());
+        }
     }
 
     void write(const QString &text) override
@@ -49,21 +59,26 @@ public:
         m_buffer += bytes;
     }
 
-    // Commits the file; on any failure the old file stays, and the failure is shown and logged.
+    // Puts the file in place of the old one; on any failure the old file stays, and the
+    // failure is shown and logged.
     bool finish()
     {
         flush();
-        if (m_failure.isEmpty() && !m_file.commit())
-            m_failure = m_file.errorString();
-        if (m_failure.isEmpty())
-            return true;
-        m_file.cancelWriting();
+        if (m_failure.isEmpty()) {
+            try {
+                m_file->commit();
+                return true;
+            } catch (const FileError &e) {
+                m_failure = QString::fromLocal8Bit(e.what());
+            }
+        }
+        m_file.reset();
         Report(m_code, m_failure);
         return false;
     }
 
     // Drops what was written: the old file stays, and nothing is reported.
-    void abandon() { m_file.cancelWriting(); }
+    void abandon() { m_file.reset(); }
 
     static void Report(const char *code, const QString &failure)
     {
@@ -73,12 +88,17 @@ public:
 private:
     void flush()
     {
-        if (m_failure.isEmpty() && !m_buffer.isEmpty() && m_file.write(m_buffer) != m_buffer.size())
-            m_failure = m_file.errorString();
+        if (m_failure.isEmpty() && !m_buffer.isEmpty()) {
+            try {
+                m_file->write(m_buffer);
+            } catch (const FileError &e) {
+                m_failure = QString::fromLocal8Bit(e.what());
+            }
+        }
         m_buffer.truncate(0);
     }
 
-    QSaveFile m_file;
+    std::optional<FreshFile> m_file;   // removed unless committed
     const char *m_code;
     QStringEncoder m_encoder{QStringEncoder::Utf8};
     QByteArray m_buffer;
@@ -224,28 +244,21 @@ bool CopyReportPage(const QString &pagePath, const QString &target, QString &fai
         failure = source.errorString();
         return false;
     }
-    QSaveFile copy(target);
-    if (!copy.open(QIODevice::WriteOnly)) {
-        failure = copy.errorString();
-        return false;
-    }
-    for (;;) {
-        const QByteArray bytes = source.read(1 << 20);
-        if (bytes.isEmpty())
-            break;
-        if (copy.write(bytes) != bytes.size()) {
-            failure = copy.errorString();
-            copy.cancelWriting();
+    try {
+        FreshFile copy(target, ReportFileReplacement);
+        for (;;) {
+            const QByteArray bytes = source.read(1 << 20);
+            if (bytes.isEmpty())
+                break;
+            copy.write(bytes);
+        }
+        if (!source.atEnd()) {
+            failure = source.errorString();
             return false;
         }
-    }
-    if (!source.atEnd()) {
-        failure = source.errorString();
-        copy.cancelWriting();
-        return false;
-    }
-    if (!copy.commit()) {
-        failure = copy.errorString();
+        copy.commit();
+    } catch (const FileError &e) {
+        failure = QString::fromLocal8Bit(e.what());
         return false;
     }
     return true;

@@ -2,9 +2,11 @@
 
 // The files of the report folder: templates (name + ".report") and pages (name + ".html").
 // Both are UTF-8 without a byte-order mark, lines ended by CR LF. A file is written through a
-// temporary file that replaces the old one only when everything was written, so a failed
-// write keeps the old file; the failure is shown ("ERR00210 : Cannot save report template." or
-// "ERR00209 : Cannot save report." + " : " + the reason) and logged (the bare coded text).
+// temporary file that replaces the old one only when everything was written and is on the
+// disk (FreshFile), so a failed write, a full disk among them, keeps the old file whole; the
+// failure is shown ("ERR00210 : Cannot save report template." or "ERR00209 : Cannot save
+// report." + " : " + the failure with the system's reason) and logged (the bare coded text).
+// A new file is readable by its owner and group only; a file that exists keeps its mode.
 //
 // A page is the page head, CR LF, the rendered body, CR LF, the page foot, CR LF. A template
 // file holds the template text ended by one CR LF: the CR LF is added only when the text does

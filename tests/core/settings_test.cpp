@@ -2,6 +2,8 @@
 #include "core/localsystem.h"
 #include "core/paths.h"
 #include "core/settings.h"
+#include "support/qstringprint.h"
+#include "support/smalltmpfs.h"
 #include "support/testsupport.h"
 
 #include <QDate>
@@ -257,4 +259,36 @@ TEST_F(SettingsTest, AnEditedCopyChangesNothingUntilItIsCommittedWhole)
     EXPECT_TRUE(ini.contains(QStringLiteral("WindowHeight=602\n"))) << ini.toStdString();
     EXPECT_TRUE(ini.contains(QStringLiteral("TCPPort=9001\n"))) << ini.toStdString();
     CommitSettings(before);
+}
+
+TEST_F(SettingsTest, AFullDiskKeepsTheWholeOldFileAndReportsWhy)
+{
+    // The settings as the last run left them, on a small disk of their own that is full.
+    LoadSettings();
+    SaveSettings();
+    const QByteArray before = qmtest::ReadTextFile(iniPath()).toUtf8();
+    ASSERT_GT(before.size(), 1000);
+    qmtest::SmallTmpfs disk(folder.sub(QStringLiteral("conf")), 64 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no file system of its own for conf/: " << disk.failure().toStdString();
+    qmtest::WriteTextFile(iniPath(), QString::fromUtf8(before));
+    disk.fill(QStringLiteral("filler"));
+
+    const QString oldHost = DBHost;
+    DBHost = QStringLiteral("db.example");
+    SaveSettings();
+    DBHost = oldHost;
+
+    EXPECT_EQ(qmtest::ReadTextFile(iniPath()).toUtf8(), before);
+    EXPECT_EQ(QDir(folder.sub(QStringLiteral("conf"))).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("filler"), QStringLiteral("SysInit.ini")}));
+    const QString expected = QStringLiteral("ERR00203 : System init file not found. : Cannot write file %1: "
+                                            "No space left on device")
+                                 .arg(iniPath());
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_EQ(boxes.boxes[0].kind, BoxKind::Warning);
+    EXPECT_EQ(boxes.boxes[0].text, expected);
+    EXPECT_TRUE(qmtest::ReadTextFile(folder.sub(QStringLiteral("log/system_") + QDate::currentDate().toString("yyyy-MM-dd")
+                                                + ".log"))
+                    .contains(QStringLiteral("[WARMING] ") + expected + QLatin1Char('\n')));
 }

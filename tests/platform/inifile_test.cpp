@@ -1,8 +1,11 @@
 #include "platform/integerparse.h"
 #include "platform/inifile.h"
 
+#include "support/filesizelimit.h"
+#include "support/qstringprint.h"
 #include "support/testsupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -213,4 +216,26 @@ TEST(TryParseInteger, ReadsAsTheSettingsAlwaysHave)
             EXPECT_EQ(value, c.value) << c.text;
         }
     }
+}
+
+TEST(ProfileIniFile, AFullDiskKeepsTheWholeOldFileAndGivesTheReason)
+{
+    // A settings file of about a kilobyte, far below any buffer of the writer.
+    QTemporaryDir dir;
+    QByteArray old = "[System]\nInitStart=1\n[Database]\nHost=db.example\n";
+    while (old.size() < 1100)
+        old += "; a comment line the program keeps\n";
+    const QString path = WriteFile(dir, old);
+    ProfileIniFile ini(path);
+    ini.writeString("Database", "Host", "other.example");
+    QString failure;
+    {
+        const qmtest::FileSizeLimit disk(100);
+        EXPECT_FALSE(ini.save(&failure));
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("test.ini")});
+    EXPECT_EQ(failure, QStringLiteral("Cannot write file %1: File too large").arg(path));
 }

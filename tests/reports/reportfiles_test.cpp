@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -115,6 +116,64 @@ TEST_F(ReportFilesTest, AFailedWriteKeepsTheOldFileAndIsReported)
     ASSERT_EQ(boxes.boxes.size(), 2);
     EXPECT_TRUE(boxes.boxes[1].text.startsWith(QStringLiteral("ERR00209 : Cannot save report. : ")));
     EXPECT_TRUE(log().contains(QStringLiteral("[ERROR] ERR00209 : Cannot save report.\n")));
+}
+
+TEST_F(ReportFilesTest, AFullDiskKeepsEveryOldFileWholeWhateverItsSize)
+{
+    // Old files of every size, replaced on a disk with little room left: the write fails in the
+    // system, below any buffer, and the old file stays byte for byte.
+    const QByteArray old = "<p>the last good page</p>\r\n";
+    const struct
+    {
+        const char *what;
+        bool page;            // else a template
+        qsizetype textSize;   // of the body or the template
+        rlim_t room;          // bytes a file may hold
+        const char *code;
+    } cases[] = {
+        {"a small page", true, 1000, 1024, "ERR00209 : Cannot save report."},
+        {"a page cut short", true, 5600, 4096, "ERR00209 : Cannot save report."},
+        {"a large page", true, 300000, 65536, "ERR00209 : Cannot save report."},
+        {"a small template", false, 500, 256, "ERR00210 : Cannot save report template."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        // A log of one line, which fits in the room left.
+        QFile::remove(SystemLogFileName(QDate::currentDate()));
+        const QString name = QStringLiteral("All General");
+        const QString path = c.page ? ReportPagePath(reports, name) : ReportTemplatePath(reports, name);
+        PutBytes(path, old);
+        boxes.boxes.clear();
+        bool saved = true;
+        {
+            const qmtest::FileSizeLimit disk(c.room);
+            const QString text(c.textSize, QLatin1Char('x'));
+            saved = c.page ? SaveReportHtml(reports, name, text) : SaveReportTemplate(reports, name, text);
+        }
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(Bytes(path), old);
+        EXPECT_EQ(QDir(reports).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
+        ASSERT_EQ(boxes.boxes.size(), 1);
+        EXPECT_EQ(boxes.boxes[0].text,
+                  QString::fromLatin1(c.code) + QStringLiteral(" : Cannot write file %1: File too large").arg(path));
+        EXPECT_TRUE(log().contains(QStringLiteral("[ERROR] ") + QString::fromLatin1(c.code) + QLatin1Char('\n')));
+        QFile::remove(path);
+    }
+
+    // "Save As" of a page onto a file that exists.
+    const QString page = ReportPagePath(reports, QStringLiteral("p"));
+    PutBytes(page, QByteArray(3000, 'p'));
+    const QString target = folder.sub(QStringLiteral("saved.html"));
+    PutBytes(target, old);
+    QString failure;
+    {
+        const qmtest::FileSizeLimit disk(0);
+        EXPECT_FALSE(CopyReportPage(page, target, failure));
+    }
+    EXPECT_EQ(Bytes(target), old);
+    EXPECT_EQ(failure, QStringLiteral("Cannot write file %1: File too large").arg(target));
+    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("saved.html*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("saved.html")});
 }
 
 TEST_F(ReportFilesTest, NamesThatWouldLeaveTheFolderAreRefused)

@@ -1,9 +1,9 @@
 #include "collect/agent/agentexchange.h"
 
+#include "platform/freshfile.h"
 #include "platform/threadpool.h"
 
 #include "collect/agent/agenttransport.h"
-#include "collect/inventory/freshfile.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
@@ -88,11 +88,16 @@ bool RunFileExchange(AgentTransport &client, int connectTimeout, const QString &
         throw;
     }
     file.close();
-    // The transfer is complete: it takes the place of the last file of that name.
-    file.renameTo(state.path);
-    state.file = state.path;
     state.complete = true;
     return true;
+}
+
+void KeepReceivedFile(ReceivedFileState &state)
+{
+    Q_ASSERT(state.created && state.complete && !state.kept);
+    MoveFileOver(state.file, state.path);
+    state.file = state.path;
+    state.kept = true;
 }
 
 } // namespace qm

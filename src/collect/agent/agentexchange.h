@@ -6,11 +6,12 @@
 //   takes effect after the pause);
 // - the file exchange: connect, "XML QUILLMKINF", read the 303-byte reply, take the file name
 //   from it, and write every further byte into a temporary file beside the received file
-//   (folder + prefix + name + ".xml" + ".part") until the agent closes the connection; only
-//   then does it take the received file's name, so that a transfer that fails part-way never
-//   replaces the last complete file of that name. The temporary file is closed whatever
-//   happens and, after a failure, left with what arrived for the caller to deal with; a
-//   stream longer than the size limit is cut off and its file removed.
+//   (folder + prefix + name + ".xml" + ".part") until the agent closes the connection. The
+//   temporary file is closed whatever happens and left with what arrived for the caller: it
+//   takes the received file's name (KeepReceivedFile) only once the caller has found it a
+//   complete document, so that neither a transfer that fails part-way nor an agent that closes
+//   in the middle of its document replaces the last complete file of that name. A stream
+//   longer than the size limit is cut off and its file removed.
 // A failure raises AgentError (the client's), FileError (the received file) or whatever the
 // pause raises. What the file exchange got as far as stays in its state for the steps after it.
 
@@ -45,11 +46,12 @@ struct ReceivedFileState
     bool nameRead = false;    // the reply was read and its name taken
     QString name;             // the name from the reply; empty until then
     QString path;             // folder + prefix + name + ".xml" once the name is known
-    // The file that holds what this exchange received: path once the transfer is complete,
-    // path + ReceivingFileSuffix while it runs and after it failed; empty until then.
+    // The file that holds what this exchange received: path + ReceivingFileSuffix, and path
+    // once KeepReceivedFile has moved it there; empty until the name is known.
     QString file;
     bool created = false;     // this exchange created `file` (and it is still there)
-    bool complete = false;    // the agent closed the connection and `file` is `path`
+    bool complete = false;    // the agent closed the connection: `file` holds all it sent
+    bool kept = false;        // `file` is `path`: it took the place of the last received file
     qint64 size = 0;          // bytes written into it
     // Held from the file's creation: no other scan writes, cleans or reads a file of the same
     // path meanwhile. The caller keeps it until it has parsed the file.
@@ -59,5 +61,9 @@ struct ReceivedFileState
 // Whether the connection was established (as for the refresh exchange; no file then).
 bool RunFileExchange(AgentTransport &client, int connectTimeout, const QString &folder, const QString &prefix,
                      ReceivedFileState &state, qint64 maxFileSize = MaxReceivedFileSize);
+
+// Moves the received file of a complete transfer to the received file's name, replacing the
+// last file of that name (and syncing the folder). Throws FileError.
+void KeepReceivedFile(ReceivedFileState &state);
 
 } // namespace qm

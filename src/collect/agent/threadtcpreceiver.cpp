@@ -1,9 +1,11 @@
 #include "collect/agent/threadtcpreceiver.h"
 
 #include "collect/agent/agentclient.h"
+#include "collect/inventory/inventoryfile.h"
 #include "collect/inventory/inventorywriter.h"
 #include "collect/inventory/removecontrolchars.h"
 #include "platform/textutil.h"
+#include "platform/threadpool.h"
 
 #include <QFile>
 
@@ -27,6 +29,23 @@ QString LoadingErrorText(const char *cleaningFailure)
     if (failure == QLatin1String(RenameFileFailure))
         return QStringLiteral(" [Loading XML Error:ERR10003]");
     return QStringLiteral(" [Loading XML Error:ERR10001]");
+}
+
+// After a store that failed: the received file of a complete transfer still takes the place of
+// the last one when it is a complete document (well-formed to the close of its root element,
+// nested no deeper than the limit), as when the database merely could not be reached.
+void KeepIfCompleteDocument(ReceivedFileState &received) noexcept
+{
+    try {
+        // A store that a stop request ended does not read the file through once more.
+        if (!received.complete || PoolStopRequested())
+            return;
+        CheckInventoryFile(received.file);
+        KeepReceivedFile(received);
+    } catch (...) {
+        // Not a complete document, or it cannot be moved: the last file stays; the store's
+        // failure is the one reported.
+    }
 }
 
 std::atomic<int> RefreshWait{RefreshWaitTime};
@@ -118,10 +137,21 @@ void ThreadTCPReceiver::RunStoreStep(ReceivedFileState &received)
             throw FileCleaningError(RemoveCharFailure);
         Q_ASSERT(received.file.startsWith(FBackupFolder));
         Cleaner(FBackupFolder, received.file.mid(FBackupFolder.size()));
-        OpenItemConnection(FDBConnection);
-        // Read element by element while it is stored; a file that turns out not to be an XML
-        // document stores nothing.
-        InventoryWriter(received.file, FComputerId, FDBQuery);
+        // The last complete file of that name is replaced only by a complete document. A file
+        // cut short (an agent that closed in the middle of its document) or nested too deep is
+        // loaded all the same, so that its failure is the one reported, and removed afterwards.
+        try {
+            OpenItemConnection(FDBConnection);
+            // Read element by element while it is stored; a file that turns out not to be an
+            // XML document stores nothing.
+            InventoryWriter(received.file, FComputerId, FDBQuery);
+        } catch (...) {
+            KeepIfCompleteDocument(received);
+            throw;
+        }
+        // The writer read the file to its end: it is a complete document.
+        if (received.complete)
+            KeepReceivedFile(received);
     } catch (const FileCleaningError &e) {
         FSuccess = false;
         FErrorText += LoadingErrorText(e.what());
@@ -154,8 +184,8 @@ void ThreadTCPReceiver::Execute()
         // Releasing the client cannot keep the store step from running.
     }
     RunStoreStep(received);
-    // The backup folder keeps complete files only.
-    if (received.created && !received.complete)
+    // The backup folder keeps complete documents only.
+    if (received.created && !received.kept)
         QFile::remove(received.file);
     received.fileLock.release();
     ReleaseItemDatabase(FDBQuery, FDBConnection);

@@ -7,9 +7,16 @@
 //   2. store step, whatever became of step 1: the client is released; the file is cleaned
 //      of control bytes, the item's own database connection is opened, the file is read
 //      and stored by InventoryWriter. Only a file that this scan's file exchange created is
-//      cleaned and stored: without one the store step fails as for a missing file. A transfer
-//      that failed part-way is cleaned and read in its temporary file, which is removed
-//      afterwards: the received file of the last complete transfer stays as it was.
+//      cleaned and stored: without one the store step fails as for a missing file. What
+//      arrived is received into a temporary file, which takes the received file's name only
+//      when the agent closed the connection and the file is a complete document (well-formed
+//      to the close of its root element, nested no deeper than MaxInventoryDepth): once the
+//      writer has read it to its end, or, when the store failed (the database could not be
+//      reached, say), once a reading through has found it complete. Otherwise (a transfer
+//      that failed part-way, an agent that closed in the middle of its document, a document
+//      nested too deep) the temporary file is cleaned and read all the same, so that its
+//      failure is the one reported, and removed afterwards: the received file of the last
+//      complete transfer stays as it was.
 // The outcome is left in FSuccess and FErrorText, which the main thread reads when the pool
 // is done with the item:
 //   "[host:port TCP Connection Refresh Error]"      the refresh connection did not open;

@@ -1,8 +1,7 @@
 #include "collect/inventory/inventorydocument.h"
 
 #include "collect/inventory/normalizers.h"
-
-#include <QSaveFile>
+#include "platform/freshfile.h"
 
 namespace qm {
 
@@ -161,19 +160,12 @@ QByteArray InventoryDocument::toByteArray() const
 
 void InventoryDocument::save(const QString &fileName) const
 {
-    const QByteArray bytes = toByteArray();
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw InventoryDocumentError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
-    // The document holds every process's command line: owner and group only.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw InventoryDocumentError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, reason));
+    try {
+        // The document holds every process's command line: owner and group only.
+        ReplaceFileContent(fileName, toByteArray(), FileReplacement{0640, false});
+    } catch (const FileError &e) {
+        throw InventoryDocumentError(QStringLiteral("%1 file \"%2\". %3").arg(e.action(), fileName, e.reason()));
     }
-    if (!file.commit())
-        throw InventoryDocumentError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
 }
 
 } // namespace qm

@@ -55,8 +55,9 @@ public:
     // The document as the file holds it.
     QByteArray toByteArray() const;
     // Writes the file: a temporary file in the same folder, renamed over the old file when it
-    // is complete, so that a failed save leaves the previous file as it was. Throws
-    // InventoryDocumentError with the reason.
+    // is complete and on the disk, so that a failed save (a full disk too) leaves the previous
+    // file as it was. Throws InventoryDocumentError: "Cannot create file" or "Cannot write file",
+    // the file's name in quotes, ". " and the system's reason.
     void save(const QString &fileName) const;
 
     const QDomDocument &document() const { return m_document; }

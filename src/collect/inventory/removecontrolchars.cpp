@@ -1,7 +1,7 @@
 #include "collect/inventory/removecontrolchars.h"
 
-#include "collect/inventory/freshfile.h"
 #include "collect/inventory/regularfile.h"
+#include "platform/freshfile.h"
 
 #include <QFile>
 
@@ -85,6 +85,8 @@ void CopyKeptBytes(const QString &source, const QString &target)
             }
             output->write(out.data(), kept);
         }
+        // The copy takes the file's place: it must be on the disk before the file goes.
+        output->sync();
         output->close();
     } catch (const FileError &) {
         // An incomplete copy is of no use to anyone (and a full disk would keep it for ever).
@@ -114,10 +116,13 @@ void RemoveControlChars(const QString &folder, const QString &fileName)
     if (::access(nativePath.constData(), F_OK) == 0 && ::unlink(nativePath.constData()) != 0)
         Fail(DeleteFileFailure);
 
-    const QByteArray nativeTemporary = QFile::encodeName(temporary);
-    if (::access(nativeTemporary.constData(), F_OK) == 0
-        && ::rename(nativeTemporary.constData(), nativePath.constData()) != 0)
-        Fail(RenameFileFailure);
+    if (::access(QFile::encodeName(temporary).constData(), F_OK) == 0) {
+        try {
+            MoveFileOver(temporary, path);
+        } catch (const FileError &) {
+            Fail(RenameFileFailure);
+        }
+    }
 }
 
 } // namespace qm

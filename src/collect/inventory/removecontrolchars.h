@@ -4,7 +4,7 @@
 // rewritten without the control bytes 1-7, 14-26 and 28-31 (0, 8-13, 27 and 32-255 pass, in
 // order; the encoding is not interpreted). The copy goes to folder + "temp_" + file name,
 // which then replaces the file, with the file's permission bits and, where the process may
-// change it, its owner. The file is streamed in chunks: memory use does not depend on its size.
+// change it, its owner; the copy is synced to the disk before the file is deleted. The file is streamed in chunks: memory use does not depend on its size.
 // Only a regular file is cleaned: a symbolic link (even to a regular file), a FIFO, a device or
 // a folder is refused before anything is read or written, and nothing waits on it.
 

@@ -2,11 +2,11 @@
 
 #include "core/messages.h"
 #include "core/paths.h"
+#include "platform/freshfile.h"
 #include "ui/common/windowhelpers.h"
 #include "ui/views/viewfailure.h"
 
 #include <QFileDialog>
-#include <QSaveFile>
 
 namespace qm {
 
@@ -50,14 +50,12 @@ QString ExportListCommand(QWidget *parent, ExportKind kind, const ExportTable &t
     if (chosen.isEmpty())
         return {};
     const QString path = PathWithExtension(chosen, QString::fromUtf8(format.extension));
-    QSaveFile file(path);
-    const bool newFile = !QFile::exists(path);
-    const QByteArray document = ExportDocument(kind, table);
-    // A new file holds inventory data: readable by its owner and group only.
-    if (!file.open(QIODevice::WriteOnly)
-        || (newFile && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup))
-        || file.write(document) != document.size() || !file.commit()) {
-        ShowAndLogError(WithFailure(format.errorText, file.errorString()));
+    try {
+        // A new file holds inventory data: readable by its owner and group only; a file that
+        // exists keeps its permission bits.
+        ReplaceFileContent(path, ExportDocument(kind, table), FileReplacement{0640, true});
+    } catch (const FileError &e) {
+        ShowAndLogError(WithFailure(format.errorText, QString::fromLocal8Bit(e.what())));
         return {};
     }
     SetStatusText(QString::fromUtf8(MsgExportCompleted));

@@ -154,8 +154,16 @@ TEST_F(AgentExchangeTest, TwoCommandsOnTwoConnectionsWithThePauseBetween)
     EXPECT_EQ(state.name, QStringLiteral("pc-17"));
     EXPECT_TRUE(state.created);
     EXPECT_TRUE(state.complete);
-    EXPECT_EQ(state.file, folder + QStringLiteral("QuillMk_pc-17.xml"));
+    // What arrived waits under its temporary name until the caller keeps it.
+    EXPECT_FALSE(state.kept);
+    EXPECT_EQ(state.path, folder + QStringLiteral("QuillMk_pc-17.xml"));
+    EXPECT_EQ(state.file, state.path + QStringLiteral(".part"));
     EXPECT_EQ(read(state.file), QByteArray("<config/>"));
+    EXPECT_EQ(allFiles(), QStringList{QStringLiteral("backup/QuillMk_pc-17.xml.part")});
+    KeepReceivedFile(state);
+    EXPECT_TRUE(state.kept);
+    EXPECT_EQ(state.file, state.path);
+    EXPECT_EQ(read(state.path), QByteArray("<config/>"));
     EXPECT_EQ(allFiles(), QStringList{QStringLiteral("backup/QuillMk_pc-17.xml")});
 }
 
@@ -294,7 +302,7 @@ TEST_F(AgentExchangeTest, ReplySplitAcrossReadsGivesTheSameFile)
         AgentClient transport = client(agent.port());
         ReceivedFileState state;
         EXPECT_FALSE(fileExchange(transport, state).has_value());
-        received[i++] = read(folder + QStringLiteral("QuillMk_split.xml"));
+        received[i++] = read(state.file);
     }
     EXPECT_EQ(received[0], document);
     EXPECT_EQ(received[1], document);
@@ -309,8 +317,8 @@ TEST_F(AgentExchangeTest, EmptyNameAndEmptyFile)
     EXPECT_FALSE(fileExchange(transport, state).has_value());
     EXPECT_TRUE(state.nameRead);
     EXPECT_EQ(state.name, QString());
-    EXPECT_EQ(allFiles(), QStringList{QStringLiteral("backup/QuillMk_.xml")});
-    EXPECT_EQ(read(folder + QStringLiteral("QuillMk_.xml")), QByteArray());
+    EXPECT_EQ(allFiles(), QStringList{QStringLiteral("backup/QuillMk_.xml.part")});
+    EXPECT_EQ(read(folder + QStringLiteral("QuillMk_.xml.part")), QByteArray());
 }
 
 TEST_F(AgentExchangeTest, ShortReplyAndHostileNamesWriteNoFile)
@@ -399,11 +407,13 @@ TEST_F(AgentExchangeTest, PlantedLinkIsReplacedNotFollowed)
         file.write("keep me");
     }
     ASSERT_TRUE(QFile::link(victim, folder + QStringLiteral("QuillMk_pc.xml")));
+    ASSERT_TRUE(QFile::link(victim, folder + QStringLiteral("QuillMk_pc.xml.part")));
     FakeAgent agent;
     agent.addScript(AgentScript::Reply(MakeAgentReply("pc"), "<config/>"));
     AgentClient transport = client(agent.port());
     ReceivedFileState state;
     EXPECT_FALSE(fileExchange(transport, state).has_value());
+    KeepReceivedFile(state);
     EXPECT_FALSE(QFileInfo(folder + QStringLiteral("QuillMk_pc.xml")).isSymLink());
     EXPECT_EQ(read(folder + QStringLiteral("QuillMk_pc.xml")), QByteArray("<config/>"));
     EXPECT_EQ(read(victim), QByteArray("keep me"));
@@ -425,10 +435,10 @@ TEST_F(AgentExchangeTest, SameFileNameWaitsForTheScanHoldingIt)
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_FALSE(done);
-    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".part")));
     held.release();
     second.join();
-    EXPECT_EQ(read(path), QByteArray("<second/>"));
+    EXPECT_EQ(read(path + QStringLiteral(".part")), QByteArray("<second/>"));
 }
 
 TEST_F(AgentExchangeTest, ConnectFailuresAreToldApart)

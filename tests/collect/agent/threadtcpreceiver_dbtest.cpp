@@ -357,6 +357,54 @@ TEST_F(ThreadTCPReceiverTest, ATransferThatFailsPartWayLeavesTheLastCompleteFile
     }
 }
 
+TEST_F(ThreadTCPReceiverTest, OnlyACompleteDocumentReplacesTheLastReceivedFile)
+{
+    // The received file of the last complete transfer, whose inventory is stored already.
+    const QString received = folder + QStringLiteral("QuillMk_pc.xml");
+    const QByteArray previous = agenttest::AllSectionsDocument(QStringLiteral("previous"));
+    const QByteArray whole = agenttest::AllSectionsDocument();
+    const QByteArray half = whole.left(whole.size() / 2);
+    const QByteArray deep = "<config><BIOS>" + QByteArray("<v>").repeated(100) + QByteArray("</v>").repeated(100)
+                            + "</BIOS></config>";
+    const DbSettings up = qmtest::TestDbSettings(QStringLiteral("zelvar_db"));
+    const DbSettings down = DeadDatabase();
+    const struct
+    {
+        const char *course;
+        QByteArray sent;   // then the agent closes the connection normally
+        const DbSettings &database;
+        bool replaced;
+        QString failure;   // the beginning of FErrorText
+    } cases[] = {
+        {"half the document", half, up, false, QStringLiteral(" Database Error:Premature end of document")},
+        {"half the document, no database", half, down, false, QStringLiteral(" Database Error:")},
+        {"nested too deep", deep, up, false,
+         QStringLiteral(" Database Error:The document is nested deeper than 64 elements.")},
+        {"nested too deep, no database", deep, down, false, QStringLiteral(" Database Error:")},
+        {"the whole document, no database", whole, down, true, QStringLiteral(" Database Error:")},
+    };
+    const QStringList before = inventoryRows();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.course);
+        {
+            QFile file(received);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(previous);
+        }
+        FakeAgent agent;
+        agent.addScript(AgentScript::RefreshReply());
+        agent.addScript(AgentScript::Reply(MakeAgentReply("pc"), c.sent));
+        auto scan = item(nullptr, QStringLiteral("127.0.0.1"), agent.port(), c.database);
+        scan->Execute();
+        EXPECT_FALSE(scan->FSuccess);
+        const QString expected = QStringLiteral("[127.0.0.1:") + c.database.port + c.failure;
+        EXPECT_TRUE(scan->FErrorText.startsWith(expected)) << scan->FErrorText.toStdString();
+        EXPECT_EQ(read(received), c.replaced ? c.sent : previous);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("QuillMk_pc.xml")});
+        EXPECT_EQ(inventoryRows(), before);
+    }
+}
+
 TEST_F(ThreadTCPReceiverTest, AnAgentThatTricklesIsCutOff)
 {
     // The agent sends its reply and then one byte every 40 ms: each within the read time-out,

@@ -1,7 +1,9 @@
 #include "collect/inventory/inventorysections.h"
 #include "collect/wmi/wmiscan.h"
 
+#include "support/filesizelimit.h"
 #include "support/fixturewmiprovider.h"
+#include "support/qstringprint.h"
 #include "support/testdb.h"
 #include "support/wsmanendpoint.h"
 
@@ -287,6 +289,25 @@ TEST_F(WmiScanTest, AMissingBackupFolderFailsAfterTheDatabaseIsWritten)
     EXPECT_EQ(count(QStringLiteral("ci_battery"), ScannedId, 1), 0);
     EXPECT_EQ(count(QStringLiteral("ci_serialport"), ScannedId, 1), 1);   // the last class with rows
     EXPECT_EQ(db->value(QStringLiteral("select _cpu_number from zelvar_db.computer where __id=7")), QStringLiteral("2"));
+}
+
+TEST_F(WmiScanTest, AFullDiskKeepsTheLastBackupFileAndSaysWhy)
+{
+    // The backup file of the last scan; the disk then has room for 4 KiB of a file.
+    const QByteArray previous = "<config>the last good scan</config>\r\n";
+    qmtest::WriteTextFile(backupFile(), QString::fromLatin1(previous));
+    auto item = makeItem();
+    {
+        const qmtest::FileSizeLimit disk(4096);
+        item->Execute();
+    }
+    EXPECT_FALSE(item->FSuccess);
+    EXPECT_EQ(item->FErrorText,
+              QStringLiteral("[10.1.2.3 WMI Connection Error:Cannot write file \"%1\". File too large]").arg(backupFile()));
+    EXPECT_EQ(Bytes(backupFile()), previous);
+    EXPECT_EQ(QDir(backup.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("QuillMk_10.1.2.3.xml")});
+    // The database was written before the file.
+    EXPECT_EQ(count(QStringLiteral("ci_serialport"), ScannedId, 1), 1);
 }
 
 TEST_F(WmiScanTest, SparseAnswersStillSucceed)

@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "core/paths.h"
 #include "core/systemlog.h"
+#include "support/filesizelimit.h"
 #include "support/testsupport.h"
 #include "ui/views/inventorylistview.h"
 #include "ui/views/listexport.h"
@@ -190,6 +191,35 @@ TEST_F(ExportCommand, FailedWriteShowsAndLogsTheFormatsErrorAndKeepsTheOldFile)
     chooser.answer = old;
     EXPECT_EQ(qm::ExportListCommand(&view, ExportKind::Text, view.exportTable()), old);
     EXPECT_EQ(qmtest::ReadTextFile(old), QStringLiteral("1\tPC-B\t10.0.0.2\r\n2\tPC-A\t10.0.0.1\r\n"));
+}
+
+TEST_F(ExportCommand, AFullDiskKeepsTheOldFileWholeAndSaysWhy)
+{
+    // A list of some kilobytes, onto a disk with room for one kilobyte of a file (enough for
+    // the log's line).
+    qm::ListRows rows;
+    for (int i = 0; i < 200; ++i)
+        rows.push_back({QString::number(i), {QStringLiteral("PC-%1").arg(i), QStringLiteral("10.0.0.%1").arg(i)}});
+    view.setRows(rows);
+    const QString old = folder.sub(QStringLiteral("report/list.csv"));
+    qmtest::WriteTextFile(old, QStringLiteral("the last export\r\n"));
+    chooser.answer = old;
+    QFile::remove(qm::SystemLogFileName(QDate::currentDate()));
+    QString written;
+    {
+        const qmtest::FileSizeLimit disk(1024);
+        written = qm::ExportListCommand(&view, ExportKind::Csv, view.exportTable());
+    }
+    EXPECT_TRUE(written.isEmpty());
+    EXPECT_EQ(qmtest::ReadTextFile(old), QStringLiteral("the last export\r\n"));
+    EXPECT_EQ(QDir(folder.sub(QStringLiteral("report"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("list.csv")});
+    const QString expected =
+        QStringLiteral("ERR00504 : Cannot export csv file. : Cannot write file %1: File too large").arg(old);
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_EQ(boxes.boxes[0].text, expected);
+    EXPECT_TRUE(logText().contains(QStringLiteral("[ERROR] ") + expected + QLatin1Char('\n'))) << logText().toStdString();
+    EXPECT_TRUE(status.texts.isEmpty());
 }
 
 TEST_F(ExportCommand, PopupMenuRunsTheExport)
