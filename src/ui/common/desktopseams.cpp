@@ -26,10 +26,15 @@ QSize ScreenSizeForWindow()
 
 QSize AvailableScreenSize()
 {
+    return AvailableScreenArea().size();
+}
+
+QRect AvailableScreenArea()
+{
     if (g_screenSize)
-        return g_screenSize();
+        return QRect(QPoint(0, 0), g_screenSize());
     const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry().size() : QSize(1024, 768);
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
 void SetScreenSizeSource(std::function<QSize()> source)

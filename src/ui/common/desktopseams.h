@@ -4,6 +4,7 @@
 // say whether a system tray exists, and record the web pages that would be opened (no test may
 // start a browser or reach an outside host). An empty function restores the real behaviour.
 
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QUrl>
@@ -20,6 +21,8 @@ QSize ScreenSizeForWindow();
 // The part of the primary screen that windows may take (without the desktop's panels); the
 // size the screen source gives when one is set.
 QSize AvailableScreenSize();
+// The same area at its place on the screen (at 0,0 when the screen source is set).
+QRect AvailableScreenArea();
 void SetScreenSizeSource(std::function<QSize()> source);
 
 // Whether the desktop offers a system tray for the notification icon.

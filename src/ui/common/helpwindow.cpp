@@ -3,7 +3,7 @@
 #include "core/entry.h"
 #include "core/paths.h"
 #include "ui/common/desktopseams.h"
-#include "ui/common/windowhelpers.h"
+#include "ui/common/windowframe.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -18,6 +18,18 @@ namespace {
 
 QPointer<THelpWindow> g_helpWindow;
 
+// The help window's client size when the screen holds it.
+constexpr QSize kHelpWindowSize(820, 620);
+
+// A window of its own, or, with an owner, a dialog window of the owner's, which the window
+// manager keeps above it (with a maximise button, since it holds pages to read).
+Qt::WindowFlags HelpWindowFlags(const QWidget *owner)
+{
+    return owner ? Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
+                       | Qt::WindowCloseButtonHint
+                 : Qt::WindowFlags(Qt::Window);
+}
+
 bool IsReadablePage(const QString &path)
 {
     const QFileInfo file(path);
@@ -26,11 +38,11 @@ bool IsReadablePage(const QString &path)
 
 } // namespace
 
-THelpWindow::THelpWindow(QWidget *parent) : QWidget(parent, Qt::Window)
+THelpWindow::THelpWindow(QWidget *parent) : QWidget(parent, HelpWindowFlags(parent))
 {
     setObjectName(QStringLiteral("FormHelp"));
     setWindowTitle(QStringLiteral("Quillmark Server Help"));
-    resize(820, 620);
+    resize(kHelpWindowSize);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -101,14 +113,23 @@ void THelpWindow::updateTitle()
     setWindowTitle(title.isEmpty() ? QStringLiteral("Quillmark Server Help") : title);
 }
 
-bool ShowHelpWindow(const QString &page)
+bool ShowHelpWindow(const QString &page, QWidget *asker)
 {
     if (!IsReadablePage(page))
         return false;
+    QWidget *owner = asker ? asker->window() : nullptr;
     if (!g_helpWindow) {
-        g_helpWindow = new THelpWindow;
+        g_helpWindow = new THelpWindow(owner);
         AdoptByApplication(g_helpWindow);
-        CentreOnScreen(g_helpWindow);
+        // The asking window's frame stands for the help window's until the window system has
+        // framed it (the same window manager frames both).
+        (new WindowFrameSizer(g_helpWindow))
+            ->setFrameSize(FrameSizeForClient(kHelpWindowSize, WindowFrameMargins(owner)), true);
+    } else if (g_helpWindow->parentWidget() != owner) {
+        // Another window asks: the help window moves above it, where it is.
+        const QPoint at = g_helpWindow->pos();
+        g_helpWindow->setParent(owner, HelpWindowFlags(owner));
+        g_helpWindow->move(at);
     }
     g_helpWindow->showPage(page);
     g_helpWindow->show();
@@ -117,12 +138,12 @@ bool ShowHelpWindow(const QString &page)
     return true;
 }
 
-void OpenHelp(const QString &topic)
+void OpenHelp(const QString &topic, QWidget *asker)
 {
     const QString page = HelpTopicPath(topic);
-    if (page.isEmpty() || ShowHelpWindow(page) || page == HelpFilePath)
+    if (page.isEmpty() || ShowHelpWindow(page, asker) || page == HelpFilePath)
         return;
-    ShowHelpWindow(HelpFilePath);
+    ShowHelpWindow(HelpFilePath, asker);
 }
 
 THelpWindow *HelpWindow()

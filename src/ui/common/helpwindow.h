@@ -38,13 +38,16 @@ private:
     QString m_home;
 };
 
-// Shows the page in the program's help window, creating the window on first use and bringing
-// it to the front; false when the page cannot be read (nothing is shown then).
-bool ShowHelpWindow(const QString &page);
+// Shows the page in the program's help window, creating the window on first use (sized within
+// the available screen) and bringing it to the front; false when the page cannot be read
+// (nothing is shown then). The help window becomes a child window of the window of `asker`
+// (the window whose help was asked for), so that it opens above it, also above a dialog that
+// stays on top of the other windows; without an asker it is a window of its own.
+bool ShowHelpWindow(const QString &page, QWidget *asker = nullptr);
 // Opens the help at a topic ("howtofindandaddpc.htm" or "::/howtofindandaddpc.htm"): the
 // topic's page, or the help without a topic when that page cannot be opened; nothing when there
-// is no help at all.
-void OpenHelp(const QString &topic = QString());
+// is no help at all. The help window opens above the window of `asker`.
+void OpenHelp(const QString &topic = QString(), QWidget *asker = nullptr);
 // The help window, when it exists.
 THelpWindow *HelpWindow();
 

@@ -270,7 +270,9 @@ void TFormFindAddPC::CreateControls()
         TntLabelIP->setText(text);
         WMIFields.comp->setText(text);
     });
-    connect(TntButtonHelp, &QPushButton::clicked, this, [] { OpenHelp(QString::fromLatin1(HelpTopicFindAddPC)); });
+    // The help opens above this dialog, which stays on top of the other windows.
+    connect(TntButtonHelp, &QPushButton::clicked, this,
+            [this] { OpenHelp(QString::fromLatin1(HelpTopicFindAddPC), this); });
     connect(TntButtonClear, &QPushButton::clicked, this, &TFormFindAddPC::TntButtonClearClick);
     connect(TntButtonAddPC, &QPushButton::clicked, this, &TFormFindAddPC::TntButtonAddPCClick);
     connect(TntButtonCancel, &QPushButton::clicked, this, &QDialog::close);

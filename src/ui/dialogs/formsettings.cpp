@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "core/systemlog.h"
 #include "ui/common/desktopseams.h"
+#include "ui/common/windowframe.h"
 #include "ui/common/windowhelpers.h"
 
 #include <QCheckBox>
@@ -391,9 +392,9 @@ void TFormSettings::StoreSettings(const OptionsFields &fields)
     CommitSettings(settings);
     InventoryCategories = categories;
     if (CheckConfigDirectory()) {
-        // The file holds the main window's size as it is now.
+        // The file holds the main window's outer size as it is now.
         const QWidget *mainWindow = parentWidget() ? parentWidget()->window() : nullptr;
-        SaveSettings(mainWindow ? mainWindow->size() : QSize(WindowWidth, WindowHeight));
+        SaveSettings(mainWindow ? OuterWindowSize(mainWindow) : QSize(WindowWidth, WindowHeight));
         return;
     }
     // The values hold in memory; say that the file keeps the old ones.

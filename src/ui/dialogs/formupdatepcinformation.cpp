@@ -102,7 +102,9 @@ void TFormUpdatePCInformation::CreateControls()
     connect(TntButtonDefault, &QPushButton::clicked, this, &TFormUpdatePCInformation::TntButtonDefaultClick);
     connect(TntButtonDone, &QPushButton::clicked, this, &TFormUpdatePCInformation::TntButtonDoneClick);
     connect(TntButtonCancel, &QPushButton::clicked, this, &QDialog::close);
-    connect(TntButtonHelp, &QPushButton::clicked, this, [] { OpenHelp(QString::fromLatin1(HelpTopicUpdatePCInformation)); });
+    // The help opens above this dialog, which stays on top of the other windows.
+    connect(TntButtonHelp, &QPushButton::clicked, this,
+            [this] { OpenHelp(QString::fromLatin1(HelpTopicUpdatePCInformation), this); });
 }
 
 void TFormUpdatePCInformation::enableApplyButton()

@@ -11,6 +11,7 @@
 #include "ui/views/formpcinformation.h"
 #include "ui/views/inventoryview.h"
 #include "ui/main/traymenu.h"
+#include "ui/common/windowframe.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -22,6 +23,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -112,6 +114,7 @@ TFormMenu::TFormMenu(QWidget *parent)
     CreateStatusBar();
     CreateTrayMenu();
     CreateTimers();
+    FrameSizer = new WindowFrameSizer(this);
 
     FormMenu = this;
     SetMainWindowHooks(this);
@@ -190,8 +193,8 @@ void TFormMenu::CreateActions()
     connect(ActionFunctionBar, &QAction::triggered, this, &TFormMenu::ActionFunctionBarExecute);
     connect(ActionFindAddPC, &QAction::triggered, this, &TFormMenu::ActionFindAddPCExecute);
     connect(ActionComputerGroupOptions, &QAction::triggered, this, &TFormMenu::ActionComputerGroupOptionsExecute);
-    connect(Action800X600, &QAction::triggered, this, [this] { resize(800, 600); });
-    connect(Action1024X768, &QAction::triggered, this, [this] { resize(1024, 768); });
+    connect(Action800X600, &QAction::triggered, this, [this] { FrameSizer->setFrameSize(QSize(800, 600), false); });
+    connect(Action1024X768, &QAction::triggered, this, [this] { FrameSizer->setFrameSize(QSize(1024, 768), false); });
     connect(ActionImportFromXML, &QAction::triggered, this, &TFormMenu::ActionImportFromXMLExecute);
     connect(ActionBrenthawHelp, &QAction::triggered, this, &TFormMenu::ActionBrenthawHelpExecute);
     connect(ActionZelvarHomePage, &QAction::triggered, this, &TFormMenu::ActionZelvarHomePageExecute);
@@ -384,7 +387,13 @@ void TFormMenu::CreateInformationArea()
     }
     rightLayout->addWidget(ToolBarSelect);
 
-    PanelViews = new QStackedWidget(right);
+    // The views give way to the tree's panel: where the window is narrower (or lower) than a
+    // view needs, the views scroll instead of squeezing the tree or widening the window.
+    auto *viewsArea = new QScrollArea(right);
+    viewsArea->setObjectName(QStringLiteral("ScrollBoxViews"));
+    viewsArea->setFrameShape(QFrame::NoFrame);
+    viewsArea->setWidgetResizable(true);
+    PanelViews = new QStackedWidget(viewsArea);
     PanelViews->setObjectName(QStringLiteral("PanelViews"));
     for (const ViewSlotSpec &spec : ViewSlots) {
         InventoryView *view = CreateInventoryView(spec.slot, PanelViews);
@@ -392,7 +401,8 @@ void TFormMenu::CreateInformationArea()
         Views[std::size_t(spec.slot)] = view;
         ConnectPCInformationOpener(view->Widget());
     }
-    rightLayout->addWidget(PanelViews, 1);
+    viewsArea->setWidget(PanelViews);
+    rightLayout->addWidget(viewsArea, 1);
 
     splitter->addWidget(left);
     splitter->addWidget(right);

@@ -57,6 +57,7 @@ class TFormComputerGroupsSettings;
 class TFormFindAddPC;
 class TFormUpdatePCInformation;
 class TTrayMenu;
+class WindowFrameSizer;
 
 inline const QString MainWindowCaption = QStringLiteral("Zelvar Quillmark Server v") + QLatin1String(ApplicationVersion);
 
@@ -320,6 +321,10 @@ private:
 
     // formmenuactions.cpp
     void UpdateProgress(int position);
+
+    // Gives the window its outer sizes (frame and title bar included): at creation and from
+    // the two size entries.
+    WindowFrameSizer *FrameSizer = nullptr;
 
     std::unique_ptr<WorkItemQueue> FWorkQueue;
     Scheduler FScheduler;

@@ -18,6 +18,7 @@
 #include "core/schema/createtables.h"
 #include "core/settings.h"
 #include "core/systemlog.h"
+#include "ui/common/windowframe.h"
 #include "ui/common/windowhelpers.h"
 #include "ui/main/artwork.h"
 #include "ui/main/computertree.h"
@@ -88,23 +89,23 @@ void TFormMenu::FormCreate()
 
 void TFormMenu::SizeWindow()
 {
+    // The sizes are the window's outer sizes, frame and title bar included.
+    QSize outer(1024, 768);
     bool maximise = false;
     if (!IsFirstStart) {
         // The stored size as far as the screen holds it (the file may ask for any size); the
         // settings keep what they read, and saving stores the window's size at that moment.
-        resize(QSize(WindowWidth, WindowHeight).boundedTo(AvailableScreenSize()));
+        outer = QSize(WindowWidth, WindowHeight);
     } else {
         const QSize screen = ScreenSizeForWindow();
         if (screen.width() < 1024) {
-            resize(800, 572);
+            outer = QSize(800, 572);
             maximise = true;
         } else if (screen.height() < 1024) {
-            resize(900, 680);
-        } else {
-            resize(1024, 768);
+            outer = QSize(900, 680);
         }
     }
-    CentreOnScreen(this);
+    FrameSizer->setFrameSize(outer, true);
     // After the move, which would clear the state of a window not shown yet.
     if (maximise)
         setWindowState(windowState() | Qt::WindowMaximized);
@@ -280,7 +281,7 @@ void TFormMenu::FormDestroy()
 {
     // The settings and the end of the run are written first, whatever the work items do.
     if (CheckConfigDirectory())
-        SaveSettings(size());
+        SaveSettings(OuterWindowSize(this));
     if (CheckLogDirectory())
         WriteSystemLog(QString::fromUtf8(MsgApplicationStops), LogLevelInfo);
     FreeResultArrays();

@@ -66,7 +66,8 @@ private:
 
 // Prepares the page engine; called before the application object exists. The engine's sandbox
 // cannot run as root, so a program running as root switches it off (the viewer shows only
-// local pages, with scripts off, and loads nothing from the network). Returns whether it did.
+// local pages, with scripts off, and loads nothing from the network). Also keeps the engine's
+// informational logging out of the terminal. Returns whether it switched the sandbox off.
 bool PrepareReportViewerEngine();
 
 // The web engine viewer, or, where the engine cannot start (as root with its sandbox on, which

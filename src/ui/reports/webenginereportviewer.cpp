@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -306,6 +307,9 @@ bool PrepareReportViewerEngine()
 {
     // The viewer shares the application's GL contexts; set before the application exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The engine's informational report of its set-up (graphics and start parameters) stays
+    // out of the terminal; its warnings still show, and QT_LOGGING_RULES still decides.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     if (EngineRefusesToStart()) {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         g_sandboxSwitchedOff = true;

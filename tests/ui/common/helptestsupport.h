@@ -47,13 +47,15 @@ inline QString ShownHelpPage()
     return window && window->isVisible() ? window->currentPage() : QString();
 }
 
-// Clicks a dialog's Help button over a fresh help folder: it shows the topic's page, and the
-// help without a topic once that page is gone.
+// Clicks a dialog's Help button over a fresh help folder: it shows the topic's page, above the
+// dialog, and the help without a topic once that page is gone.
 inline void ExpectHelpButtonShowsTopic(QPushButton *button, const char *topic)
 {
     TempHelpFolder help;
     button->click();
     EXPECT_EQ(ShownHelpPage(), help.path(QString::fromLatin1(topic)));
+    // Above the dialog, which stays on top of the other windows.
+    EXPECT_EQ(qm::HelpWindow()->parentWidget(), button->window());
     help.remove(topic);
     button->click();
     EXPECT_EQ(ShownHelpPage(), help.path(QString::fromLatin1(qm::HelpFileName)));

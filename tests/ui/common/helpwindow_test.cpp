@@ -9,8 +9,10 @@
 #include "ui/common/desktopseams.h"
 #include "ui/common/helptestsupport.h"
 #include "ui/common/uitestsupport.h"
+#include "ui/common/windowframe.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextBlock>
@@ -32,6 +34,8 @@ protected:
     void TearDown() override
     {
         SetDesktopUrlOpener({});
+        SetScreenSizeSource({});
+        SetWindowFrameMarginsSource({});
         HelpFilePath.clear();
         delete HelpWindow();
     }
@@ -100,6 +104,44 @@ TEST_F(HelpWindowTest, EachTopicOpensItsPageOrTheHelpWithoutATopic)
     EXPECT_TRUE(openedUrls.isEmpty());
 }
 
+TEST_F(HelpWindowTest, TheHelpOpensAboveTheWindowThatAskedAndWithinTheScreen)
+{
+    qmtest::TempHelpFolder help;
+    // A dialog that stays on top of the other windows, framed by a window manager.
+    const QMargins frame(1, 20, 1, 5);
+    SetWindowFrameMarginsSource([frame](const QWidget *) { return frame; });
+    SetScreenSizeSource([] { return QSize(800, 600); });
+    QDialog dialog(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint);
+    dialog.show();
+    auto *button = new QWidget(&dialog);
+
+    OpenHelp(QString::fromLatin1(HelpTopicFindAddPC), button);
+    ASSERT_NE(HelpWindow(), nullptr);
+    // A dialog window of the asking dialog's: the window manager keeps it above that dialog.
+    EXPECT_EQ(HelpWindow()->parentWidget(), &dialog);
+    EXPECT_TRUE(HelpWindow()->isWindow());
+    EXPECT_EQ(HelpWindow()->windowType(), Qt::Dialog);
+    EXPECT_TRUE(HelpWindow()->isVisible());
+    // Its whole frame on the screen.
+    EXPECT_EQ(OuterWindowSize(HelpWindow()), QSize(800, 600));
+    EXPECT_EQ(HelpWindow()->pos(), QPoint(0, 0));
+
+    // Asked without a window: a window of its own, at its size.
+    OpenHelp();
+    EXPECT_EQ(HelpWindow()->parentWidget(), nullptr);
+    EXPECT_EQ(HelpWindow()->windowType(), Qt::Window);
+    EXPECT_TRUE(HelpWindow()->isVisible());
+    EXPECT_EQ(qmtest::ShownHelpPage(), help.path(QString::fromLatin1(HelpFileName)));
+    OpenHelp(QString::fromLatin1(HelpTopicFindAddPC), &dialog);
+    EXPECT_EQ(HelpWindow()->parentWidget(), &dialog);
+
+    // On a large screen the first size is the help window's own.
+    delete HelpWindow();
+    SetScreenSizeSource([] { return QSize(1280, 1024); });
+    OpenHelp(QString(), &dialog);
+    EXPECT_EQ(HelpWindow()->size(), QSize(820, 620));
+}
+
 TEST_F(HelpWindowTest, LinksOpenInTheWindowWithBackAndForwardAndWebLinksGoToTheDesktop)
 {
     qmtest::TempHelpFolder help;
@@ -142,6 +184,8 @@ TEST_F(HelpWindowTest, EveryLinkOfTheShippedPagesOpensAPageOfTheHelp)
     const QString folder = QDir::cleanPath(QStringLiteral(QUILLMARK_TEST_DATA_DIR "/../../help"));
     HelpFilePath = folder + QStringLiteral("/index.html");
     OpenHelp();
+    // The contents page's title is the window's.
+    EXPECT_EQ(HelpWindow()->windowTitle(), QStringLiteral("Quillmark Server Help"));
     HelpWindow()->resize(1000, 800);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(HelpWindow()));
     const QRegularExpression link(QStringLiteral("<a href=\"([^\"#:]+)\""));

@@ -16,6 +16,8 @@
 #include "support/testsupport.h"
 #include "ui/main/computertree.h"
 #include "ui/common/desktopseams.h"
+#include "ui/common/windowframe.h"
+#include "ui/dialogs/dialogtestsupport.h"
 #include "ui/dialogs/formsettings.h"
 #include "ui/main/formabout.h"
 #include "ui/views/placeholderview.h"
@@ -38,6 +40,7 @@
 #include <QSystemTrayIcon>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -66,6 +69,8 @@ protected:
         IsFirstStart = false;
         SetSystemTraySource([] { return false; });
         SetDesktopUrlOpener([this](const QUrl &url) { openedUrls.append(url); });
+        // Offscreen windows get a frame of 2 pixels once shown; the tests of a frame give theirs.
+        SetWindowFrameMarginsSource([](const QWidget *) { return QMargins(); });
         // No database here: every slot holds a placeholder that counts its loads.
         SetInventoryViewFactory([](InventoryViewSlot slot, QWidget *parent) {
             return new TPlaceholderView(InventoryViewName(slot), parent);
@@ -78,6 +83,7 @@ protected:
         SetSystemTraySource({});
         SetDesktopUrlOpener({});
         SetScreenSizeSource({});
+        SetWindowFrameMarginsSource({});
         SetImportFileChooser({});
         ServiceSchedulingStopped = m_savedStopped;
         ServerIPAddress = m_savedServerIp;
@@ -752,20 +758,83 @@ TEST_F(FormMenuTest, TreeCaptionsAndToolButtonCaptionsAreNeverCut)
     }
 }
 
-TEST_F(FormMenuTest, ResolutionEntriesGiveTheWindowExactlyTheirSize)
+TEST_F(FormMenuTest, ResolutionEntriesGiveTheWindowTheirOuterSizeWithinTheScreen)
 {
     SetInventoryViewFactory({});   // the real views: none of their parts may hold the window wider
+    // A window manager's frame: a title bar of 20 pixels and borders; the sizes are outer sizes.
+    const QMargins frame(1, 20, 1, 5);
+    SetWindowFrameMarginsSource([frame](const QWidget *) { return frame; });
     TFormMenu form;
     EnableMainMenu(true);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    for (const auto &[name, size] : {std::pair{"Action800X600", QSize(800, 600)}, std::pair{"Action1024X768", QSize(1024, 768)},
-                                     std::pair{"Action800X600", QSize(800, 600)}}) {
-        Find<QAction>(form, name)->trigger();
+    struct Case
+    {
+        QSize screen;
+        const char *entry;
+        QSize outer;
+    };
+    for (const Case &c : {Case{{1280, 1024}, "Action800X600", {800, 600}}, Case{{1280, 1024}, "Action1024X768", {1024, 768}},
+                          Case{{1280, 1024}, "Action800X600", {800, 600}}, Case{{800, 600}, "Action800X600", {800, 600}},
+                          // A screen too small for the size: the whole frame stays on it.
+                          Case{{800, 600}, "Action1024X768", {800, 600}}}) {
+        SetScreenSizeSource([&c] { return c.screen; });
+        Find<QAction>(form, c.entry)->trigger();
         QApplication::processEvents();
-        EXPECT_EQ(form.size(), size) << name;
+        EXPECT_EQ(form.size(), c.outer.shrunkBy(frame)) << c.entry;
+        EXPECT_EQ(OuterWindowSize(&form), c.outer) << c.entry;
+        EXPECT_TRUE(QRect(QPoint(0, 0), c.screen).contains(QRect(form.pos(), c.outer))) << c.entry;
         // The tree's panel keeps its width.
-        EXPECT_EQ(Find<QWidget>(form, "PanelTree")->width(), 200) << name;
+        EXPECT_EQ(Find<QWidget>(form, "PanelTree")->width(), 200) << c.entry;
+    }
+}
+
+TEST_F(FormMenuTest, TheViewsGiveWayToTheTreesPanel)
+{
+    // A view that needs more room than an 800 by 600 window leaves beside the tree.
+    SetInventoryViewFactory([](InventoryViewSlot slot, QWidget *parent) {
+        auto *view = new TPlaceholderView(InventoryViewName(slot), parent);
+        if (slot == InventoryViewSlot::Software)
+            view->setMinimumSize(900, 900);
+        return view;
+    });
+    SetScreenSizeSource([] { return QSize(1280, 1024); });
+    TFormMenu form;
+    EnableMainMenu(true);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    Find<QAction>(form, "Action800X600")->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(form.size(), QSize(800, 600));
+    EXPECT_EQ(Find<QWidget>(form, "PanelTree")->width(), 200);
+}
+
+TEST_F(FormMenuTest, TheStoredSizeIsTheOuterSizeAndARestartKeepsItExactly)
+{
+    const QMargins frame(1, 20, 1, 5);
+    SetWindowFrameMarginsSource([frame](const QWidget *) { return frame; });
+    SetScreenSizeSource([] { return QSize(1280, 1024); });
+    qmtest::WriteTextFile(IniFilePath, QStringLiteral("[System]\nWindowWidth=900\nWindowHeight=680\n"));
+    for (int start = 1; start <= 2; ++start) {
+        LoadSettings();
+        TFormMenu form;
+        EXPECT_EQ(form.size(), QSize(898, 655)) << "start " << start;
+        EXPECT_EQ(OuterWindowSize(&form), QSize(900, 680)) << "start " << start;
+    }
+    const QString ini = qmtest::ReadTextFile(IniFilePath);
+    EXPECT_TRUE(ini.contains(QStringLiteral("WindowWidth=900\nWindowHeight=680\n"))) << ini.toStdString();
+
+    // The Options dialog stores the same measure.
+    LoadSettings();
+    {
+        TFormMenu form;
+        EnableMainMenu(true);
+        Find<QAction>(form, "Action1024X768")->trigger();
+        Find<QAction>(form, "ActionGeneralOptions")->trigger();
+        qmtest::EnterFocus(Find<QLineEdit>(*form.FormSettings, "TntEditTCPPort"));
+        Find<QPushButton>(*form.FormSettings, "TntButtonOK")->click();
+        const QString applied = qmtest::ReadTextFile(IniFilePath);
+        EXPECT_TRUE(applied.contains(QStringLiteral("WindowWidth=1024\nWindowHeight=768\n"))) << applied.toStdString();
     }
 }
 

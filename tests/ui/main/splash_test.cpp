@@ -1,6 +1,9 @@
 #include "ui/main/splash.h"
 
 #include <QImage>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using qm::TSplash98Form;
@@ -10,6 +13,10 @@ TEST(Splash, WhiteWindowSizedToItsPicture)
     TSplash98Form splash;
     EXPECT_EQ(splash.size(), QSize(473, 337));
     EXPECT_TRUE(splash.windowFlags() & Qt::FramelessWindowHint);
+    // A splash window for the window system: no frame, above the other windows.
+    ASSERT_NE(splash.windowHandle(), nullptr);
+    EXPECT_EQ(splash.windowHandle()->type(), Qt::SplashScreen);
+    EXPECT_TRUE(splash.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
 
     const QImage image = splash.grab().toImage();
     EXPECT_EQ(image.pixelColor(2, 2), QColor(Qt::white));
@@ -36,4 +43,33 @@ TEST(Splash, WaitEndsEarlyWhenInterruptedAndHides)
 
     splash.showFor(0);
     EXPECT_FALSE(splash.isVisible());
+}
+
+TEST(Splash, IsPaintedOnTheScreenBeforeTheBlockAndRunsNoTimerMeanwhile)
+{
+    TSplash98Form splash;
+    // A timer that is due at once, as the main window's are due during the splash.
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start();
+
+    bool paintedWhenTheBlockBegan = false;
+    bool exposedWhenTheBlockBegan = false;
+    int asked = 0;
+    splash.showFor(3600000, [&] {
+        if (asked++ == 0) {
+            paintedWhenTheBlockBegan = splash.paintedOnScreen();
+            exposedWhenTheBlockBegan = splash.windowHandle() && splash.windowHandle()->isExposed();
+        }
+        return asked >= 3;
+    });
+    EXPECT_TRUE(exposedWhenTheBlockBegan);
+    EXPECT_TRUE(paintedWhenTheBlockBegan);
+    EXPECT_EQ(ticks, 0);
+    EXPECT_FALSE(splash.isVisible());
+
+    // The timer runs once the message loop does.
+    EXPECT_TRUE(QTest::qWaitFor([&ticks] { return ticks > 0; }, 10000));
 }

@@ -17,6 +17,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -225,6 +226,21 @@ TEST_F(WebEngineReportViewerTest, AsRootTheEnginesSandboxIsOffAndTheLogSaysSoOnc
     EXPECT_TRUE(more->unavailableReason().isEmpty());
     const QString log = qmtest::ReadTextFile(qm::SystemLogFileName(QDate::currentDate()));
     EXPECT_EQ(log.count(QStringLiteral("runs without its page engine's sandbox")), 1) << log.toStdString();
+}
+
+TEST(ReportViewerEngine, ItsInformationalLinesStayOutOfTheTerminalAndItsWarningsShow)
+{
+    static QStringList shown;
+    shown.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &text) {
+        shown.append(QString::fromLatin1(context.category) + QLatin1String(": ") + text);
+    });
+    // The engine's own category, as it reports its graphics set-up when it starts.
+    const QLoggingCategory engine("qt.webenginecontext");
+    qCInfo(engine, "GL Type: desktop");
+    qCWarning(engine, "cannot start");
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("qt.webenginecontext: cannot start")});
 }
 
 int main(int argc, char **argv)
