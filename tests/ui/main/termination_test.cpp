@@ -16,7 +16,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -59,19 +58,25 @@ TEST(Termination, ASignalWhileABoxIsOpenEndsTheProgramWithTheSettingsSaved)
     InstallWidgetMessageBoxes();
 
     QString openBox;
-    QElapsedTimer sinceSignal;
     QTimer::singleShot(300, [&] {
         if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
             openBox = box->text();
-        sinceSignal.start();
         std::raise(SIGTERM);
     });
-    // Should the signal not close the box, the test closes it later rather than hang.
-    QTimer::singleShot(3000, [] { CloseModalWindows(); });
+    // Should the signal not close the box, the test closes it much later rather than hang, and
+    // notes that it had to.
+    bool closedByTheTest = false;
+    QTimer fallback;
+    fallback.setSingleShot(true);
+    QObject::connect(&fallback, &QTimer::timeout, [&] {
+        closedByTheTest = true;
+        CloseModalWindows();
+    });
+    fallback.start(60000);
     EntryOptions options;
     options.createMainWindow = [] { return new TFormMenu; };
     const int exitCode = RunQuillmarkServer(options);
-    const qint64 endedAfter = sinceSignal.elapsed();
+    fallback.stop();
 
     SetMessageBoxSink(nullptr);
     SetModalWindowCloser({});
@@ -85,7 +90,7 @@ TEST(Termination, ASignalWhileABoxIsOpenEndsTheProgramWithTheSettingsSaved)
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(openBox, QString::fromUtf8(ERR00003));
     EXPECT_TRUE(endingOnSignal);
-    EXPECT_LT(endedAfter, 1000);
+    EXPECT_FALSE(closedByTheTest);   // the signal closed the box
     // The normal shut-down ran: the settings were written back in full and the end logged.
     const QString ini = qmtest::ReadTextFile(program + QStringLiteral("/conf/SysInit.ini"));
     EXPECT_NE(ini, iniBefore);
