@@ -1,7 +1,8 @@
 // A termination signal while a modal message box is open: the box closes as cancelled and the
 // program ends at once, through the normal shut-down (the settings saved, the end logged). And a
-// termination signal while a work item runs that never ends: the settings are saved and the
-// end logged first, the shut-down waits for the item only for a while, then the process ends.
+// termination signal while a work item, or work on Qt's global pool, runs that never ends: the
+// settings are saved and the end logged first, the shut-down waits for it only for a while, then
+// the process ends.
 
 #include "collect/queue/workitemqueue.h"
 #include "core/appcontrol.h"
@@ -20,11 +21,13 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <csignal>
+#include <functional>
 
 #include <unistd.h>
 
@@ -125,12 +128,13 @@ private:
 
 constexpr char kFolderVariable[] = "QUILLMARK_TEST_ENDLESS_ITEM_FOLDER";
 
-} // namespace
-
-TEST(Termination, ASignalWhileAnItemNeverEndsSavesLogsAndEndsTheProcessAfterAWhile)
+// SIGTERM while something started by the main window's creation (`startEndless`, which sets
+// `started` once it runs) never ends: the settings are saved, the end is logged, and the process
+// ends with code 0 after the short waits set here instead of waiting for ever. The program runs
+// in a child process (a new run of this test program), since its end ends the process; it finds
+// the folders of this run in the environment.
+void ExpectSavedLoggedAndEndedAfterAWhile(const std::function<void(TFormMenu &, std::atomic<bool> &)> &startEndless)
 {
-    // The program runs in a child process (a new run of this test program), since its end
-    // ends the process; it finds the folders of this run in the environment.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     QTemporaryDir made;
     const bool child = qEnvironmentVariableIsSet(kFolderVariable);
@@ -142,7 +146,7 @@ TEST(Termination, ASignalWhileAnItemNeverEndsSavesLogsAndEndsTheProcessAfterAWhi
             QDir().mkpath(program + QLatin1Char('/') + QLatin1String(folder));
         qmtest::WriteTextFile(program + QStringLiteral("/config/zelvar/QuillmarkServer.ini"),
                               QStringLiteral("[Settings]\nAppPath=") + program + QLatin1Char('\n'));
-        // No database answers: the window waits for a login, the item runs all the same.
+        // No database answers: the window waits for a login, the endless work runs all the same.
         qmtest::WriteTextFile(ini, QStringLiteral("[Database]\nHost=127.0.0.1\nPort=1\n"));
         qputenv(kFolderVariable, QFile::encodeName(root));
     }
@@ -157,12 +161,11 @@ TEST(Termination, ASignalWhileAnItemNeverEndsSavesLogsAndEndsTheProcessAfterAWhi
             SetSystemTraySource([] { return false; });
             static std::atomic<bool> started{false};
             EntryOptions options;
-            options.createMainWindow = [] {
+            options.backgroundStopWaitMs = 300;
+            options.createMainWindow = [&startEndless] {
                 auto *window = new TFormMenu;
                 window->ShutdownWaitMs = 300;
-                window->SetWorkItemQueue(CreatePoolWorkItemQueue(
-                    PoolLimits(), [](const WorkItemRequest &) { return std::make_unique<EndlessItem>(started); }));
-                window->QueueXMLLoading(QStringLiteral("/nowhere/"), QStringLiteral("inventory.xml"));
+                startEndless(*window, started);
                 return window;
             };
             QTimer signalOnceRunning;
@@ -174,7 +177,7 @@ TEST(Termination, ASignalWhileAnItemNeverEndsSavesLogsAndEndsTheProcessAfterAWhi
             });
             signalOnceRunning.start(10);
             RunQuillmarkServer(options);
-            std::exit(3);   // the shut-down returned as if the item had ended
+            std::exit(3);   // the shut-down returned as if the endless work had ended
         },
         ::testing::ExitedWithCode(0), "");
 
@@ -186,4 +189,27 @@ TEST(Termination, ASignalWhileAnItemNeverEndsSavesLogsAndEndsTheProcessAfterAWhi
     ASSERT_EQ(logs.size(), 1);
     EXPECT_TRUE(qmtest::ReadTextFile(program + QStringLiteral("/log/") + logs[0])
                     .endsWith(QStringLiteral("[INFO] Application stops.\n")));
+}
+
+} // namespace
+
+TEST(Termination, ASignalWhileAnItemNeverEndsSavesLogsAndEndsTheProcessAfterAWhile)
+{
+    ExpectSavedLoggedAndEndedAfterAWhile([](TFormMenu &window, std::atomic<bool> &started) {
+        window.SetWorkItemQueue(CreatePoolWorkItemQueue(
+            PoolLimits(), [&started](const WorkItemRequest &) { return std::make_unique<EndlessItem>(started); }));
+        window.QueueXMLLoading(QStringLiteral("/nowhere/"), QStringLiteral("inventory.xml"));
+    });
+}
+
+TEST(Termination, ASignalWhileWorkOnQtsGlobalPoolNeverEndsSavesLogsAndEndsTheProcessAfterAWhile)
+{
+    // Qt's global pool is waited for without a limit when the application object goes.
+    ExpectSavedLoggedAndEndedAfterAWhile([](TFormMenu &, std::atomic<bool> &started) {
+        QThreadPool::globalInstance()->start([&started] {
+            started = true;
+            for (;;)
+                QThread::sleep(1);
+        });
+    });
 }
