@@ -7,6 +7,8 @@
 //     build/bench/quillmark-scanpass --port 23304 --computers 10000 --mode generate;
 //     build/bench/quillmark-scanpass --port 23304 --computers 10000;
 //     build/bench/quillmark-scanpass --port 23304 --computers 10000 --mode sigterm --after 2000;
+//     build/bench/quillmark-scanpass --port 23304 --computers 10000 --mode sigterm --after refresh
+//       [--refresh-delay 15000];
 //     mariadb_stop /tmp/bench-db'
 //
 // --mode pass (default): the window runs in this process (offscreen); once it has started, the
@@ -17,7 +19,11 @@
 // --mode sigterm: starts the program itself (--program) with the default settings, so that its
 //   start-up pass runs; once --after failure lines are in the log it sends SIGTERM and reports
 //   the time until the process has ended, whether the settings were saved and whether
-//   "Application stops." was logged.
+//   "Application stops." was logged. --after refresh: once every active computer has its failure
+//   line and the software refresh that follows the pass runs one of its statements on the server
+//   (and --refresh-delay ms more); then also whether the server still ran the refresh's session
+//   after the end, how long it took to go, and the refresh's tables (used counts, mappings per
+//   generation) before the run and after.
 //
 // --mode generate only fills the database.
 //
@@ -29,6 +35,7 @@
 
 #include "core/appcontrol.h"
 #include "core/entry.h"
+#include "core/store/softwarerefresh.h"
 #include "ui/main/formmenu.h"
 #include "ui/main/widgetmessagebox.h"
 
@@ -65,6 +72,8 @@ struct Options
     QString mode;
     QString program;
     int after = 100;
+    bool afterRefresh = false;
+    int refreshDelayMs = 0;
 };
 
 qm::DbSettings ServerSettings(const Options &options)
@@ -340,6 +349,48 @@ int RunPass(const Options &options, const QStringList &active, ProgramFolder &fo
 
 // ---- --mode sigterm ---------------------------------------------------------------------------
 
+// The server's sessions that run one of the software refresh's statements (or the roll-back of
+// its transaction), with what each does.
+struct ServerSession
+{
+    QString id, command, state, info;
+};
+
+QList<ServerSession> RefreshSessions(qm::DbConnection &server, const QString &onlyId = QString())
+{
+    static const QStringList statements = [] {
+        QStringList texts = qm::SoftwareRefreshStatements();
+        texts << QStringLiteral("ROLLBACK") << QStringLiteral("COMMIT");
+        return texts;
+    }();
+    // SHOW PROCESSLIST: reading information_schema.PROCESSLIST while the refresh ran has crashed
+    // the server (10.11) in the clean-up of that query's own temporary table.
+    QList<ServerSession> sessions;
+    for (qm::DbResult rows = server.query(QStringLiteral("SHOW FULL PROCESSLIST")); !rows.eof(); rows.next()) {
+        const ServerSession session{rows.value(QStringLiteral("Id")), rows.value(QStringLiteral("Command")),
+                                    rows.value(QStringLiteral("State")), rows.value(QStringLiteral("Info"))};
+        if (session.id.toULong() == server.sessionId())
+            continue;
+        if (onlyId.isEmpty() ? statements.contains(session.info) : session.id == onlyId)
+            sessions.append(session);
+    }
+    return sessions;
+}
+
+// The refresh's tables in short: the sum of the used counts, the mappings of each generation.
+QString RefreshTables(qm::DbConnection &server)
+{
+    const QString used = server.query(QStringLiteral("SELECT COALESCE(SUM(_no_of_used_license),0) FROM "
+                                                     "zelvar_db.software_inventory")).value(0);
+    QStringList generations;
+    for (qm::DbResult rows = server.query(QStringLiteral("SELECT _mostupdate,COUNT(*) FROM "
+                                                         "zelvar_db.computer_software_mapping GROUP BY 1 ORDER BY 1"));
+         !rows.eof(); rows.next())
+        generations << QStringLiteral("generation %1: %2").arg(rows.value(0), rows.value(1));
+    return QStringLiteral("used licences %1, mappings %2")
+        .arg(used, generations.isEmpty() ? QStringLiteral("none") : generations.join(QStringLiteral(", ")));
+}
+
 int RunSigterm(const Options &options, const QStringList &active, ProgramFolder &folder)
 {
     QProcess server;
@@ -354,23 +405,44 @@ int RunSigterm(const Options &options, const QStringList &active, ProgramFolder 
     if (!server.waitForStarted())
         Fail(QStringLiteral("cannot start ") + options.program);
 
+    qm::DbConnection watcher;
+    watcher.open(ServerSettings(options));
+    const QString tablesBefore = options.afterRefresh ? RefreshTables(watcher) : QString();
+
     QElapsedTimer clock;
     clock.start();
     int failures = 0;
+    qint64 lastFailureMs = -1;
+    QString refreshSession;
     while (server.state() == QProcess::Running && clock.elapsed() < options.timeoutSeconds * 1000LL) {
-        failures = 0;
-        for (int n : CountLog(folder.logText()).failures)
-            failures += n;
-        if (failures >= options.after)
+        if (lastFailureMs < 0) {
+            failures = 0;
+            for (int n : CountLog(folder.logText()).failures)
+                failures += n;
+            if (failures >= (options.afterRefresh ? int(active.size()) : options.after))
+                lastFailureMs = clock.elapsed();
+        }
+        if (lastFailureMs >= 0 && !options.afterRefresh)
             break;
-        QThread::msleep(50);
+        if (lastFailureMs >= 0) {
+            const QList<ServerSession> refresh = RefreshSessions(watcher);
+            if (!refresh.isEmpty()) {
+                refreshSession = refresh.first().id;
+                QThread::msleep(options.refreshDelayMs);
+                break;
+            }
+        }
+        QThread::msleep(options.afterRefresh && lastFailureMs >= 0 ? 5 : 50);
     }
     if (server.state() != QProcess::Running)
         Fail(QStringLiteral("the program ended by itself"));
+    if (options.afterRefresh && refreshSession.isEmpty())
+        Fail(QStringLiteral("the refresh was not seen before the time-out"));
     const QString iniBefore = QString::fromUtf8([&] {
         QFile ini(folder.path(QStringLiteral("program/conf/SysInit.ini")));
         return ini.open(QIODevice::ReadOnly) ? ini.readAll() : QByteArray();
     }());
+    const qint64 signalAtMs = clock.elapsed();
     QElapsedTimer sinceSignal;
     sinceSignal.start();
     ::kill(pid_t(server.processId()), SIGTERM);
@@ -383,13 +455,34 @@ int RunSigterm(const Options &options, const QStringList &active, ProgramFolder 
     QFile ini(folder.path(QStringLiteral("program/conf/SysInit.ini")));
     ini.open(QIODevice::ReadOnly);
     const QString iniAfter = QString::fromUtf8(ini.readAll());
+    // The refresh's session on the server once the program is gone.
+    QString refreshAfterEnd;
+    qint64 refreshGoneMs = -1;
+    if (options.afterRefresh) {
+        QElapsedTimer sinceEnd;
+        sinceEnd.start();
+        for (const ServerSession &session : RefreshSessions(watcher, refreshSession))
+            refreshAfterEnd = QStringLiteral("%1 (%2) %3").arg(session.command, session.state, session.info.left(60));
+        while (sinceEnd.elapsed() < 600000) {
+            if (RefreshSessions(watcher, refreshSession).isEmpty()) {
+                refreshGoneMs = sinceEnd.elapsed();
+                break;
+            }
+            QThread::msleep(20);
+        }
+    }
     const QString log = folder.logText();
     const LogCounts counts = CountLog(log);
     int failLines = 0;
     for (int n : counts.failures)
         failLines += n;
-    std::printf("computers: %d (active %d); SIGTERM after %d failure lines, %.1f s after the start\n",
-                options.computers, int(active.size()), failures, double(clock.elapsed() - ms) / 1000.0);
+    if (options.afterRefresh)
+        std::printf("computers: %d (active %d); SIGTERM once the refresh ran on the server, %lld ms after the last "
+                    "failure line, %.1f s after the start\n",
+                    options.computers, int(active.size()), signalAtMs - lastFailureMs, double(signalAtMs) / 1000.0);
+    else
+        std::printf("computers: %d (active %d); SIGTERM after %d failure lines, %.1f s after the start\n",
+                    options.computers, int(active.size()), failures, double(signalAtMs) / 1000.0);
     std::printf("from SIGTERM to the end of the process: %lld ms%s; exit code %d (%s)\n", ms,
                 ended ? "" : " (NOT ended within 120 s: killed)", server.exitCode(),
                 server.exitStatus() == QProcess::NormalExit ? "normal exit" : "crashed");
@@ -397,6 +490,14 @@ int RunSigterm(const Options &options, const QStringList &active, ProgramFolder 
                 "the pool: %d\n",
                 iniAfter != iniBefore && iniAfter.contains(QLatin1String("[Quillmark Backup File]")) ? "yes" : "no",
                 log.contains(QLatin1String("[INFO] Application stops.")) ? "yes" : "no", failLines, counts.refused);
+    if (options.afterRefresh) {
+        std::printf("the refresh's session on the server when the process had ended: %s; gone %s\n",
+                    refreshAfterEnd.isEmpty() ? "none" : qPrintable(refreshAfterEnd),
+                    refreshGoneMs < 0 ? "NOT within 600 s"
+                                      : qPrintable(QStringLiteral("%1 ms after the end").arg(refreshGoneMs)));
+        std::printf("refresh tables before the run: %s\nrefresh tables after the end:  %s\n", qPrintable(tablesBefore),
+                    qPrintable(RefreshTables(watcher)));
+    }
     std::fflush(stdout);
     return ended ? 0 : 1;
 }
@@ -421,9 +522,14 @@ int main(int argc, char **argv)
                                      QStringLiteral("s"), QStringLiteral("900"));
     const QCommandLineOption program(QStringLiteral("program"), QStringLiteral("The program (--mode sigterm)."),
                                      QStringLiteral("path"), QStringLiteral(QUILLMARK_SERVER_BINARY));
-    const QCommandLineOption after(QStringLiteral("after"), QStringLiteral("Failure lines before SIGTERM."),
+    const QCommandLineOption after(QStringLiteral("after"),
+                                   QStringLiteral("Failure lines before SIGTERM, or \"refresh\": once the refresh "
+                                                  "after the pass runs."),
                                    QStringLiteral("n"), QStringLiteral("100"));
-    parser.addOptions({mode, port, computers, programs, generate, timeout, program, after});
+    const QCommandLineOption refreshDelay(QStringLiteral("refresh-delay"),
+                                          QStringLiteral("With --after refresh: ms more before SIGTERM."),
+                                          QStringLiteral("ms"), QStringLiteral("0"));
+    parser.addOptions({mode, port, computers, programs, generate, timeout, program, after, refreshDelay});
     parser.process(app);
 
     Options options;
@@ -434,7 +540,9 @@ int main(int argc, char **argv)
     options.generate = parser.isSet(generate) || options.mode == QLatin1String("generate");
     options.timeoutSeconds = parser.value(timeout).toInt();
     options.program = parser.value(program);
+    options.afterRefresh = parser.value(after) == QLatin1String("refresh");
     options.after = parser.value(after).toInt();
+    options.refreshDelayMs = parser.value(refreshDelay).toInt();
 
     QStringList active;
     try {

@@ -1,5 +1,7 @@
 #include "core/appcontrol.h"
 
+#include "platform/threadpool.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 
@@ -33,6 +35,7 @@ void ClearTerminateRequest()
 {
     g_terminate = false;
     g_endingOnSignal = false;
+    ClearProgramStop();
 }
 
 void TerminateOnSignal()

@@ -12,7 +12,7 @@ namespace qm {
 
 void RequestTerminate();
 bool TerminateRequested();
-void ClearTerminateRequest();   // for tests
+void ClearTerminateRequest();   // for tests (the stop of the background work too)
 
 // A termination signal (SIGTERM, SIGINT, SIGHUP) ends the program like "Close" also while a
 // modal box or dialog is open: the end is asked for, and the modal windows close as cancelled

@@ -1,6 +1,7 @@
 #include "core/entry.h"
 
 #include "core/appcontrol.h"
+#include "core/backgroundwork.h"
 #include "core/datamodules.h"
 #include "core/db/dbconnection.h"
 #include "core/messageboxes.h"
@@ -12,6 +13,7 @@
 #include "platform/signals.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QMetaObject>
 #include <QPointer>
 
@@ -125,9 +127,17 @@ int RunQuillmarkServer(const EntryOptions &options)
     }
     instanceLock.release();
 
+    // Everything in the background is told to stop at once, the work items with it; what still
+    // runs after backgroundStopWaitMs is not waited for.
+    StopBackgroundWork();
+    const QDeadlineTimer backgroundDeadline(options.backgroundStopWaitMs);
+
     // Shut-down, the latest created first.
     DestroyApplicationWindows();
     mainWindow.reset();
+    // Qt's global pool would be waited for without a limit when the application object goes.
+    if (!WaitForBackgroundWork(backgroundDeadline))
+        EndProcessNow();
     delete DataModuleQuillmark;
     DataModuleQuillmark = nullptr;
     delete DUZuvaduRezodez;

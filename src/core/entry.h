@@ -43,12 +43,16 @@ struct EntryOptions
     int splashMilliseconds = 5000;
     // Whether the database client library answers (DbExpressDriverExists unless replaced).
     std::function<bool()> driverLibraryCheck;
+    // How long the shut-down waits for the background work (core/backgroundwork.h) once it has
+    // been told to stop; when some still runs then, the process ends at once (EndProcessNow).
+    int backgroundStopWaitMs = 10000;
 };
 
 // Runs the program to its end and returns the process's exit code (0 also when a start-up
 // check or the single-instance lock ends it early). A termination asked for before the loop
 // runs (RequestTerminate, SIGTERM, SIGINT, SIGHUP) is honoured: the loop is not entered and
-// the program shuts down as after the loop.
+// the program shuts down as after the loop. At shut-down all background work is told to stop
+// before the windows are destroyed.
 int RunQuillmarkServer(const EntryOptions &options);
 
 // A window that belongs to the application rather than to another window ("created with the

@@ -4,6 +4,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -13,6 +14,8 @@
 namespace qm {
 
 namespace {
+
+std::atomic<bool> g_programStop{false};
 
 // How long one turn of the event loop may spend reporting finished items before it lets other
 // events in; what is left is reported in the next turn.
@@ -101,6 +104,21 @@ struct TGpThreadPoolManager::State
         return any;
     }
 };
+
+void RequestProgramStop()
+{
+    g_programStop = true;
+}
+
+bool ProgramStopRequested()
+{
+    return g_programStop.load(std::memory_order_relaxed);
+}
+
+void ClearProgramStop()
+{
+    g_programStop = false;
+}
 
 void TGpTPWorkItem::DoExecute()
 {

@@ -32,11 +32,18 @@ namespace qm {
 
 class TGpThreadPoolManager;
 
+// The program is ending: the work of every thread is asked to stop (the entry asks when its
+// message loop has returned). ClearProgramStop is for tests.
+void RequestProgramStop();
+bool ProgramStopRequested();
+void ClearProgramStop();
+
 // Whether the pool that runs the calling thread is shutting down (Shutdown asks its threads to
-// stop): a long item checks this between its steps and ends early. False on other threads.
+// stop), or the program is ending (on any thread): a long item checks this between its steps
+// and ends early.
 inline bool PoolStopRequested()
 {
-    return QThread::currentThread()->isInterruptionRequested();
+    return ProgramStopRequested() || QThread::currentThread()->isInterruptionRequested();
 }
 
 // The failure text of a work item that ended early on the pool's stop request.

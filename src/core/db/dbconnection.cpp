@@ -231,6 +231,11 @@ void DbConnection::interrupt() const noexcept
         ::shutdown(static_cast<int>(mysql_get_socket(m_mysql)), SHUT_RDWR);
 }
 
+unsigned long DbConnection::sessionId() const
+{
+    return m_mysql ? mysql_thread_id(m_mysql) : 0;
+}
+
 bool DbConnection::reconnectBeforeUse()
 {
     if (!m_reconnectAfterLoss)

@@ -111,10 +111,15 @@ public:
     // one poll of the socket, no round trip.
     bool closedByServer() const;
     // Cuts the open connection off, from any thread, while its own thread may be waiting for a
-    // statement's result or reading its rows: that use fails at once as a lost connection, and
-    // the server ends the statement. The caller makes sure that the connection is neither opened
-    // nor closed meanwhile.
+    // statement's result or reading its rows: that use fails at once as a lost connection. Only
+    // the client's side is shut: the server goes on with a statement it is running (and keeps its
+    // locks) until it next writes to the connection; KILL QUERY with sessionId() from another
+    // connection ends it there. The caller makes sure that the connection is neither opened nor
+    // closed meanwhile.
     void interrupt() const noexcept;
+    // The server's id of this connection's session (the id that SHOW PROCESSLIST and KILL
+    // name); 0 when the connection is closed.
+    unsigned long sessionId() const;
 
     // Runs one statement that returns no rows; returns the number of affected rows. Throws
     // DbError (also when the connection is not open).

@@ -20,11 +20,21 @@ namespace qm {
 DbSettings ViewDbSettings();
 void SetViewDbSettingsSource(std::function<DbSettings()> source);
 
+// What the end of the program does to a view's database work (core/backgroundwork.h): a load
+// or a refresh is cut off (its statement ended on the server, its result never taken); a write
+// the user asked for is let finish.
+enum class AtProgramEnd
+{
+    CutOff,
+    Finish,
+};
+
 // Runs `work` on a worker thread with a connection of its own, then `done` on the main thread
 // in the context of `receiver`, with the message of the failure that ended the work (empty
 // when none: the connection could not be opened, or `work` threw). `work` writes its results
 // into state that `done` reads; nothing else may touch that state in between.
-void RunViewLoad(QObject *receiver, std::function<void(DbConnection &)> work, std::function<void(const QString &)> done);
+void RunViewLoad(QObject *receiver, std::function<void(DbConnection &)> work, std::function<void(const QString &)> done,
+                 AtProgramEnd atEnd = AtProgramEnd::CutOff);
 
 // RunViewLoad for one list's rows: `read` fills them on the worker; `done` receives them (those
 // read before a failure too) and the failure's message (empty when none).

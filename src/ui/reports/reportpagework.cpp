@@ -1,5 +1,6 @@
 #include "ui/reports/reportpagework.h"
 
+#include "core/backgroundwork.h"
 #include "core/db/dbconnection.h"
 #include "platform/threadpool.h"
 #include "reports/reportfiles.h"
@@ -8,6 +9,7 @@
 #include <QDeadlineTimer>
 #include <QThread>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 namespace qm {
@@ -45,8 +47,10 @@ void ReportPageWork::renderOnThread(const DbSettings &settings, Request &request
     ReportNoticeCollector notices;
     ReportContext &context = request.context;
     DbConnection connection;
+    std::optional<StoppableConnection> stoppable;   // the end of the program cuts it off too
     try {
         connection.open(settings);
+        stoppable.emplace(connection);
         const std::lock_guard<std::mutex> lock(shared.mutex);
         shared.connection = &connection;
         context.connection = &connection;
@@ -65,6 +69,7 @@ void ReportPageWork::renderOnThread(const DbSettings &settings, Request &request
         const std::lock_guard<std::mutex> lock(shared.mutex);
         shared.connection = nullptr;
     }
+    stoppable.reset();
     connection.close();
     result.notices = notices.take();
 }
@@ -98,6 +103,7 @@ void ReportPageWork::launch(Request request)
     running->done = std::move(request.done);
     running->thread = QThread::create(
         [settings = ViewDbSettings(), shared = running->shared, request = std::move(request)]() mutable {
+            const BackgroundWorkScope counted;   // the end of the program waits for it a bounded time
             Result result;
             renderOnThread(settings, request, *shared, result);
             EndDatabaseThread();

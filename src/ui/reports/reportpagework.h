@@ -9,9 +9,10 @@
 // One rendering runs at a time, so that two never write a page file at once. A new request
 // replaces the one that waits and asks the running one to stop: its thread's stop request
 // (PoolStopRequested, which the renderer checks with every row) and its connection cut off (so
-// that a statement the server is still working on ends at once). A stopped rendering keeps the
-// old page file and its result is never delivered: a page never replaces a newer one. The
-// destructor stops the running rendering and waits for it a bounded time.
+// that its wait for a statement's result ends at once). A stopped rendering keeps the old page
+// file and its result is never delivered: a page never replaces a newer one. The destructor
+// stops the running rendering and waits for it a bounded time. The end of the program stops it
+// like the other background work (core/backgroundwork.h), its statement ended on the server too.
 //
 // After the page is written, the rendering's thread may also do what the page viewer needs of
 // the page before it shows it (its part copy of a large page), so that the window's thread

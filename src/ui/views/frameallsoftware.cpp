@@ -244,11 +244,15 @@ void TFrameAllSoftwareInformation::showComputers(ListRows rows)
 
 void TFrameAllSoftwareInformation::write(const char *code, std::function<void(DbConnection &)> work)
 {
-    m_work->enqueue(WriteWork, SerialViewWork::Merge::Append, std::move(work), [this, code](const QString &failure) {
-        if (!failure.isEmpty())
-            ShowAndLogError(QString::fromLatin1(code) + failure);
-        emit written();
-    });
+    // A change the user asked for is not lost when the program ends while it is being written.
+    m_work->enqueue(
+        WriteWork, SerialViewWork::Merge::Append, std::move(work),
+        [this, code](const QString &failure) {
+            if (!failure.isEmpty())
+                ShowAndLogError(QString::fromLatin1(code) + failure);
+            emit written();
+        },
+        AtProgramEnd::Finish);
 }
 
 void TFrameAllSoftwareInformation::InsertSoftwareProduct(const QString &name, const QString &version,

@@ -2,6 +2,7 @@
 
 #include "core/messages.h"
 #include "core/paths.h"
+#include "platform/threadpool.h"
 
 #include <QCollator>
 #include <QColor>
@@ -150,8 +151,8 @@ void ListSortProxy::prepareRanksOnWorker(ListRows rows, int columns)
     QThreadPool::globalInstance()->start([guard, current, version, rows = std::move(rows), columns]() {
         std::vector<std::vector<int>> ranks(std::size_t(std::max(columns, 0)));
         for (int column = 0; column < columns; ++column) {
-            if (*current != version)
-                return;   // loaded anew: these ranks would be of no use
+            if (*current != version || PoolStopRequested())
+                return;   // loaded anew, or the program is ending: these ranks would be of no use
             QStringList texts;
             texts.reserve(qsizetype(rows.size()));
             for (const ListRow &row : rows)

@@ -1,19 +1,17 @@
 #include "ui/views/serialviewwork.h"
 
-#include "ui/common/viewloader.h"
-
 #include <algorithm>
 
 namespace qm {
 
-bool SerialViewWork::enqueue(int kind, Merge merge, Work work, Done done)
+bool SerialViewWork::enqueue(int kind, Merge merge, Work work, Done done, AtProgramEnd atEnd)
 {
     const auto sameKind = [kind](const Piece &piece) { return piece.kind == kind; };
     if (merge == Merge::JoinWaiting && std::any_of(m_waiting.begin(), m_waiting.end(), sameKind))
         return false;
     if (merge == Merge::ReplaceWaiting)
         m_waiting.erase(std::remove_if(m_waiting.begin(), m_waiting.end(), sameKind), m_waiting.end());
-    m_waiting.push_back({kind, std::move(work), std::move(done)});
+    m_waiting.push_back({kind, std::move(work), std::move(done), atEnd});
     startNext();
     return true;
 }
@@ -32,14 +30,17 @@ void SerialViewWork::startNext()
     m_waiting.pop_front();
     m_running = true;
     m_runningKind = piece.kind;
-    RunViewLoad(this, std::move(piece.work), [this, done = std::move(piece.done)](const QString &failure) {
-        // The result is taken while this piece still counts as running, so that what it queues
-        // follows the pieces already waiting.
-        done(failure);
-        m_running = false;
-        m_runningKind = -1;
-        startNext();
-    });
+    RunViewLoad(
+        this, std::move(piece.work),
+        [this, done = std::move(piece.done)](const QString &failure) {
+            // The result is taken while this piece still counts as running, so that what it
+            // queues follows the pieces already waiting.
+            done(failure);
+            m_running = false;
+            m_runningKind = -1;
+            startNext();
+        },
+        piece.atEnd);
 }
 
 } // namespace qm

@@ -8,6 +8,7 @@
 // still queued are dropped and the running one's result is never taken.
 
 #include "core/db/dbconnection.h"
+#include "ui/common/viewloader.h"
 
 #include <QObject>
 #include <deque>
@@ -32,8 +33,9 @@ public:
     explicit SerialViewWork(QObject *parent) : QObject(parent) {}
 
     // Returns false when the piece joined a waiting one (JoinWaiting): then it is not run, and
-    // its `done` is not called.
-    bool enqueue(int kind, Merge merge, Work work, Done done);
+    // its `done` is not called. `atEnd`: what the end of the program does to the piece when it
+    // runs then (ui/common/viewloader.h); a piece still waiting then never runs.
+    bool enqueue(int kind, Merge merge, Work work, Done done, AtProgramEnd atEnd = AtProgramEnd::CutOff);
     // Whether a piece is running or waiting.
     bool isBusy() const { return m_running || !m_waiting.empty(); }
     // Whether a piece of that kind is running.
@@ -47,6 +49,7 @@ private:
         int kind;
         Work work;
         Done done;
+        AtProgramEnd atEnd;
     };
     void startNext();
 

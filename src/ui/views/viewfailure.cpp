@@ -46,7 +46,6 @@ void ShowWaiting()
         const FailureQueue::Failure next = queue.waiting.front();
         queue.waiting.erase(queue.waiting.begin());
         ShowErrorBox(next.text);
-        WriteSystemLog(next.text, LogLevelError);
     }
 }
 
@@ -54,6 +53,8 @@ void ShowWaiting()
 
 void ShowAndLogError(const QString &text, const QObject *view)
 {
+    // In the log at once, whether its box comes now or waits for another one.
+    WriteSystemLog(text, LogLevelError);
     Queue().waiting.push_back({text, view});
     ShowWaiting();
 }

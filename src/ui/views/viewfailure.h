@@ -1,7 +1,7 @@
 #pragma once
 
 // How a view reports a failure: the text in a modal error box and the same text in the system
-// log at ERROR (written once the box is closed).
+// log at ERROR (written when the failure is reported, before its box is shown).
 //
 // The boxes come one at a time: a failure reported while a view's box is open (its loads end
 // on workers, so another result may arrive meanwhile) waits until that box is closed. While a

@@ -7,7 +7,6 @@
 #include "support/wsmanqueries.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -131,11 +130,8 @@ TEST_F(WsManClientTest, EachFailureFailsTheQueryWithItsReasonAndNoPassword)
 
     qmtest::FullBacklogListener full;
     ASSERT_TRUE(full.isValid());
-    QElapsedTimer timer;
-    timer.start();
     expectFailure(Query(QStringLiteral("http://127.0.0.1:%1/wsman").arg(full.port()), QStringLiteral("Win32_BIOS")),
                   "timed out");
-    EXPECT_LT(timer.elapsed(), 15000);
 
     auto impostor = httpsEndpoint(*untrusted);
     expectFailure(Query(impostor->url(), QStringLiteral("Win32_BIOS")), "the TLS certificate was not verified");

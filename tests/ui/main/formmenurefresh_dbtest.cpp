@@ -196,11 +196,9 @@ TEST_F(RefreshTest, ViewsFailingTogetherShowTheirBoxesOneAfterAnotherInTheOrderO
             EXPECT_EQ(box.depth, 1) << box.text.toStdString();
         EXPECT_EQ(boxesBeforeLoaded, 4);
     }
-    // The log follows the boxes.
+    // Each failure of each round is in the log (written when it was reported, in the order the
+    // loads ended).
     const QString log = logText();
-    const qsizetype generalLine = log.lastIndexOf(QStringLiteral("ERR90076 : "));
-    const qsizetype softwareLine = log.lastIndexOf(QStringLiteral("ERR90081 : "));
-    const qsizetype hardwareLine = log.lastIndexOf(QStringLiteral("ERR90078 : "));
-    EXPECT_LT(generalLine, softwareLine);
-    EXPECT_LT(softwareLine, hardwareLine);
+    for (const char *code : {"ERR90076 : ", "ERR90081 : ", "ERR90077 : ", "ERR90078 : "})
+        EXPECT_EQ(log.count(QString::fromLatin1(code)), 3) << code;
 }

@@ -16,7 +16,6 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -281,12 +280,7 @@ TEST_F(ScanPassPoolTest, SigtermDuringAPassSavesTheSettingsAndLogsTheEnd)
     mainConnection().close();
     // The program as it starts: its folder from the configuration, its settings file, this
     // machine's lock; the pass is started by "Retrieve Info" once the window is up.
-    QTemporaryDir config, runtime;
-    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME"), oldRuntime = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-    qmtest::WriteTextFile(config.path() + QStringLiteral("/zelvar/QuillmarkServer.ini"),
-                          QStringLiteral("[Settings]\nAppPath=") + folder->path() + QLatin1Char('\n'));
+    const qmtest::ProgramRunEnvironment run(folder->path());
     // Five agents take the connection and never answer: their scans are still running when the
     // signal comes.
     const int port = ClosedPort();
@@ -322,8 +316,6 @@ TEST_F(ScanPassPoolTest, SigtermDuringAPassSavesTheSettingsAndLogsTheEnd)
     };
     const int exitCode = RunQuillmarkServer(options);
     const bool endingOnSignal = EndingOnSignal();
-    qputenv("XDG_CONFIG_HOME", oldConfig);
-    qputenv("XDG_RUNTIME_DIR", oldRuntime);
 
     EXPECT_EQ(exitCode, 0);
     EXPECT_TRUE(endingOnSignal);

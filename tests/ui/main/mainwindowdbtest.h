@@ -17,11 +17,40 @@
 #include "ui/common/uitestsupport.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <memory>
 
 namespace qmtest {
+
+// For a whole run of the program (RunQuillmarkServer) in a test: the program finds its folder
+// through the configuration, as it does when it starts, and takes this machine's lock in a
+// folder of its own. The environment comes back when the object goes.
+class ProgramRunEnvironment
+{
+public:
+    explicit ProgramRunEnvironment(const QString &programFolder)
+        : m_oldConfig(qgetenv("XDG_CONFIG_HOME")), m_oldRuntime(qgetenv("XDG_RUNTIME_DIR"))
+    {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+        WriteTextFile(m_config.path() + QStringLiteral("/zelvar/QuillmarkServer.ini"),
+                      QStringLiteral("[Settings]\nAppPath=") + programFolder + QLatin1Char('\n'));
+    }
+    ~ProgramRunEnvironment()
+    {
+        qputenv("XDG_CONFIG_HOME", m_oldConfig);
+        qputenv("XDG_RUNTIME_DIR", m_oldRuntime);
+    }
+    ProgramRunEnvironment(const ProgramRunEnvironment &) = delete;
+    ProgramRunEnvironment &operator=(const ProgramRunEnvironment &) = delete;
+
+private:
+    QTemporaryDir m_config, m_runtime;
+    QByteArray m_oldConfig, m_oldRuntime;
+};
 
 class MainWindowDbTest : public DatabaseTest
 {

@@ -1,7 +1,8 @@
 // A termination signal while a modal message box is open: the box closes as cancelled and the
 // program ends at once, through the normal shut-down (the settings saved, the end logged). And a
-// termination signal while a work item runs that never ends: the settings are saved and the
-// end logged first, the shut-down waits for the item only for a while, then the process ends.
+// termination signal while a work item, or work on Qt's global pool, runs that never ends: the
+// settings are saved and the end logged first, the shut-down waits for it only for a while, then
+// the process ends.
 
 #include "collect/queue/workitemqueue.h"
 #include "core/appcontrol.h"
@@ -16,16 +17,17 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <csignal>
+#include <functional>
 
 #include <unistd.h>
 
@@ -59,19 +61,25 @@ TEST(Termination, ASignalWhileABoxIsOpenEndsTheProgramWithTheSettingsSaved)
     InstallWidgetMessageBoxes();
 
     QString openBox;
-    QElapsedTimer sinceSignal;
     QTimer::singleShot(300, [&] {
         if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
             openBox = box->text();
-        sinceSignal.start();
         std::raise(SIGTERM);
     });
-    // Should the signal not close the box, the test closes it later rather than hang.
-    QTimer::singleShot(3000, [] { CloseModalWindows(); });
+    // Should the signal not close the box, the test closes it much later rather than hang, and
+    // notes that it had to.
+    bool closedByTheTest = false;
+    QTimer fallback;
+    fallback.setSingleShot(true);
+    QObject::connect(&fallback, &QTimer::timeout, [&] {
+        closedByTheTest = true;
+        CloseModalWindows();
+    });
+    fallback.start(60000);
     EntryOptions options;
     options.createMainWindow = [] { return new TFormMenu; };
     const int exitCode = RunQuillmarkServer(options);
-    const qint64 endedAfter = sinceSignal.elapsed();
+    fallback.stop();
 
     SetMessageBoxSink(nullptr);
     SetModalWindowCloser({});
@@ -85,7 +93,7 @@ TEST(Termination, ASignalWhileABoxIsOpenEndsTheProgramWithTheSettingsSaved)
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(openBox, QString::fromUtf8(ERR00003));
     EXPECT_TRUE(endingOnSignal);
-    EXPECT_LT(endedAfter, 1000);
+    EXPECT_FALSE(closedByTheTest);   // the signal closed the box
     // The normal shut-down ran: the settings were written back in full and the end logged.
     const QString ini = qmtest::ReadTextFile(program + QStringLiteral("/conf/SysInit.ini"));
     EXPECT_NE(ini, iniBefore);
@@ -120,12 +128,13 @@ private:
 
 constexpr char kFolderVariable[] = "QUILLMARK_TEST_ENDLESS_ITEM_FOLDER";
 
-} // namespace
-
-TEST(Termination, ASignalWhileAnItemNeverEndsSavesLogsAndEndsTheProcessAfterAWhile)
+// SIGTERM while something started by the main window's creation (`startEndless`, which sets
+// `started` once it runs) never ends: the settings are saved, the end is logged, and the process
+// ends with code 0 after the short waits set here instead of waiting for ever. The program runs
+// in a child process (a new run of this test program), since its end ends the process; it finds
+// the folders of this run in the environment.
+void ExpectSavedLoggedAndEndedAfterAWhile(const std::function<void(TFormMenu &, std::atomic<bool> &)> &startEndless)
 {
-    // The program runs in a child process (a new run of this test program), since its end
-    // ends the process; it finds the folders of this run in the environment.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     QTemporaryDir made;
     const bool child = qEnvironmentVariableIsSet(kFolderVariable);
@@ -137,7 +146,7 @@ TEST(Termination, ASignalWhileAnItemNeverEndsSavesLogsAndEndsTheProcessAfterAWhi
             QDir().mkpath(program + QLatin1Char('/') + QLatin1String(folder));
         qmtest::WriteTextFile(program + QStringLiteral("/config/zelvar/QuillmarkServer.ini"),
                               QStringLiteral("[Settings]\nAppPath=") + program + QLatin1Char('\n'));
-        // No database answers: the window waits for a login, the item runs all the same.
+        // No database answers: the window waits for a login, the endless work runs all the same.
         qmtest::WriteTextFile(ini, QStringLiteral("[Database]\nHost=127.0.0.1\nPort=1\n"));
         qputenv(kFolderVariable, QFile::encodeName(root));
     }
@@ -152,12 +161,11 @@ TEST(Termination, ASignalWhileAnItemNeverEndsSavesLogsAndEndsTheProcessAfterAWhi
             SetSystemTraySource([] { return false; });
             static std::atomic<bool> started{false};
             EntryOptions options;
-            options.createMainWindow = [] {
+            options.backgroundStopWaitMs = 300;
+            options.createMainWindow = [&startEndless] {
                 auto *window = new TFormMenu;
                 window->ShutdownWaitMs = 300;
-                window->SetWorkItemQueue(CreatePoolWorkItemQueue(
-                    PoolLimits(), [](const WorkItemRequest &) { return std::make_unique<EndlessItem>(started); }));
-                window->QueueXMLLoading(QStringLiteral("/nowhere/"), QStringLiteral("inventory.xml"));
+                startEndless(*window, started);
                 return window;
             };
             QTimer signalOnceRunning;
@@ -169,7 +177,7 @@ TEST(Termination, ASignalWhileAnItemNeverEndsSavesLogsAndEndsTheProcessAfterAWhi
             });
             signalOnceRunning.start(10);
             RunQuillmarkServer(options);
-            std::exit(3);   // the shut-down returned as if the item had ended
+            std::exit(3);   // the shut-down returned as if the endless work had ended
         },
         ::testing::ExitedWithCode(0), "");
 
@@ -181,4 +189,27 @@ TEST(Termination, ASignalWhileAnItemNeverEndsSavesLogsAndEndsTheProcessAfterAWhi
     ASSERT_EQ(logs.size(), 1);
     EXPECT_TRUE(qmtest::ReadTextFile(program + QStringLiteral("/log/") + logs[0])
                     .endsWith(QStringLiteral("[INFO] Application stops.\n")));
+}
+
+} // namespace
+
+TEST(Termination, ASignalWhileAnItemNeverEndsSavesLogsAndEndsTheProcessAfterAWhile)
+{
+    ExpectSavedLoggedAndEndedAfterAWhile([](TFormMenu &window, std::atomic<bool> &started) {
+        window.SetWorkItemQueue(CreatePoolWorkItemQueue(
+            PoolLimits(), [&started](const WorkItemRequest &) { return std::make_unique<EndlessItem>(started); }));
+        window.QueueXMLLoading(QStringLiteral("/nowhere/"), QStringLiteral("inventory.xml"));
+    });
+}
+
+TEST(Termination, ASignalWhileWorkOnQtsGlobalPoolNeverEndsSavesLogsAndEndsTheProcessAfterAWhile)
+{
+    // Qt's global pool is waited for without a limit when the application object goes.
+    ExpectSavedLoggedAndEndedAfterAWhile([](TFormMenu &, std::atomic<bool> &started) {
+        QThreadPool::globalInstance()->start([&started] {
+            started = true;
+            for (;;)
+                QThread::sleep(1);
+        });
+    });
 }

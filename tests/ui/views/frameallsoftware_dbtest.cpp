@@ -4,6 +4,7 @@
 // loads asked meanwhile, coalesced, harmless when the view goes away first) and the failure
 // codes.
 
+#include "core/backgroundwork.h"
 #include "core/messages.h"
 #include "ui/views/formupdatesoftwareproduct.h"
 #include "ui/views/frameallsoftware.h"
@@ -367,6 +368,29 @@ TEST_F(AllSoftwareTest, ViewDestroyedWhileItsRefreshRunsLeavesTheRefreshToFinish
                                        "WHERE _DisplayName=\"Office\"")),
               "3");
     EXPECT_TRUE(boxes->boxes.isEmpty());
+}
+
+TEST_F(AllSoftwareTest, AProductBeingWrittenWhenTheProgramEndsIsWrittenAllTheSame)
+{
+    TFrameAllSoftwareInformation frame;
+    qmtest::TestDb locker;
+    locker.exec(QStringLiteral("LOCK TABLES zelvar_db.software_inventory WRITE"));
+    frame.InsertSoftwareProduct(QStringLiteral("Kept"), QStringLiteral("1"), QStringLiteral("Quire"), 2);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (DbResult rows = db->connection().query(QStringLiteral("SHOW FULL PROCESSLIST")); !rows.eof(); rows.next()) {
+                if (rows.value(QStringLiteral("Info")).startsWith(QLatin1String("INSERT INTO software_inventory ")))
+                    return true;
+            }
+            return false;
+        },
+        30000));
+    // The end of the program cuts the views' other work off, not a change the user asked for.
+    StopBackgroundWork();
+    locker.exec(QStringLiteral("UNLOCK TABLES"));
+    EXPECT_TRUE(WaitForBackgroundWork(QDeadlineTimer(30000)));
+    EXPECT_EQ(db->rows(QStringLiteral("SELECT _DisplayName,_no_of_available_license FROM zelvar_db.software_inventory")),
+              QStringList{"Kept|2"});
 }
 
 TEST_F(AllSoftwareTest, FailuresShowAndLogTheirCodes)

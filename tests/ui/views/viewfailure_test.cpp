@@ -1,9 +1,10 @@
 // The views' failure boxes: one at a time, and held back in the order of the views while a
-// hold is in place.
+// hold is in place; each failure in the log as soon as it is reported, its box still waiting.
 
 #include "core/appcontrol.h"
 #include "core/messageboxes.h"
 #include "core/systemlog.h"
+#include "support/qstringprint.h"
 #include "support/testsupport.h"
 #include "ui/views/viewfailure.h"
 
@@ -41,22 +42,34 @@ class ViewFailureTest : public ::testing::Test
 {
 protected:
     void SetUp() override { folder.prepare(); }
+    // The texts of the log's ERROR lines, in order.
+    static QStringList loggedErrors()
+    {
+        QStringList texts;
+        const QString log = qmtest::ReadTextFile(qm::SystemLogFileName(qm::CurrentDateTime().date()));
+        for (const QString &line : log.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            if (line.contains(QLatin1String(" [ERROR] ")))
+                texts << line.section(QStringLiteral(" [ERROR] "), 1).trimmed();
+        }
+        return texts;
+    }
     qmtest::TempProgramFolder folder;
     NestingBoxes boxes;
     QObject general, software, hardware;
 };
 
-TEST_F(ViewFailureTest, AFailureReportedWhileABoxIsOpenWaitsForIt)
+TEST_F(ViewFailureTest, AFailureReportedWhileABoxIsOpenWaitsForItAndIsLoggedAtOnce)
 {
+    QStringList loggedWhileFirstOpen;
     boxes.whileOpen = [&] {
         ShowAndLogError(QStringLiteral("second"), &software);
         ShowAndLogError(QStringLiteral("third"));
+        loggedWhileFirstOpen = loggedErrors();
     };
     ShowAndLogError(QStringLiteral("first"), &general);
     EXPECT_EQ(boxes.texts, (QStringList{"first@1", "second@1", "third@1"}));
-    const QString log = qmtest::ReadTextFile(qm::SystemLogFileName(qm::CurrentDateTime().date()));
-    EXPECT_LT(log.indexOf(QStringLiteral("[ERROR] first\n")), log.indexOf(QStringLiteral("[ERROR] second\n")));
-    EXPECT_LT(log.indexOf(QStringLiteral("[ERROR] second\n")), log.indexOf(QStringLiteral("[ERROR] third\n")));
+    EXPECT_EQ(loggedWhileFirstOpen, (QStringList{"first", "second", "third"}));
+    EXPECT_EQ(loggedErrors(), (QStringList{"first", "second", "third"}));
 }
 
 TEST_F(ViewFailureTest, HeldFailuresComeInTheOrderOfTheViewsWhenTheLastHoldEnds)
@@ -72,6 +85,8 @@ TEST_F(ViewFailureTest, HeldFailuresComeInTheOrderOfTheViewsWhenTheLastHoldEnds)
             ShowAndLogError(QStringLiteral("general"), &general);
         }
         EXPECT_TRUE(boxes.texts.isEmpty());   // the outer hold is still in place
+        // Logged as reported, whatever the boxes wait for.
+        EXPECT_EQ(loggedErrors(), (QStringList{"other", "hardware 1", "software", "hardware 2", "general"}));
     }
     EXPECT_EQ(boxes.texts,
               (QStringList{"general@1", "software@1", "hardware 1@1", "hardware 2@1", "other@1"}));
