@@ -18,9 +18,9 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+#include <array>
 #include <functional>
 #include <memory>
-#include <vector>
 
 using namespace qm;
 using qmtest::WsManEndpoint;
@@ -532,11 +532,16 @@ TEST_F(WmiScanWsManTest, ComputersSendingEndlessPagesEndWhenAllScansHaveNoRoomLe
     const QStringList before = snapshot(QStringLiteral("9,10"));
     struct Hostile
     {
+        ~Hostile()
+        {
+            if (thread)
+                thread->wait();   // also when the test ends early
+        }
         std::unique_ptr<WsManEndpoint> computer;
         std::unique_ptr<ThreadWMIReceiver> item;
         std::unique_ptr<QThread> thread;
     };
-    std::vector<Hostile> hostile(2);
+    std::array<Hostile, 2> hostile;
     for (int i = 0; i < 2; ++i) {
         Hostile &h = hostile[i];
         h.computer = std::make_unique<WsManEndpoint>();
@@ -548,10 +553,14 @@ TEST_F(WmiScanWsManTest, ComputersSendingEndlessPagesEndWhenAllScansHaveNoRoomLe
         h.thread.reset(QThread::create([item = h.item.get()] { item->Execute(); }));
         h.thread->start();
     }
-    // Both hold parts of the budget and wait for more.
-    for (int i = 0; i < 3000 && GlobalWsManBudget().waiting() < 2; ++i)
+    // Once they have filled the budget between them, one waits for more (or, when one alone
+    // filled it and asked for more than the whole budget, both have ended already).
+    const auto filled = [&] {
+        return GlobalWsManBudget().waiting() > 0 || (hostile[0].thread->isFinished() && hostile[1].thread->isFinished());
+    };
+    for (int i = 0; i < 3000 && !filled(); ++i)
         QThread::msleep(20);
-    ASSERT_EQ(GlobalWsManBudget().waiting(), 2);
+    ASSERT_TRUE(filled());
 
     // The healthy computer waits its turn, and once the computers holding the most have given
     // up their shares its scan goes through.
