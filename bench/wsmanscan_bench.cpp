@@ -8,8 +8,8 @@
 // set up), connections and requests per scan, and the share of the scans' time spent reading
 // the replies (XML and value texts).
 // Then the memory one class can take: an endpoint that sends one 1 MB property per Pull page
-// for 150 pages, read once with the byte cap of a class and once without any; prints the
-// growth of the process's peak resident memory.
+// for 150 pages, read once with the byte cap of a class and once without any (nor the budget
+// of all scans); prints the growth of the process's peak resident memory.
 // Run: build/bench/wsmanscan_bench [scans] [parallel]
 #include "platform/wmi.h"
 #include "wmiclasses.h"
@@ -171,6 +171,7 @@ int main(int argc, char **argv)
         if (!capped) {
             memory.maxClassBytes = -1;
             memory.maxScanBytes = -1;
+            memory.maxAllScansBytes = -1;
         }
         qm::SetWsManSettings(memory);
         const double before = PeakResidentMiB();

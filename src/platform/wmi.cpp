@@ -109,6 +109,13 @@ WmiSession::WmiSession(const QString &computer, const QString &nameSpace, const 
 
 WmiSession::~WmiSession() = default;
 
+QString WmiSession::stopReason() const
+{
+    if (m_session)
+        return m_session->stopReason();
+    return m_provider ? m_provider->stopReason() : QString();
+}
+
 int WmiSession::query(const QString &className, T2DimStrArray &result, int *instanceCount, QString *errorText)
 {
     result.clear();

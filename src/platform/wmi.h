@@ -49,6 +49,9 @@ public:
     // a provider that keeps a connection and a login from one query to the next makes a new one
     // for each session. nullptr (the default): this provider answers each query by itself.
     virtual std::unique_ptr<WmiProvider> openSession() { return nullptr; }
+    // Why the scan that a session serves must end at once, before it writes anything (the
+    // memory that all scans share had no room for it); empty while the scan may go on.
+    virtual QString stopReason() const { return QString(); }
 };
 
 // Registers the provider that answers for a computer name (compared without regard to case);
@@ -83,6 +86,10 @@ public:
     // As GetWmiInfo for the session's computer.
     int query(const QString &className, T2DimStrArray &result, int *instanceCount = nullptr,
               QString *errorText = nullptr);
+    // After a failed query: why the scan must end at once (WmiProvider::stopReason), else empty.
+    // What the session has read stays counted in the memory of all scans while the session
+    // lives, so a scan keeps its session until it has let go of the results.
+    QString stopReason() const;
 
 private:
     QString m_computer;

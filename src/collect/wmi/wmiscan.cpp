@@ -127,6 +127,10 @@ void WmiScanWorkItem::RunPass(bool localSections)
     std::optional<InventoryStore> store;
     try {
         const QList<InventorySection> &sections = InventorySections();
+        // One session for every class: one connection and one login to the computer. It
+        // outlives the results: what it has read counts in the memory that all scans share
+        // until the scan has written it.
+        WmiSession session(FWmiHost, FWmiNamespace, FWmiUser, FWmiPassword);
         QList<WmiQueryResult> results(sections.size());
         const auto resultOf = [&](const QString &className) -> const WmiQueryResult & {
             for (qsizetype i = 0; i < sections.size(); ++i) {
@@ -137,34 +141,35 @@ void WmiScanWorkItem::RunPass(bool localSections)
             return none;
         };
 
-        {
-            // One session for every class: one connection and one login to the computer. The
-            // first class decides whether the computer answers at all; a stop request ends the
-            // scan between two classes (and any request under way), before anything is written.
-            WmiSession session(FWmiHost, FWmiNamespace, FWmiUser, FWmiPassword);
-            bool first = true;
-            for (qsizetype i = 0; i < sections.size(); ++i) {
-                if (!sections[i].isWmiClass())
-                    continue;
-                if (PoolStopRequested()) {
-                    Fail(QLatin1String(PoolStoppedText));
-                    break;
-                }
-                QString reason;
-                results[i] = QueryClass(session, sections[i].wmiClass, reason);
-                if (results[i].propertyCount == -1 && PoolStopRequested()) {
-                    Fail(QLatin1String(PoolStoppedText));
-                    break;
-                }
-                if (first && results[i].propertyCount == -1) {
-                    Fail(QStringLiteral("cannot connect to this PC"));
-                    if (!reason.isEmpty())
-                        FConnectionDetail = QLatin1Char('[') + FIP + QLatin1String(" WMI Connection Detail:")
-                                            + LoggableReason(reason, FWmiPassword) + QLatin1Char(']');
-                    break;
-                }
-                first = false;
+        // The first class decides whether the computer answers at all. A stop request ends the
+        // scan between two classes (and any request under way) before anything is written, and
+        // so does a session that the memory of all scans had no room for.
+        bool first = true;
+        for (qsizetype i = 0; i < sections.size(); ++i) {
+            if (!sections[i].isWmiClass())
+                continue;
+            if (PoolStopRequested()) {
+                Fail(QLatin1String(PoolStoppedText));
+                break;
             }
+            QString reason;
+            results[i] = QueryClass(session, sections[i].wmiClass, reason);
+            if (results[i].propertyCount == -1 && PoolStopRequested()) {
+                Fail(QLatin1String(PoolStoppedText));
+                break;
+            }
+            if (results[i].propertyCount == -1 && !session.stopReason().isEmpty()) {
+                Fail(session.stopReason());
+                break;
+            }
+            if (first && results[i].propertyCount == -1) {
+                Fail(QStringLiteral("cannot connect to this PC"));
+                if (!reason.isEmpty())
+                    FConnectionDetail = QLatin1Char('[') + FIP + QLatin1String(" WMI Connection Detail:")
+                                        + LoggableReason(reason, FWmiPassword) + QLatin1Char(']');
+                break;
+            }
+            first = false;
         }
 
         if (FSuccess) {

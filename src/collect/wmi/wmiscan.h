@@ -6,7 +6,9 @@
 //   1. query the 30 WMI classes through one WMI session (one connection and one login to the
 //      computer); a failing first query, Win32_OperatingSystem, ends the scan with "cannot
 //      connect to this PC" before anything is written, and so does the pool's stop request,
-//      looked at between the classes, with "The scan was stopped.";
+//      looked at between the classes, with "The scan was stopped.", and a session that the
+//      memory of all scans had no room for in time, with its reason (the session, and its
+//      share of that memory, lasts until the pass ends);
 //   2. work out the computer's summary;
 //   3. open the item's own database connection (a connection that cannot be opened ends the
 //      scan as a failure, with nothing written);

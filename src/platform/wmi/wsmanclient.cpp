@@ -16,6 +16,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 
 namespace qm {
@@ -44,6 +45,8 @@ struct ReplySink
     QByteArray *body = nullptr;
     qint64 cap = 0;
     bool over = false;
+    std::function<WsManRoom(qint64 bytes)> room;   // for `bytes` more of the body
+    WsManRoom refused = WsManRoom::Granted;
 };
 
 // libcurl asks this while a transfer runs (also while it connects or waits for the reply):
@@ -60,6 +63,11 @@ size_t WriteReply(char *data, size_t size, size_t count, void *user)
     if (sink->body->size() + qint64(bytes) > sink->cap) {
         sink->over = true;
         return 0;   // ends the transfer with a write error
+    }
+    const WsManRoom room = sink->room(qint64(bytes));
+    if (room != WsManRoom::Granted) {
+        sink->refused = room;
+        return 0;
     }
     sink->body->append(data, qsizetype(bytes));
     return bytes;
@@ -151,6 +159,7 @@ void SetWsManSettings(const WsManSettings &settings)
 {
     QMutexLocker lock(&g_settingsMutex);
     g_settings = settings;
+    GlobalWsManBudget().setLimit(settings.maxAllScansBytes);
 }
 
 WsManSettings CurrentWsManSettings()
@@ -194,6 +203,7 @@ WsManClient::WsManClient(const QString &url, const QString &user, const QString 
     : m_user(user.toUtf8())
     , m_password(password.toUtf8())
     , m_settings(settings)
+    , m_share(GlobalWsManBudget())
 {
     QUrl parsed(url);
     parsed.setUserInfo(QString());
@@ -230,13 +240,15 @@ WsManOutcome WsManClient::exchange(const QByteArray &body, const QByteArray &con
     m_status = 0;
     m_replyType.clear();
     m_challenges.clear();
+    m_roomWaitedMs = 0;
     CURL *curl = static_cast<CURL *>(m_curl);
     if (!curl) {
         error = QStringLiteral("the HTTP library could not be initialised");
         return WsManOutcome::Failed;
     }
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    ReplySink sink{&reply, m_settings.maxReplyBytes, false};
+    ReplySink sink{&reply, m_settings.maxReplyBytes, false,
+                   [this, &reply](qint64 bytes) { return makeRoom(reply.size() + bytes); }};
     curl_slist *headers = nullptr;
     headers = curl_slist_append(headers, ("Content-Type: " + contentType).constData());
     headers = curl_slist_append(headers, "Expect:");
@@ -322,6 +334,8 @@ WsManOutcome WsManClient::exchange(const QByteArray &body, const QByteArray &con
             error = QStringLiteral("the reply is larger than %1 bytes").arg(m_settings.maxReplyBytes);
             return WsManOutcome::Failed;
         }
+        if (sink.refused != WsManRoom::Granted)
+            return refusal(sink.refused, error);
         [[fallthrough]];
     default:
         error = curlText;
@@ -359,6 +373,35 @@ WsManOutcome WsManClient::judge(const QByteArray &reply, QString &error) const
     }
     error = QStringLiteral("HTTP status %1").arg(m_status);
     return WsManOutcome::Failed;
+}
+
+WsManRoom WsManClient::makeRoom(qint64 transient)
+{
+    const qint64 bytes = m_keptBytes + m_classBytes + transient;
+    if (bytes <= m_share.held())
+        return WsManRoom::Granted;
+    if (m_releasing)
+        return m_share.tryEnsure(bytes) ? WsManRoom::Granted : WsManRoom::NoRoom;
+    // The waits of one request count together, so that they never use up the time its reply
+    // may take.
+    QElapsedTimer waited;
+    waited.start();
+    const WsManRoom room = m_share.ensure(bytes, int(std::max<qint64>(0, m_settings.roomWaitMs - m_roomWaitedMs)));
+    m_roomWaitedMs += waited.elapsed();
+    return room;
+}
+
+WsManOutcome WsManClient::refusal(WsManRoom room, QString &error) const
+{
+    if (room == WsManRoom::Stopped) {
+        error = QString::fromLatin1(PoolStoppedText);
+        return WsManOutcome::Stopped;
+    }
+    // Too large for the whole budget, or no room in time: the same for whoever reads the log.
+    error = QStringLiteral("the WMI scans together may keep no more than %1 bytes, and no room was left for this "
+                           "computer")
+                .arg(m_share.budget().limit());
+    return WsManOutcome::NoRoom;
 }
 
 bool WsManClient::usesKerberos() const
@@ -488,6 +531,10 @@ WsManOutcome WsManClient::postOnSession(const QByteArray &envelope, QByteArray &
         reply = received;
         return judge(reply, error);
     }
+    // The decrypted reply takes as much again while the encrypted one is still here.
+    const WsManRoom room = makeRoom(2 * qint64(received.size()));
+    if (room != WsManRoom::Granted)
+        return refusal(room, error);
     WsManSealedParts parts;
     QString reason;
     if (!ParseWsManSealedBody(received, parts, reason) || !m_session->unseal(parts.header, parts.data, reply, reason)) {
@@ -522,8 +569,11 @@ void WsManClient::release(const QString &resourceUri, const QString &context)
         return;
     QByteArray reply;
     QString ignored;
+    // Its small reply takes room only where there is some at once: no wait for it.
+    m_releasing = true;
     post(WsManReleaseEnvelope(m_url, resourceUri, context, OperationTimeoutMs(m_settings), MaxEnvelope(m_settings)),
          reply, ignored, false);
+    m_releasing = false;
 }
 
 WsManOutcome WsManClient::enumerate(const QString &resourceUri, WmiClassData &data, QString &error)
@@ -535,8 +585,20 @@ WsManOutcome WsManClient::enumerate(const QString &resourceUri, WmiClassData &da
     const bool scanBound = scanLeft >= 0 && (m_settings.maxClassBytes < 0 || scanLeft < m_settings.maxClassBytes);
     instances.setByteLimit(scanBound ? scanLeft : m_settings.maxClassBytes);
     QString context;   // the computer's enumeration context, once it has opened one
+    QByteArray body;   // the reply under way
+    // While a reply is read, the reader holds it once more as UTF-16 text beside it.
+    const auto reading = [&] { return 3 * qint64(body.size()); };
+    // The instances take room in the client's share as they grow, beside the reply they come from.
+    WsManRoom room = WsManRoom::Granted;
+    instances.setRoom([&](qint64 bytes) {
+        m_classBytes = bytes;
+        room = makeRoom(reading());
+        return room == WsManRoom::Granted;
+    });
     const auto end = [&](WsManOutcome outcome) {
         data = instances.take();
+        m_classBytes = 0;
+        m_share.trim(m_keptBytes);
         return outcome;
     };
     // A failure of the enumeration on a connection that still works.
@@ -555,10 +617,12 @@ WsManOutcome WsManClient::enumerate(const QString &resourceUri, WmiClassData &da
             error = QString::fromLatin1(PoolStoppedText);
             return end(WsManOutcome::Stopped);
         }
-        QByteArray body;
         const WsManOutcome outcome = post(envelope, body, error);
         if (outcome != WsManOutcome::Ok)
             return end(outcome);
+        room = makeRoom(reading());
+        if (room != WsManRoom::Granted)
+            return end(refusal(room, error));
         QElapsedTimer timer;
         timer.start();
         const qsizetype before = instances.instanceCount();
@@ -566,12 +630,19 @@ WsManOutcome WsManClient::enumerate(const QString &resourceUri, WmiClassData &da
         QString parseError;
         const bool parsed = ParseWsManReply(body, instances, reply, parseError);
         GlobalWsManStatistics().parseNanoseconds += timer.nsecsElapsed();
+        body.clear();
         const bool overLimit = instances.overLimit();
         if (!reply.context.isEmpty())
             context = reply.context;
         // The instances of a page that failed are not counted.
         if (!parsed || reply.fault || m_status != 200 || overLimit)
             instances.truncate(before);
+        // The reply has gone: the share keeps room for the instances.
+        m_classBytes = instances.keptBytes();
+        m_share.trim(m_keptBytes + m_classBytes);
+        // Without room the scan ends: no Release, which would want room again.
+        if (instances.noRoom())
+            return end(refusal(room, error));
         if (overLimit) {
             return fail(scanBound ? QStringLiteral("the classes read from this computer take more than %1 bytes")
                                         .arg(m_settings.maxScanBytes)

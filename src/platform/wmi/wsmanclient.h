@@ -16,11 +16,13 @@
 // configuration demands (unless `sealHttp` is off); an endpoint that offers no such
 // mechanism gets plain messages with libcurl's authentication. Every request is bounded in time
 // and in the size of its reply, every class in the bytes its instances take, and the classes
-// that one client has read in the bytes they take together. A request that is under way ends
-// as soon as the pool asks the thread to stop. No text this client produces carries the
-// password.
+// that one client has read in the bytes they take together; and all the clients of the process
+// together keep no more than one budget (platform/wmi/wsmanbudget.h): a client that finds no
+// room there in time ends its scan. A request that is under way ends as soon as the pool asks
+// the thread to stop. No text this client produces carries the password.
 
 #include "platform/wmi.h"
+#include "platform/wmi/wsmanbudget.h"
 
 #include <QByteArray>
 #include <QString>
@@ -44,10 +46,16 @@ struct WsManSettings
     int maxInstances = 100000;       // instances of one class
     qint64 maxClassBytes = 64 * 1024 * 1024;    // kept for the instances of one class
     qint64 maxScanBytes = 128 * 1024 * 1024;    // kept for the classes one client has read (a scan)
+    // Kept by all clients together (the process's one budget; below 0: no limit), and how long
+    // a client waits in all for room in it during one request and the reading of its reply
+    // before its scan ends (well within the time a reply may take, which includes the waits).
+    qint64 maxAllScansBytes = DefaultWsManBudgetBytes;
+    int roomWaitMs = 30000;
     bool sealHttp = true;            // encrypt the messages over plain HTTP with the session's keys
 };
 
-// The settings every client takes at its creation; safe to call from any thread.
+// The settings every client takes at its creation (and the limit of the budget of all
+// clients, at once); safe to call from any thread.
 void SetWsManSettings(const WsManSettings &settings);
 WsManSettings CurrentWsManSettings();
 
@@ -66,6 +74,7 @@ enum class WsManOutcome {
     Refused,    // nothing listens at the address
     Denied,     // the computer did not accept the user's login (or the user's credentials were not obtained)
     Stopped,    // the pool asked the thread to stop
+    NoRoom,     // the budget of all clients had no room for the client in time: its scan ends
     Failed,     // any other failure; the error text says what
 };
 
@@ -84,7 +93,9 @@ public:
     // read before it and `error` the reason. When the enumeration fails between two pages on a
     // connection that still works (a fault, a reply that cannot be read, too many instances or
     // bytes), the computer is told to release its enumeration context. The pool's stop request
-    // is looked at before each Pull.
+    // is looked at before each Pull. The client's share of the budget of all clients holds the
+    // classes read to their end for as long as the client lives (the scan keeps them until it
+    // has written them).
     WsManOutcome enumerate(const QString &resourceUri, WmiClassData &data, QString &error);
 
     // Sends one envelope; the reply's body when the server answered with a SOAP document
@@ -111,6 +122,11 @@ private:
     // Tells the computer that the enumeration ends early; what it answers does not matter.
     void release(const QString &resourceUri, const QString &context);
     bool usesKerberos() const;
+    // Room in the share for what the client keeps (the classes read and the one under way)
+    // and `transient` bytes more; without waiting while a Release is sent.
+    WsManRoom makeRoom(qint64 transient);
+    // The outcome and text of a refused growth of the share.
+    WsManOutcome refusal(WsManRoom room, QString &error) const;
 
     QString m_url;
     QString m_host;
@@ -126,6 +142,10 @@ private:
     bool m_https = false;
     long m_status = 0;   // of the last reply
     qint64 m_keptBytes = 0;   // taken by the classes enumerated to their end
+    qint64 m_classBytes = 0;  // taken by the instances of the class under way
+    qint64 m_roomWaitedMs = 0;   // for room, since the current request began
+    bool m_releasing = false;
+    WsManByteShare m_share;
     void *m_curl = nullptr;
 };
 

@@ -9,8 +9,9 @@ namespace {
 
 // The queries of one computer scan: the first query finds the endpoint that answers (https
 // first, then http when nothing listens there), and every query after it goes through the same
-// client, on its connection and its login. Once the computer has refused the login, or the
-// pool has asked the thread to stop, the remaining queries fail without a request.
+// client, on its connection and its login. Once the computer has refused the login, the pool
+// has asked the thread to stop, or the budget of all scans has had no room for the client, the
+// remaining queries fail without a request; the last of these ends the scan (stopReason).
 class WsManWmiSession : public WmiProvider
 {
 public:
@@ -29,6 +30,10 @@ public:
         if (m_client && (user != m_user || password != m_password)) {
             m_client.reset();
             m_refusal.clear();
+        }
+        if (!m_stopReason.isEmpty()) {
+            errorText = m_stopReason;
+            return false;
         }
         if (!m_refusal.isEmpty()) {
             errorText = m_refusal;
@@ -56,6 +61,8 @@ public:
         return false;
     }
 
+    QString stopReason() const override { return m_stopReason; }
+
 private:
     bool read(WsManClient &client, const QString &resource, WmiClassData &data, QString &errorText)
     {
@@ -71,6 +78,8 @@ private:
         errorText = client.endpoint() + QLatin1String(": ") + error;
         if (outcome == WsManOutcome::Denied)
             m_refusal = errorText;
+        if (outcome == WsManOutcome::NoRoom)
+            m_stopReason = error;
         return false;
     }
 
@@ -79,6 +88,7 @@ private:
     QString m_user;
     QString m_password;
     QString m_refusal;   // why the computer refused the login
+    QString m_stopReason;   // why the scan must end
 };
 
 class WsManWmiProvider : public WmiProvider

@@ -168,6 +168,13 @@ void WsManInstances::addValue(const QString &property, CimType type, const QStri
     slot.texts.append(null ? CimNullText() : CimValueToText(type, text));
     slot.null = null && slot.texts.size() == 1;
     m_textBytes += TextBytes(slot.texts.last());
+    askRoom();
+}
+
+void WsManInstances::askRoom()
+{
+    if (m_room && !m_noRoom && !m_room(keptBytes()))
+        m_noRoom = true;
 }
 
 void WsManInstances::endInstance()
@@ -185,6 +192,7 @@ void WsManInstances::endInstance()
     m_data.instances.append(instance);
     m_textBytesAt.append(m_textBytes);
     m_current.clear();
+    askRoom();
 }
 
 void WsManInstances::truncate(qsizetype count)
@@ -245,6 +253,10 @@ bool ParseWsManReply(const QByteArray &body, WsManInstances &instances, WsManRep
         // Nothing may follow the envelope but whitespace and comments.
         while (!reader.atEnd())
             reader.readNext();
+    }
+    if (instances.noRoom()) {
+        error = QStringLiteral("no room for the instances");
+        return false;
     }
     if (instances.overLimit()) {
         error = QStringLiteral("the instances take more than %1 bytes").arg(instances.byteLimit());

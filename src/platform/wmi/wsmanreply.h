@@ -18,6 +18,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace qm {
 
 enum class CimType;
@@ -28,15 +30,20 @@ enum class CimType;
 // It keeps count of the bytes the instances take: an estimate of the memory of their texts
 // (two bytes a character and a fixed overhead for each value and each property name) and of
 // the cells of the class's table (one for every instance and property). With a byte limit,
-// the parser stops reading a page as soon as the instances take more.
+// the parser stops reading a page as soon as the instances take more; so it does when they
+// grow and the room asked for them is refused.
 class WsManInstances
 {
 public:
     // The bytes the instances may take at most; -1 (the default) sets no limit.
     void setByteLimit(qint64 bytes) { m_byteLimit = bytes; }
     qint64 byteLimit() const { return m_byteLimit; }
+    // Asked, whenever the instances have grown, whether there is room for the bytes they take
+    // now; once it answers false the instances count as over their limit (noRoom).
+    void setRoom(std::function<bool(qint64 bytes)> room) { m_room = std::move(room); }
+    bool noRoom() const { return m_noRoom; }
     qint64 keptBytes() const;
-    bool overLimit() const { return m_byteLimit >= 0 && keptBytes() > m_byteLimit; }
+    bool overLimit() const { return m_noRoom || (m_byteLimit >= 0 && keptBytes() > m_byteLimit); }
 
     void beginInstance();
     // A value of the current instance: null, or the reply's text of its type.
@@ -56,9 +63,14 @@ private:
         bool null = false;   // a single null value
     };
     WmiClassData m_data;
+    // Asks for room for the bytes the instances take now.
+    void askRoom();
+
     QHash<QString, int> m_index;
     QList<Slot> m_current;
     qint64 m_byteLimit = -1;
+    std::function<bool(qint64)> m_room;
+    bool m_noRoom = false;
     qint64 m_textBytes = 0;         // values of the instances so far, the current one included
     QList<qint64> m_textBytesAt;    // m_textBytes at the end of each instance
     qint64 m_nameBytes = 0;         // property names

@@ -18,6 +18,7 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -102,11 +103,16 @@ protected:
         return rows;
     }
 
-    QStringList snapshot()
+    // The rows of table computer and of the inventory tables (of the computers whose ids are
+    // listed as "9,10", or of all).
+    QStringList snapshot(const QString &computers = QString())
     {
-        QStringList rows = db->rows(QStringLiteral("select * from zelvar_db.computer order by __id"));
+        const QString own = computers.isEmpty() ? QString() : QStringLiteral(" where __id in (%1)").arg(computers);
+        const QString theirs =
+            computers.isEmpty() ? QString() : QStringLiteral(" where _computer_id in (%1)").arg(computers);
+        QStringList rows = db->rows(QStringLiteral("select * from zelvar_db.computer%1 order by __id").arg(own));
         for (const QString &table : InventoryTableList(false))
-            rows += db->rows(QStringLiteral("select '%1',t.* from zelvar_db.%1 t order by __id").arg(table));
+            rows += db->rows(QStringLiteral("select '%1',t.* from zelvar_db.%1 t%2 order by __id").arg(table, theirs));
         return rows;
     }
 
@@ -501,5 +507,86 @@ TEST_F(WmiScanWsManTest, AStopRequestEndsTheScanWithoutWritingAnything)
         EXPECT_EQ(computer.actions().last(), QLatin1String(c.stalled)) << c.name;
         EXPECT_EQ(snapshot(), before) << c.name;
         EXPECT_FALSE(QFile::exists(backupFile())) << c.name;
+        // The scan's share of the memory of all scans went with it.
+        EXPECT_EQ(GlobalWsManBudget().taken(), 0) << c.name;
     }
+}
+
+TEST_F(WmiScanWsManTest, ComputersSendingEndlessPagesEndWhenAllScansHaveNoRoomLeftAndAHealthyScanSucceeds)
+{
+    // All scans together may keep 4 MiB; a client waits up to 3 s for room in them.
+    WsManSettings settings = qmtest::LoopbackWsManSettings(*certificates);
+    settings.maxReplyBytes = 1024 * 1024;
+    settings.replyTimeoutMs = 60000;
+    settings.maxAllScansBytes = 4 * 1024 * 1024;
+    settings.roomWaitMs = 3000;
+    SetWsManSettings(settings);
+    // Two computers answer their operating system and then send processes without end, page
+    // after page of 100,000 characters; each had a scan before.
+    const QString process = QStringLiteral("Win32_Process");
+    const QList<QByteArray> endless(100000, qmtest::LargeInstances(process, 1, 100000).first());
+    db->exec(QStringLiteral("insert into zelvar_db.computer (__id,_ip,_computer_name,_method,_status) values "
+                            "(9,'10.1.2.9','NINE','wmi',1),(10,'10.1.2.10','TEN','wmi',1)"));
+    db->exec(QStringLiteral("insert into zelvar_db.ci_bios (_computer_id,_Caption,_mostupdate) values "
+                            "(9,'old',0),(9,'current',1),(10,'current',1)"));
+    const QStringList before = snapshot(QStringLiteral("9,10"));
+    struct Hostile
+    {
+        ~Hostile()
+        {
+            if (thread)
+                thread->wait();   // also when the test ends early
+        }
+        std::unique_ptr<WsManEndpoint> computer;
+        std::unique_ptr<ThreadWMIReceiver> item;
+        std::unique_ptr<QThread> thread;
+    };
+    std::array<Hostile, 2> hostile;
+    for (int i = 0; i < 2; ++i) {
+        Hostile &h = hostile[i];
+        h.computer = std::make_unique<WsManEndpoint>();
+        h.computer->requireBasic(User, Password);
+        h.computer->setPageSize(1);
+        h.computer->setInstances(process, endless);
+        ASSERT_TRUE(h.computer->start(certificates->certificateFile(), certificates->keyFile()));
+        h.item = makeItem(9 + i, QStringLiteral("10.1.2.%1").arg(9 + i), h.computer->url());
+        h.thread.reset(QThread::create([item = h.item.get()] { item->Execute(); }));
+        h.thread->start();
+    }
+    // Once they have filled the budget between them, one waits for more (or, when one alone
+    // filled it and asked for more than the whole budget, both have ended already).
+    const auto filled = [&] {
+        return GlobalWsManBudget().waiting() > 0 || (hostile[0].thread->isFinished() && hostile[1].thread->isFinished());
+    };
+    for (int i = 0; i < 3000 && !filled(); ++i)
+        QThread::msleep(20);
+    ASSERT_TRUE(filled());
+
+    // The healthy computer waits its turn, and once the computers holding the most have given
+    // up their shares its scan goes through.
+    auto item = scan(endpoint->url());
+    ASSERT_TRUE(item->FSuccess) << item->FErrorText.toStdString();
+    EXPECT_EQ(currentRowCount(QStringLiteral("ci_processor")), 2);
+    EXPECT_EQ(currentRowCount(QStringLiteral("ci_process")), 3);
+    EXPECT_TRUE(QFile::exists(backupFile()));
+
+    for (int i = 0; i < 2; ++i) {
+        Hostile &h = hostile[i];
+        ASSERT_TRUE(h.thread->wait(QDeadlineTimer(120000))) << i;
+        const QString ip = QStringLiteral("10.1.2.%1").arg(9 + i);
+        EXPECT_FALSE(h.item->FSuccess) << i;
+        EXPECT_EQ(h.item->FErrorText, QLatin1Char('[') + ip
+                                          + QStringLiteral(" WMI Connection Error:the WMI scans together may keep "
+                                                           "no more than 4194304 bytes, and no room was left for "
+                                                           "this computer]"))
+            << i;
+        EXPECT_EQ(h.item->FConnectionDetail, QString()) << i;
+        EXPECT_FALSE(QFile::exists(backupFolder + QStringLiteral("QuillMk_") + ip + QStringLiteral(".xml"))) << i;
+        // The next class was never asked for.
+        EXPECT_FALSE(h.computer->actions().contains(QStringLiteral("Enumerate Win32_BIOS"))) << i;
+    }
+    // Nothing of theirs was written, and nothing of any scan's share is left.
+    EXPECT_EQ(snapshot(QStringLiteral("9,10")), before);
+    EXPECT_EQ(GlobalWsManBudget().taken(), 0);
+    EXPECT_EQ(GlobalWsManBudget().waiting(), 0);
 }
