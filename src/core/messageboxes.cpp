@@ -18,13 +18,18 @@ class DefaultSink : public MessageBoxSink
 public:
     BoxAnswer show(BoxKind kind, const QString &text) override
     {
+        const bool display = g_interactiveSink && HasInteractiveDisplay();
         // Ending on a termination signal: nobody is waited for any more.
-        if (g_interactiveSink && HasInteractiveDisplay() && !EndingOnSignal())
+        if (display && !EndingOnSignal())
             return g_interactiveSink->show(kind, text);
         static const char *const tags[] = {"error", "warning", "information", "question"};
         std::fprintf(stderr, "[%s] %s\n", tags[int(kind)], text.toUtf8().constData());
         std::fflush(stderr);
-        return kind == BoxKind::Question ? BoxAnswer::No : BoxAnswer::Ok;
+        if (kind == BoxKind::Question)
+            return BoxAnswer::No;
+        // Without a display a box takes its default answer; one that a signal keeps from
+        // being shown was not closed with OK.
+        return display ? BoxAnswer::Closed : BoxAnswer::Ok;
     }
 };
 
@@ -66,6 +71,11 @@ void ShowWarningBox(const QString &text)
 void ShowInformationBox(const QString &text)
 {
     g_sink->show(BoxKind::Information, text);
+}
+
+bool InformationBoxOk(const QString &text)
+{
+    return g_sink->show(BoxKind::Information, text) == BoxAnswer::Ok;
 }
 
 bool AskYesNo(const QString &text)

@@ -14,13 +14,16 @@
 namespace qm {
 
 enum class BoxKind { Error, Warning, Information, Question };
-enum class BoxAnswer { Ok, Yes, No };
+// Closed: the box went away without one of its buttons (Escape, its close box, the program
+// ending on a termination signal).
+enum class BoxAnswer { Ok, Yes, No, Closed };
 
 class MessageBoxSink
 {
 public:
     virtual ~MessageBoxSink() = default;
-    // Shows one modal box; a Question box offers Yes and No, the others one OK button.
+    // Shows one modal box; a Question box offers Yes and No, the others one OK button. The
+    // answer is the button that closed the box, or Closed.
     virtual BoxAnswer show(BoxKind kind, const QString &text) = 0;
 };
 
@@ -33,6 +36,9 @@ void SetInteractiveMessageBoxSink(MessageBoxSink *sink);
 void ShowErrorBox(const QString &text);
 void ShowWarningBox(const QString &text);
 void ShowInformationBox(const QString &text);
+// An information box whose OK lets the caller go on: true only when it was closed with OK,
+// which is also the answer where nobody can answer (no display).
+bool InformationBoxOk(const QString &text);
 // Yes/No question; "No" where nobody can answer.
 bool AskYesNo(const QString &text);
 

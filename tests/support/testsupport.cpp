@@ -24,7 +24,7 @@ RecordingBoxes::~RecordingBoxes()
 qm::BoxAnswer RecordingBoxes::show(qm::BoxKind kind, const QString &text)
 {
     boxes.append({kind, text});
-    return kind == qm::BoxKind::Question ? answer : qm::BoxAnswer::Ok;
+    return kind == qm::BoxKind::Question ? answer : otherAnswer;
 }
 
 QStringList RecordingBoxes::texts() const

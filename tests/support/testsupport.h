@@ -13,7 +13,8 @@
 
 namespace qmtest {
 
-// Records every box instead of showing it; answers questions with `answer`.
+// Records every box instead of showing it; answers questions with `answer` and the other boxes
+// with `otherAnswer`.
 class RecordingBoxes : public qm::MessageBoxSink
 {
 public:
@@ -30,6 +31,7 @@ public:
 
     QList<Box> boxes;
     qm::BoxAnswer answer = qm::BoxAnswer::Yes;
+    qm::BoxAnswer otherAnswer = qm::BoxAnswer::Ok;
 };
 
 // A temporary program folder that AppPath points at (restored on destruction), with the

@@ -37,6 +37,11 @@ QRect AvailableScreenArea()
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
+QSize ScreenRoomForWindow()
+{
+    return AvailableScreenSize() - WindowFrameAllowance;
+}
+
 void SetScreenSizeSource(std::function<QSize()> source)
 {
     g_screenSize = std::move(source);

@@ -24,6 +24,11 @@ QSize AvailableScreenSize();
 // The same area at its place on the screen (at 0,0 when the screen source is set).
 QRect AvailableScreenArea();
 void SetScreenSizeSource(std::function<QSize()> source);
+// What a window manager's frame and title bar take of the screen around a window's own area,
+// allowed for before the window is shown (and its frame known).
+inline constexpr QSize WindowFrameAllowance(16, 48);
+// The room the available screen has for a window's own area.
+QSize ScreenRoomForWindow();
 
 // Whether the desktop offers a system tray for the notification icon.
 bool SystemTrayAvailable();

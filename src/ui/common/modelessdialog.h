@@ -4,7 +4,9 @@
 // are shown again rather than created anew (every showing runs FormShow), have a button panel
 // and a status bar of their own, enable their Apply button when the input focus enters one of
 // their editing controls, and on every close give the main window its menu bar and tool
-// buttons back (but for the dialogs that leave them alone). Closing hides them.
+// buttons back (but for the dialogs that leave them alone). Closing hides them. They keep the
+// size they are given: a window manager that shows a maximise box whatever the window asks for
+// cannot maximise them.
 
 #include <QDialog>
 
@@ -13,7 +15,9 @@
 class QBoxLayout;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QStatusBar;
+class QVBoxLayout;
 
 namespace qm {
 
@@ -49,6 +53,14 @@ protected:
                         std::initializer_list<QPushButton *> right);
     // Adds the status bar with its one panel.
     void AddStatusBar(QBoxLayout *layout);
+    // Adds a body for the dialog's controls, inside a scroll area, to the dialog's layout and
+    // returns the body's layout. What the body cannot show in the room the dialog has scrolls;
+    // what follows it in the dialog's layout (the button panel, the status bar) stays in view.
+    QVBoxLayout *AddScrollingBody(QBoxLayout *dialogLayout);
+    // Fixes the dialog's size at the client area given, larger where its controls need more
+    // (a scrolling body: at least its minimum), and within the room the screen has for a
+    // window; a scrolling body that the room cannot hold scrolls.
+    void FitClientArea(QSize clientArea);
     // The input focus entering any of the controls enables Apply.
     void EnableApplyOnFocus(QWidget *control);
     void EnableApplyOnFocus(std::initializer_list<QWidget *> controls);
@@ -58,7 +70,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The size the dialog's controls need at the width given (0: any): a scrolling body at its
+    // minimum, the rest as they ask.
+    QSize NeededClientSize(int width) const;
+
     QLabel *m_statusPanel = nullptr;
+    QScrollArea *m_bodyArea = nullptr;
+    QWidget *m_body = nullptr;
     ClosingMenus m_closing;
 };
 

@@ -72,14 +72,14 @@ TFormComputerGroupsSettings::TFormComputerGroupsSettings(ComputerTreeHooks *tree
     : TModelessDialog("FormComputerGroupsSettings", kCaption, parent), m_tree(tree)
 {
     CreateControls();
-    adjustSize();
+    FitClientArea(QSize(492, 539));
     CentreOnScreen(this);
 }
 
 void TFormComputerGroupsSettings::CreateControls()
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    auto *dialogLayout = new QVBoxLayout(this);
+    QVBoxLayout *layout = AddScrollingBody(dialogLayout);
 
     auto *fields = new QGridLayout;
     fields->addWidget(PlainLabel(QStringLiteral("Group Name"), this, QStringLiteral("TntEditComputerGroupNameLabel")),
@@ -162,7 +162,7 @@ void TFormComputerGroupsSettings::CreateControls()
     groupLayout->addWidget(TntListViewComputerGroups);
     layout->addWidget(groupBox);
 
-    AddStatusBar(layout);
+    AddStatusBar(dialogLayout);
 
     connect(TntListViewComputerGroups, &QTreeWidget::itemDoubleClicked, this,
             &TFormComputerGroupsSettings::TntListViewComputerGroupsDblClick);

@@ -83,7 +83,7 @@ TFormFindAddPC::TFormFindAddPC(ComputerTreeHooks *tree, QWidget *parent)
     : TModelessDialog("FormFindAddPC", kCaption, parent, ClosingMenus::Leave), m_tree(tree)
 {
     CreateControls();
-    adjustSize();
+    FitClientArea(QSize(617, 496));
     CentreOnScreen(this);
 }
 
@@ -96,8 +96,8 @@ void TFormFindAddPC::SetPingerFactory(PingerFactory factory)
 
 void TFormFindAddPC::CreateControls()
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    auto *dialogLayout = new QVBoxLayout(this);
+    QVBoxLayout *layout = AddScrollingBody(dialogLayout);
     auto *top = new QHBoxLayout;
     layout->addLayout(top);
 
@@ -211,7 +211,8 @@ void TFormFindAddPC::CreateControls()
     const int widths[] = {105, 110, 110, 95, 95, 105, 70};
     for (int column = ColumnIP; column <= ColumnPassword; ++column)
         TntListViewListOfPC->setColumnWidth(column, widths[column]);
-    TntListViewListOfPC->setMinimumSize(720, 170);
+    // Narrower than its columns, the list scrolls sideways.
+    TntListViewListOfPC->setMinimumHeight(120);
     TntListViewListOfPC->setContextMenuPolicy(Qt::CustomContextMenu);
     listLayout->addWidget(TntListViewListOfPC);
     layout->addWidget(TntGroupBoxListOfIP, 1);
@@ -228,8 +229,8 @@ void TFormFindAddPC::CreateControls()
     TntButtonClear = NewButton("TntButtonClear", "Clear", nullptr);
     TntButtonAddPC = NewButton("TntButtonAddPC", "Add PC(s)", nullptr);
     TntButtonCancel = NewButton("TntButtonCancel", "Cancel", nullptr);
-    AddButtonPanel(layout, {TntButtonHelp}, {TntButtonClear, TntButtonAddPC, TntButtonCancel});
-    AddStatusBar(layout);
+    AddButtonPanel(dialogLayout, {TntButtonHelp}, {TntButtonClear, TntButtonAddPC, TntButtonCancel});
+    AddStatusBar(dialogLayout);
     ProgressBar = new QProgressBar(TntStatusBar);
     ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
     ProgressBar->setRange(0, 100);

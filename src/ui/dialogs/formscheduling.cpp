@@ -143,9 +143,7 @@ void TFormScheduling::FitHoursToScreen(QScrollArea *hours)
 {
     const QSize whole = TntGroupBoxFacility->sizeHint();
     hours->setFixedSize(whole);
-    // The window's frame and title take some of the screen as well.
-    constexpr int kFrameAllowance = 48;
-    const int excess = layout()->sizeHint().height() + kFrameAllowance - AvailableScreenSize().height();
+    const int excess = layout()->sizeHint().height() - ScreenRoomForWindow().height();
     if (excess > 0) {
         const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, hours);
         hours->setFixedSize(whole.width() + scrollBar, qMax(whole.height() / 4, whole.height() - excess));

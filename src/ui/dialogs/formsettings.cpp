@@ -134,7 +134,7 @@ TFormSettings::TFormSettings(QWidget *parent)
     // Loaded once and then kept: later showings stay on the page last shown.
     TntPageControlSettings->setCurrentIndex(0);
     TntButtonOK->setEnabled(false);
-    resize(sizeHint().expandedTo(QSize(492, 416)));
+    FitClientArea(QSize(492, 416));
     CentreOnScreen(this);
 }
 

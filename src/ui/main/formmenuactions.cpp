@@ -150,7 +150,9 @@ void TFormMenu::ActionImportFromXMLExecute()
         ChooseImportFile(this, QString::fromUtf8(MsgSelectImportFile), ReportTemplateDirectory, BackupFilePrefix);
     if (TrimBlanks(path).isEmpty())
         return;
-    ShowInformationBox(FormatMessage(MsgImportPatience, path));
+    // Closed otherwise than with OK (Escape, its close box), the box ends the import.
+    if (!InformationBoxOk(FormatMessage(MsgImportPatience, path)))
+        return;
     SetStatusText(FormatMessage(MsgImporting, path));
     const QFileInfo file(path);
     QString folder = file.path();

@@ -3,18 +3,43 @@
 #include "core/appcontrol.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 
 namespace qm {
+
+namespace {
+
+// A message box that closes without a button on Escape and on its close box, where
+// QMessageBox would take either for a click on its only button (OK).
+class ButtonAnsweredBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->matches(QKeySequence::Cancel)) {
+            reject();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent *event) override { QDialog::closeEvent(event); }
+};
+
+} // namespace
 
 BoxAnswer WidgetMessageBoxSink::show(BoxKind kind, const QString &text)
 {
     // The program is ending on a termination signal: no box waits for an answer any more.
     if (EndingOnSignal())
-        return kind == BoxKind::Question ? BoxAnswer::No : BoxAnswer::Ok;
+        return kind == BoxKind::Question ? BoxAnswer::No : BoxAnswer::Closed;
     // Owned by the active window, so that a box of a dialog that stays on top is not hidden behind it.
-    QMessageBox box(QApplication::activeWindow());
+    ButtonAnsweredBox box(QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
     box.setWindowTitle(QApplication::applicationName());
@@ -32,11 +57,14 @@ BoxAnswer WidgetMessageBoxSink::show(BoxKind kind, const QString &text)
         box.setIcon(QMessageBox::Question);
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::No);
-        return box.exec() == QMessageBox::Yes ? BoxAnswer::Yes : BoxAnswer::No;
+        box.exec();
+        return box.clickedButton() == box.button(QMessageBox::Yes) ? BoxAnswer::Yes : BoxAnswer::No;
     }
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
-    return BoxAnswer::Ok;
+    // Escape, the close box and a termination signal (which rejects the open box) leave no
+    // button clicked.
+    return box.clickedButton() == box.button(QMessageBox::Ok) ? BoxAnswer::Ok : BoxAnswer::Closed;
 }
 
 void CloseModalWindows()

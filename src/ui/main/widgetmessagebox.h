@@ -11,7 +11,9 @@ namespace qm {
 class WidgetMessageBoxSink : public MessageBoxSink
 {
 public:
-    // A Question box offers Yes and No with No as the default; the others one OK button.
+    // A Question box offers Yes and No with No as the default; the others one OK button. A box
+    // closed otherwise than by a button (Escape, its close box, a termination signal) answers
+    // No to a question and Closed otherwise.
     BoxAnswer show(BoxKind kind, const QString &text) override;
 };
 

@@ -41,8 +41,6 @@ namespace qm {
 namespace {
 
 const char ReportSuffix[] = ".report";
-// What the window's frame and title take of the screen besides the window's own area.
-const QSize WindowFrameAllowance(16, 48);
 const char TooLargeToPrint[] = "This page is too large to print or preview: it is shown in part. Save As copies the "
                                "whole page file.";
 
@@ -86,7 +84,7 @@ TFormReports::TFormReports(std::unique_ptr<ReportViewer> viewer, const QString &
 {
     setObjectName(QStringLiteral("FormReports"));
     // The designed size as far as the screen holds it, with room for the window's frame.
-    resize(QSize(935, 607).boundedTo(AvailableScreenSize() - WindowFrameAllowance));
+    resize(QSize(935, 607).boundedTo(ScreenRoomForWindow()));
     buildControls();
     CentreOnScreen(this);
     // FormCreate

@@ -74,17 +74,16 @@ TFrameAllSoftwareInformation::TFrameAllSoftwareInformation(QWidget *parent)
 
     m_products->setObjectName(QStringLiteral("TntListViewAllSoftware"));
     m_products->setToolTip(QStringLiteral("Double click to show the list of PC for this software..."));
+    // "Software" takes the room the other columns leave, but never less than its minimum:
+    // narrower than its columns (the window at 800 by 600), the list scrolls sideways; it
+    // never holds the window wider.
     m_products->setColumns({{QStringLiteral("Key"), 1, true},
-                            {QStringLiteral("Software"), 150, false},
-                            {QStringLiteral("Version"), 70, false},
-                            {QStringLiteral("Publisher"), 70, false},
+                            {QStringLiteral("Software"), 150, false, 150, true},
+                            {QStringLiteral("Version"), 70, false, 70},
+                            {QStringLiteral("Publisher"), 70, false, 70},
                             {QStringLiteral("No of available licenses"), 130, false},
                             {QStringLiteral("No of used licenses"), 130, false}});
     FitCaptions(m_products);
-    // "Software" takes the room the other columns leave.
-    m_products->header()->setSectionResizeMode(NamePosition, QHeaderView::Stretch);
-    // Narrower than its columns (the window at 800 by 600), the list scrolls sideways: it
-    // never holds the window wider.
     connect(m_products, &QAbstractItemView::doubleClicked, this,
             &TFrameAllSoftwareInformation::TntListViewAllSoftwareDblClick);
 

@@ -8,6 +8,8 @@
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+
 namespace qm {
 
 namespace {
@@ -80,6 +82,9 @@ InventoryListView::InventoryListView(const ListOptions &options, QWidget *parent
     header()->setMinimumSectionSize(1);
     header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     connect(header(), &QHeaderView::sectionClicked, this, &InventoryListView::columnClicked);
+    // The header has one minimum width for all its columns (1, for the "Key" columns): each
+    // column's own minimum is held here.
+    connect(header(), &QHeaderView::sectionResized, this, &InventoryListView::columnResized);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &point) {
         if (!m_popup->isEmpty())
@@ -91,10 +96,54 @@ void InventoryListView::setColumns(const QList<ListColumn> &columns)
 {
     m_proxy->resetOrder();
     m_model->setColumns(columns);
+    m_autoSizedColumn = -1;
     for (int c = 0; c < columns.size(); ++c) {
         header()->setSectionResizeMode(c, columns[c].fixedWidth ? QHeaderView::Fixed : QHeaderView::Interactive);
-        header()->resizeSection(c, columns[c].width);
+        header()->resizeSection(c, std::max(columns[c].width, columns[c].minimumWidth));
+        if (columns[c].autoSized)
+            m_autoSizedColumn = c;
     }
+    fitAutoSizedColumn();
+}
+
+void InventoryListView::resizeEvent(QResizeEvent *event)
+{
+    QTreeView::resizeEvent(event);
+    fitAutoSizedColumn();
+}
+
+int InventoryListView::minimumWidth(int column) const
+{
+    const QList<ListColumn> &columns = m_model->columns();
+    return column >= 0 && column < columns.size() ? columns[column].minimumWidth : 0;
+}
+
+void InventoryListView::columnResized(int column, int, int newWidth)
+{
+    if (m_fittingWidths)
+        return;
+    if (newWidth < minimumWidth(column)) {
+        m_fittingWidths = true;
+        header()->resizeSection(column, minimumWidth(column));
+        m_fittingWidths = false;
+    }
+    if (column != m_autoSizedColumn)
+        fitAutoSizedColumn();
+}
+
+void InventoryListView::fitAutoSizedColumn()
+{
+    if (m_autoSizedColumn < 0 || m_fittingWidths)
+        return;
+    int others = 0;
+    for (int c = 0; c < header()->count(); ++c) {
+        if (c != m_autoSizedColumn && !header()->isSectionHidden(c))
+            others += header()->sectionSize(c);
+    }
+    const int width = std::max(minimumWidth(m_autoSizedColumn), viewport()->width() - others);
+    m_fittingWidths = true;
+    header()->resizeSection(m_autoSizedColumn, width);
+    m_fittingWidths = false;
 }
 
 void InventoryListView::setRows(ListRows rows)

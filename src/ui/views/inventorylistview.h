@@ -67,11 +67,22 @@ public:
     // The header click (also what tests call).
     void columnClicked(int position);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    // Holds a column at its minimum width and the auto-sized column at the width the others
+    // leave.
+    void columnResized(int column, int oldWidth, int newWidth);
+    void fitAutoSizedColumn();
+    int minimumWidth(int column) const;
+
     InventoryListModel *m_model;
     ListSortProxy *m_proxy;
     QMenu *m_popup;
     bool m_sorts;
+    int m_autoSizedColumn = -1;
+    bool m_fittingWidths = false;
 };
 
 } // namespace qm

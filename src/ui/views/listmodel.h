@@ -18,6 +18,10 @@ struct ListColumn
     QString caption;
     int width = 100;
     bool fixedWidth = false;   // the user may not widen it (the one-pixel "Key" column)
+    int minimumWidth = 0;      // neither the user nor the list makes it narrower
+    // Auto-sized: it takes the width the other columns leave in the list, never less than its
+    // minimum (the list then scrolls sideways).
+    bool autoSized = false;
 };
 
 class InventoryListModel : public QAbstractTableModel

@@ -417,6 +417,28 @@ TEST_F(FormMenuTest, ImportQueuesTheChosenFile)
     EXPECT_EQ(Find<QLabel>(form, "StatusPanelText")->text(), QStringLiteral("Please be patient... importing /tmp/x/a.xml."));
 }
 
+TEST_F(FormMenuTest, ImportEndsUnlessItsBoxIsClosedWithOk)
+{
+    TFormMenu form;
+    qmtest::RecordingQueue *queue = installQueue(form);
+    queue->supported = {int(WorkItemKind::Import)};
+    SetImportFileChooser([](QWidget *, const QString &, const QString &, const QString &) {
+        return QStringLiteral("/tmp/x/a.xml");
+    });
+    const QString statusBefore = Find<QLabel>(form, "StatusPanelText")->text();
+
+    // Escape, the close box, a termination signal: the box asked, and nothing more happens.
+    boxes.otherAnswer = BoxAnswer::Closed;
+    form.ActionImportFromXMLExecute();
+    EXPECT_EQ(boxes.texts(), QStringList{"Please be patient... it will take a few second to import file /tmp/x/a.xml."});
+    EXPECT_TRUE(queue->requests.isEmpty());
+    EXPECT_EQ(Find<QLabel>(form, "StatusPanelText")->text(), statusBefore);
+
+    boxes.otherAnswer = BoxAnswer::Ok;
+    form.ActionImportFromXMLExecute();
+    EXPECT_EQ(queue->requests.size(), 1);
+}
+
 TEST_F(FormMenuTest, NodesAreAddedUnderTheirGroupAndReplaced)
 {
     TFormMenu form;

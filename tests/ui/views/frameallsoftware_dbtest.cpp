@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
@@ -151,6 +152,59 @@ TEST_F(AllSoftwareTest, RefreshThenLoadShowsTheProductsAndThePCsOfTheFirst)
     frame->TntListViewAllSoftwareDblClick();
     EXPECT_FALSE(frame->isBusy());
     EXPECT_TRUE(boxes->boxes.isEmpty());
+}
+
+TEST_F(AllSoftwareTest, SoftwareTakesTheRoomLeftButNeverLessThanItsMinimum)
+{
+    // Short and long names: the widths follow the list's room, never the names.
+    db->exec(QStringLiteral("INSERT INTO zelvar_db.ci_installedsoftwares (_computer_id,_DisplayName,_DisplayVersion,"
+                            "_Publisher,_mostupdate) VALUES (1,\"x\",\"1\",\"P\",1),(1,\"%1\",\"1\",\"P\",1)")
+                 .arg(QString(250, QLatin1Char('n'))));
+    TFrameAllSoftwareInformation frame;
+    InventoryListView *list = frame.productList();
+    QHeaderView *header = list->header();
+    const auto widths = [&] {
+        QList<int> out;
+        for (int c = 0; c < header->count(); ++c)
+            out << header->sectionSize(c);
+        return out;
+    };
+    const auto othersThanSoftware = [&] {
+        int sum = 0;
+        for (int c = 0; c < header->count(); ++c)
+            sum += c == 1 ? 0 : header->sectionSize(c);
+        return sum;
+    };
+    frame.resize(1200, 500);
+    frame.show();
+    loadRefreshed(frame);
+    ASSERT_GE(list->rowCountShown(), 5);
+    QCoreApplication::processEvents();
+
+    // Wide: "Software" fills the list, which does not scroll sideways.
+    EXPECT_EQ(header->sectionSize(1), list->viewport()->width() - othersThanSoftware());
+    EXPECT_GT(header->sectionSize(1), 150);
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+
+    // Narrow (800 by 600 and less): "Software" keeps 150, Version and Publisher 70, "Key" one
+    // pixel, and the list scrolls sideways.
+    frame.resize(500, 500);
+    QCoreApplication::processEvents();
+    EXPECT_LT(list->viewport()->width(), othersThanSoftware() + 150);
+    EXPECT_EQ(widths().mid(0, 4), (QList<int>{1, 150, 70, 70}));
+    EXPECT_GT(list->horizontalScrollBar()->maximum(), 0);
+
+    // Dragged narrower than their minimums, the columns stay at them.
+    for (int c : {1, 2, 3})
+        header->resizeSection(c, 20);
+    EXPECT_EQ(widths().mid(0, 4), (QList<int>{1, 150, 70, 70}));
+
+    // A reload with the long name alone changes nothing.
+    db->exec(QStringLiteral("DELETE FROM zelvar_db.software_inventory WHERE CHAR_LENGTH(_DisplayName) < 200"));
+    frame.LoadAll();
+    waitIdle(frame);
+    ASSERT_EQ(list->rowCountShown(), 1);
+    EXPECT_EQ(widths().mid(0, 4), (QList<int>{1, 150, 70, 70}));
 }
 
 TEST_F(AllSoftwareTest, DeleteIsOfferedOnlyForProductsInstalledNowhere)
