@@ -142,14 +142,18 @@ void TFormMenu::ContinuePass()
     bool ended = true;
     try {
         RequireQueue(FWorkQueue.get());
-        // Read before they are handled: a box shown by a queue operation may let another pass run.
-        const QList<ComputerRow> computers = FPassRows->next(kPassRowsPerTurn);
-        for (const ComputerRow &row : computers) {
-            const bool busy = QueueComputerScan(row, true);
-            if (QTreeWidgetItem *node = TntTreeView->ComputerNode(row.address))
-                SetComputerNodeState(node, row.address, QString::fromLatin1(busy ? StatusProcessing : StatusFail));
+        // Once the end of the program has been asked for, the rows left get no scan.
+        if (!TerminateRequested()) {
+            // Read before they are handled: a box shown by a queue operation may let another
+            // pass run.
+            const QList<ComputerRow> computers = FPassRows->next(kPassRowsPerTurn);
+            for (const ComputerRow &row : computers) {
+                const bool busy = QueueComputerScan(row, true);
+                if (QTreeWidgetItem *node = TntTreeView->ComputerNode(row.address))
+                    SetComputerNodeState(node, row.address, QString::fromLatin1(busy ? StatusProcessing : StatusFail));
+            }
+            ended = FPassRows->atEnd();
         }
-        ended = FPassRows->atEnd() || TerminateRequested();
     } catch (const std::exception &e) {
         // The rows not handled yet get no scan in this pass.
         ReportFailure(ERR90002, e);
@@ -164,12 +168,17 @@ void TFormMenu::ContinuePass()
 void TFormMenu::EndPass()
 {
     FPassRows.reset();
-    if (FPassesWaiting > 0 && !TerminateRequested()) {
+    // Once the end of the program has been asked for, nothing follows the pass.
+    if (TerminateRequested()) {
+        FPassesWaiting = 0;
+        FRefreshOwed = false;
+        return;
+    }
+    if (FPassesWaiting > 0) {
         --FPassesWaiting;
         TimerServiceTimer();
         return;
     }
-    FPassesWaiting = 0;
     // Outcomes that came back while the pass was handing out its scans left the refresh to now;
     // it fails as it would after the last of them.
     if (std::exchange(FRefreshOwed, false) && AllScansFinished()) {
