@@ -38,9 +38,10 @@ TEST_F(MainWindowDbTest, APassOverThousandsOfComputersLetsTheWindowRunBetweenIts
         return int(treeCaptions().filter(QStringLiteral("[%1]").arg(QLatin1String(state))).size());
     };
     const auto failAll = [this](const QList<WorkItemRequest> &requests) {
-        for (const WorkItemRequest &request : requests)
-            form->WorkItemDone(ScanOutcome(request.kind, request.computerId, request.address, false,
-                                           QStringLiteral("[%1:8099 TCP Connection Error:refused]").arg(request.address)));
+        for (const WorkItemRequest &request : requests) {
+            const QString failure = QStringLiteral("[%1:8099 TCP Connection Error:refused]").arg(request.address);
+            form->WorkItemDone(ScanOutcome(request.kind, request.computerId, request.address, false, failure));
+        }
     };
 
     // Something the window has to do while the pass is under way.
@@ -120,8 +121,7 @@ TEST_F(MainWindowDbTest, OutcomesThatComeBackDuringAPassRefreshTheViewsWhenItEnd
             [&] { return logText().count(QLatin1String("unknown retrieve method")) - unknownBefore == 2200; }, 60000));
         EXPECT_TRUE(form->AllScansFinished());
         EXPECT_EQ(software->RebuildCount, c.rebuilds);
-        const QStringList expectedBoxes =
-            c.failing ? QStringList{QString::fromUtf8(ERR00403)} : QStringList();
+        const QStringList expectedBoxes = c.failing ? QStringList{QString::fromUtf8(ERR00403)} : QStringList();
         EXPECT_EQ(boxes->texts(), expectedBoxes);
         EXPECT_EQ(logText().contains(QStringLiteral("[ERROR] ") + QString::fromUtf8(ERR00403)), c.failing);
     }
