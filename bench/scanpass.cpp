@@ -11,11 +11,15 @@
 //       [--refresh-delay 15000];
 //     mariadb_stop /tmp/bench-db'
 //
-// --mode pass (default): the window runs in this process (offscreen); once it has started, the
-//   bench triggers "Retrieve Info" and reports the seconds from the start of the pass until the
-//   last node has left "Processing", the outcomes by kind (from the tree and the log), whether
-//   every active computer was scanned exactly once, outcomes per second, the longest pause of
-//   the event loop meanwhile and the peak memory of the process.
+// --mode pass (default): the window runs in this process (offscreen); once it has started and
+//   the views of "ALL PC" that the start-up shows have loaded, the bench triggers "Retrieve
+//   Info" and reports the seconds from the start of the pass until the last node has left
+//   "Processing", the outcomes by kind (from the tree and the log), whether every active
+//   computer was scanned exactly once, outcomes per second, the longest pause of the event loop
+//   and the peak memory: of the pass alone (from "Retrieve Info" to the last outcome; the
+//   memory as the most the process held meanwhile, and how much more that was than at the
+//   start of the pass), and of the start-up and the pass together (from the first turn of the
+//   event loop; the memory as the peak of the whole process).
 // --mode sigterm: starts the program itself (--program) with the default settings, so that its
 //   start-up pass runs; once --after failure lines are in the log it sends SIGTERM and reports
 //   the time until the process has ended, whether the settings were saved and whether
@@ -38,6 +42,7 @@
 #include "core/store/softwarerefresh.h"
 #include "ui/main/formmenu.h"
 #include "ui/main/widgetmessagebox.h"
+#include "ui/views/inventoryview.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -54,6 +59,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <csignal>
 #include <cstdio>
@@ -161,6 +167,16 @@ long PeakMemoryMiB()
     return usage.ru_maxrss / 1024;
 }
 
+// The memory the process holds now (its resident set).
+long ResidentMiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? long(fields[1].toLongLong() * sysconf(_SC_PAGESIZE) / (1024 * 1024)) : 0;
+}
+
 // The CPU time of the calling thread.
 qint64 MainThreadCpuMs()
 {
@@ -217,10 +233,19 @@ struct PassWatch
     QElapsedTimer clock;
     QElapsedTimer tick;
     qint64 longestPause = 0;
+    // From the first turn of the event loop: the start-up, the wait for its views and the pass.
+    QElapsedTimer sinceLoop;
+    QElapsedTimer loopTick;
+    qint64 longestLoopPause = 0;
+    qint64 startMs = -1;   // when the pass started, on sinceLoop
+    long residentAtStart = 0;
+    long residentPeak = 0;
+    int ticks = 0;
     qint64 handlerMs = -1;
     qint64 endMs = -1;
     int busy = 0;
     int marked = 0;
+    int expected = 0;   // the nodes of active computers: each goes "Processing" once
     int success = 0;
     int fail = 0;
     QHash<void *, QString> states;
@@ -247,17 +272,23 @@ void Finish(PassWatch &watch, const Options &options, const QStringList &active,
         failLines += n;
     std::printf("computers: %d (active %d), %s\n", options.computers, int(active.size()),
                 done ? "pass finished" : "pass NOT finished before the time-out");
-    if (watch.marked != active.size())
+    if (watch.expected != active.size())
         std::printf("WARNING: %d of the %d active computers have a node: the figures are those of the nodes\n",
-                    watch.marked, int(active.size()));
+                    watch.expected, int(active.size()));
     std::printf("Retrieve Info returned after: %lld ms\n", watch.handlerMs);
-    std::printf("from the start of the pass to the last outcome taken: %.2f s\n", seconds);
     std::printf("outcomes: Fail %d, Success %d, refused by the pool %d (failure lines in the log %d)\n", watch.fail,
                 watch.success, counts.refused, failLines);
     std::printf("outcomes taken per second: %.0f\n", double(watch.fail + watch.success) / seconds);
-    std::printf("longest pause of the event loop: %lld ms (pauses of 100 ms or more: %s)\n", watch.longestPause,
-                watch.longPauses.isEmpty() ? "none" : qPrintable(watch.longPauses.join(QStringLiteral(", "))));
-    std::printf("peak memory: %ld MiB\n", PeakMemoryMiB());
+    std::printf("the pass alone: %.2f s from its start to the last outcome taken; longest pause of the event loop "
+                "%lld ms; memory at most %ld MiB (%ld MiB more than at its start)\n",
+                seconds, watch.longestPause, watch.residentPeak, watch.residentPeak - watch.residentAtStart);
+    std::printf("with the start-up: %.2f s from the first turn of the event loop to the last outcome taken (the "
+                "start-up's views loaded after %.2f s); longest pause of the event loop %lld ms; peak memory %ld MiB\n",
+                double(watch.startMs + (done ? watch.endMs : watch.clock.elapsed())) / 1000.0,
+                double(watch.startMs) / 1000.0, watch.longestLoopPause, PeakMemoryMiB());
+    std::printf("pauses of the pass of 100 ms or more: %d%s%s\n", int(watch.longPauses.size()),
+                watch.longPauses.size() > 10 ? ", the first ten: " : watch.longPauses.isEmpty() ? "" : ": ",
+                qPrintable(watch.longPauses.mid(0, 10).join(QStringLiteral(", "))));
     ReportScannedOnce(active, counts);
     std::fflush(stdout);
     // The refresh after the pass and the shut-down are not part of the figures.
@@ -283,11 +314,13 @@ void Observe(QTreeWidget *tree, PassWatch &watch)
                                  ++watch.marked;
                              }
                              last = state;
-                             if (watch.started && watch.handlerMs >= 0 && watch.busy == 0 && watch.endMs < 0) {
+                             if (watch.started && watch.handlerMs >= 0 && watch.busy == 0
+                                 && watch.marked >= watch.expected && watch.endMs < 0) {
                                  // The last outcome: what the window does after it (the refresh)
                                  // is not part of the pass.
                                  watch.endMs = watch.clock.elapsed();
                                  watch.longestPause = std::max(watch.longestPause, watch.tick.elapsed());
+                                 watch.longestLoopPause = std::max(watch.longestLoopPause, watch.loopTick.elapsed());
                              }
                          }
                      });
@@ -299,7 +332,15 @@ int RunPass(const Options &options, const QStringList &active, ProgramFolder &fo
     auto *ticker = new QTimer;
     ticker->setTimerType(Qt::PreciseTimer);
     QObject::connect(ticker, &QTimer::timeout, [&] {
+        if (!watch.sinceLoop.isValid()) {
+            watch.sinceLoop.start();
+            watch.loopTick.start();
+        }
+        if (watch.endMs < 0)
+            watch.longestLoopPause = std::max(watch.longestLoopPause, watch.loopTick.restart());
         if (watch.started && watch.endMs < 0) {
+            if (++watch.ticks % 10 == 0)
+                watch.residentPeak = std::max(watch.residentPeak, ResidentMiB());
             const qint64 pause = watch.tick.restart();
             const qint64 cpu = MainThreadCpuMs();
             if (pause >= 100)
@@ -325,16 +366,28 @@ int RunPass(const Options &options, const QStringList &active, ProgramFolder &fo
         ready->stop();
         ready->deleteLater();
         Observe(tree, watch);
-        // Let the views of "ALL PC" load first.
-        QTimer::singleShot(3000, [retrieve] {
+        const QSet<QString> activeSet(active.begin(), active.end());
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            watch.expected += activeSet.contains((*it)->text(0).section(QLatin1Char(' '), 0, 0)) ? 1 : 0;
+        const auto startPass = [retrieve] {
             watch.started = true;
+            watch.startMs = watch.sinceLoop.elapsed();
+            watch.residentAtStart = watch.residentPeak = ResidentMiB();
             watch.clock.start();
             watch.tick.start();
             watch.cpuMs = MainThreadCpuMs();
             retrieve->trigger();
             watch.handlerMs = watch.clock.elapsed();
-            if (watch.busy == 0 && watch.endMs < 0)
+            if (watch.busy == 0 && watch.marked >= watch.expected && watch.endMs < 0)
                 watch.endMs = watch.clock.elapsed();
+        };
+        // The views of "ALL PC" that the start-up shows load first, one after another.
+        auto *form = qobject_cast<qm::TFormMenu *>(window);
+        form->View(qm::InventoryViewSlot::AllGeneral)->WhenLoaded([form, startPass] {
+            form->View(qm::InventoryViewSlot::AllSoftware)->WhenLoaded([form, startPass] {
+                form->View(qm::InventoryViewSlot::AllHardware)->WhenLoaded(
+                    [startPass] { QTimer::singleShot(0, startPass); });
+            });
         });
     });
     ready->start(100);

@@ -8,7 +8,38 @@
 
 #include <QFile>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace qm {
+
+namespace {
+
+// Appends one line to the file, which is opened (created, readable by the owner and the group
+// only, when it is new) and closed again for this line alone. Returns the failure's text; empty
+// when the whole line was written.
+QString AppendLine(const QString &fileName, const QByteArray &line)
+{
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0640);
+    if (fd < 0)
+        return qt_error_string(errno);
+    QString failure;
+    for (qsizetype written = 0; written < line.size();) {
+        const ssize_t n = ::write(fd, line.constData() + written, size_t(line.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            failure = qt_error_string(n < 0 ? errno : EIO);
+            break;
+        }
+        written += n;
+    }
+    ::close(fd);
+    return failure;
+}
+
+} // namespace
 
 QString LogLevelTag(int level)
 {
@@ -37,22 +68,14 @@ void WriteSystemLog(const QString &text, int level)
         LogFilePrefix = QString::fromLatin1(DefaultLogFilePrefix);
 
     const QDateTime now = CurrentDateTime();
-    QFile file(SystemLogFileName(now.date()));
     const QString line = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char(' ')
                          + LogLevelTag(level) + QLatin1Char(' ') + text + QLatin1Char('\n');
-    const QByteArray bytes = line.toUtf8();
     // A new log file is readable by the owner and the group only (it names computers, users and failures).
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append,
-                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup)
-        || file.write(bytes) != bytes.size()
-        || !file.flush()) {
-        const QString failure = file.errorString();
-        file.close();
+    const QString failure = AppendLine(SystemLogFileName(now.date()), line.toUtf8());
+    if (!failure.isEmpty()) {
         ShowErrorBox(WithFailure(ERR00202, failure));
         RequestTerminate();
-        return;
     }
-    file.close();
 }
 
 void DeleteOldSystemLog()

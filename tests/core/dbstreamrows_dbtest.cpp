@@ -44,6 +44,40 @@ TEST(DbStreamRows, HandsEveryRowOverAndLeavesTheConnectionUsable)
     EXPECT_EQ(connection.statementCount() - before, 5u);
 }
 
+TEST(DbStreamRows, AStreamHandsItsRowsOverAPartAtATime)
+{
+    DbConnection connection;
+    connection.open(TestDbSettings(QStringLiteral("mysql")));
+    QStringList seen;
+    const auto collect = [&](const DbRow &row) { seen.append(row.value(0)); };
+    {
+        DbRowStream rows(connection, QStringLiteral("SELECT seq FROM seq_1_to_10"));
+        EXPECT_TRUE(rows.read(4, collect));
+        EXPECT_EQ(seen, (QStringList{"1", "2", "3", "4"}));
+        EXPECT_TRUE(rows.read(4, collect));
+        // The last two, then the end.
+        EXPECT_FALSE(rows.read(4, collect));
+        EXPECT_TRUE(rows.atEnd());
+        EXPECT_FALSE(rows.read(4, collect));
+    }
+    EXPECT_EQ(seen, (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
+
+    // Other statements may run once the stream has ended, or after it was left early (the rest
+    // of its rows is dropped).
+    EXPECT_EQ(connection.query(QStringLiteral("SELECT 41 AS a")).value(QStringLiteral("a")), QStringLiteral("41"));
+    {
+        DbRowStream rows(connection, QStringLiteral("SELECT seq FROM seq_1_to_100000"));
+        EXPECT_TRUE(rows.read(3, collect));
+    }
+    EXPECT_EQ(connection.query(QStringLiteral("SELECT 42 AS a")).value(QStringLiteral("a")), QStringLiteral("42"));
+
+    // A statement without rows is at its end at once; a failing one throws.
+    DbRowStream none(connection, QStringLiteral("DO 1"));
+    EXPECT_TRUE(none.atEnd());
+    EXPECT_FALSE(none.read(5, [](const DbRow &) { ADD_FAILURE() << "a row of DO 1"; }));
+    EXPECT_THROW(DbRowStream(connection, QStringLiteral("SELECT * FROM no_such_db.no_such_table")), DbError);
+}
+
 TEST(DbStreamRows, AnotherThreadCutsAStatementShort)
 {
     // A statement the server is still working on, and one whose rows are being read.

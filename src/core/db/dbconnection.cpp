@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <QThread>
 
-#include <memory>
+#include <limits>
 #include <mutex>
 #include <utility>
 #include <mysql.h>
@@ -308,30 +308,52 @@ void DbConnection::send(MYSQL *mysql, const QString &sql)
 
 void DbConnection::streamRows(const QString &sql, const std::function<void(const DbRow &)> &visit)
 {
-    reconnectBeforeUse();
-    MYSQL *mysql = requireOpen();
-    send(mysql, sql);
-    MYSQL_RES *rows = mysql_use_result(mysql);
-    if (!rows) {
+    DbRowStream rows(*this, sql);
+    while (rows.read(std::numeric_limits<qsizetype>::max(), visit)) {
+    }
+}
+
+DbRowStream::DbRowStream(DbConnection &connection, const QString &sql)
+    : m_connection(connection)
+{
+    connection.reconnectBeforeUse();
+    MYSQL *mysql = connection.requireOpen();
+    connection.send(mysql, sql);
+    m_rows = mysql_use_result(mysql);
+    if (!m_rows) {
         if (mysql_field_count(mysql) != 0)
-            throwLastError(mysql);
+            connection.throwLastError(mysql);
         return;
     }
-    // Freeing an unbuffered result reads and drops whatever the server still sends.
-    const std::unique_ptr<MYSQL_RES, void (*)(MYSQL_RES *)> guard(rows, mysql_free_result);
-    DbRow row;
-    const unsigned int count = mysql_num_fields(rows);
-    const MYSQL_FIELD *fields = mysql_fetch_fields(rows);
+    const unsigned int count = mysql_num_fields(m_rows);
+    const MYSQL_FIELD *fields = mysql_fetch_fields(m_rows);
     for (unsigned int i = 0; i < count; ++i)
-        row.m_columns.append(QString::fromUtf8(fields[i].name, qsizetype(fields[i].name_length)));
-    while (MYSQL_ROW fetched = mysql_fetch_row(rows)) {
-        row.m_fields = fetched;
-        row.m_lengths = mysql_fetch_lengths(rows);
-        visit(row);
+        m_row.m_columns.append(QString::fromUtf8(fields[i].name, qsizetype(fields[i].name_length)));
+}
+
+DbRowStream::~DbRowStream()
+{
+    // Freeing an unbuffered result reads and drops whatever the server still sends.
+    if (m_rows)
+        mysql_free_result(m_rows);
+}
+
+bool DbRowStream::read(qsizetype count, const std::function<void(const DbRow &)> &visit)
+{
+    for (qsizetype i = 0; m_rows && i < count; ++i) {
+        MYSQL_ROW fetched = mysql_fetch_row(m_rows);
+        if (!fetched) {
+            // A connection lost in the middle ends the rows early: that is a failure, not the end.
+            if (mysql_errno(m_connection.m_mysql) != 0)
+                m_connection.throwLastError(m_connection.m_mysql);
+            mysql_free_result(std::exchange(m_rows, nullptr));
+            break;
+        }
+        m_row.m_fields = fetched;
+        m_row.m_lengths = mysql_fetch_lengths(m_rows);
+        visit(m_row);
     }
-    // A connection lost in the middle ends the rows early: that is a failure, not the end.
-    if (mysql_errno(mysql) != 0)
-        throwLastError(mysql);
+    return m_rows != nullptr;
 }
 
 quint64 DbConnection::lastInsertId() const

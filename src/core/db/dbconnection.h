@@ -128,9 +128,10 @@ public:
     // Throws DbError.
     DbResult query(const QString &sql);
     // Runs one statement and hands its rows to `visit` one at a time, as the server sends them,
-    // without keeping them: for results too large to hold at once. No other statement may run
-    // on this connection until it returns. An exception from `visit` ends the reading (the
-    // rest of the result is discarded) and passes on. Throws DbError.
+    // without keeping them: for results too large to hold at once (DbRowStream reads them a
+    // part at a time). No other statement may run on this connection until it returns. An
+    // exception from `visit` ends the reading (the rest of the result is discarded) and passes
+    // on. Throws DbError.
     void streamRows(const QString &sql, const std::function<void(const DbRow &)> &visit);
     // How many statements this connection has sent since it was created.
     quint64 statementCount() const { return m_statementCount; }
@@ -142,6 +143,8 @@ public:
     QString escape(const QString &text) const;
 
 private:
+    friend class DbRowStream;
+
     st_mysql *requireOpen() const;
     [[noreturn]] void throwLastError(st_mysql *mysql);
     // Runs the statement; on a lost connection reconnects as setReconnectAfterLoss says.
@@ -162,6 +165,34 @@ private:
     std::function<void()> m_reconnected;
     std::function<void()> m_whenCloses;
     bool m_reconnectAfterLoss = false;
+};
+
+// The rows of one statement read a part at a time, as the server sends them: for a long result
+// that is worked through between other work (the rows not read yet wait at the server). Until
+// the stream has reached its end or is destroyed, its connection runs no other statement.
+// Destroying a stream before its end reads and drops the rest of the result; the owner of a
+// connection of the stream's own can end that at once by cutting the connection off first
+// (DbConnection::interrupt).
+class DbRowStream
+{
+public:
+    // Runs the statement. Throws DbError.
+    DbRowStream(DbConnection &connection, const QString &sql);
+    ~DbRowStream();
+    DbRowStream(const DbRowStream &) = delete;
+    DbRowStream &operator=(const DbRowStream &) = delete;
+
+    // Hands up to `count` further rows to `visit`, one at a time; returns false once the rows
+    // have ended (at once for a statement without rows). Throws DbError when the connection
+    // fails before the end; an exception from `visit` passes on, and the rows after that one
+    // are still to be read.
+    bool read(qsizetype count, const std::function<void(const DbRow &)> &visit);
+    bool atEnd() const { return m_rows == nullptr; }
+
+private:
+    DbConnection &m_connection;
+    st_mysql_res *m_rows = nullptr;
+    DbRow m_row;
 };
 
 } // namespace qm

@@ -108,9 +108,8 @@ bool DbResult::isNull(const QString &name) const
     return m_rows[m_row].nulls[std::size_t(column)];
 }
 
-qint64 DbResult::integer(const QString &name) const
+qint64 FieldInteger(const QString &text)
 {
-    const QString text = value(name);
     if (text.isEmpty())
         return 0;
     bool ok = false;
@@ -118,6 +117,11 @@ qint64 DbResult::integer(const QString &name) const
     if (!ok)
         throw DbError(QStringLiteral("'%1' is not a valid integer value").arg(text));
     return number;
+}
+
+qint64 DbResult::integer(const QString &name) const
+{
+    return FieldInteger(value(name));
 }
 
 } // namespace qm

@@ -16,9 +16,13 @@ namespace qm {
 
 // The index of a column name in a result's column list (case-insensitive), -1 when absent.
 int ColumnIndexOf(const QStringList &columns, const QString &name);
+// A field's text as an integer: a NULL or an empty text is 0; throws DbError for any text that
+// is no integer.
+qint64 FieldInteger(const QString &text);
 
-// One row of a result that is read row by row (DbConnection::streamRows): valid only while the
-// visitor that receives it runs. Its fields are converted to text only when asked for.
+// One row of a result that is read row by row (DbConnection::streamRows, DbRowStream): valid
+// only while the visitor that receives it runs. Its fields are converted to text only when
+// asked for.
 class DbRow
 {
 public:
@@ -29,11 +33,13 @@ public:
     // A field by index; a NULL reads as an empty text.
     QString value(int column) const;
     bool isNull(int column) const;
+    // A field as an integer (FieldInteger).
+    qint64 integer(int column) const { return FieldInteger(value(column)); }
     // A field as the server sent it (UTF-8), without a conversion; empty for a NULL.
     QByteArrayView bytes(int column) const;
 
 private:
-    friend class DbConnection;
+    friend class DbRowStream;
     QStringList m_columns;
     char **m_fields = nullptr;
     const unsigned long *m_lengths = nullptr;

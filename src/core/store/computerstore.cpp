@@ -7,34 +7,74 @@ namespace qm {
 
 namespace {
 
-ComputerRow ReadComputerRow(const DbQuery &query)
-{
-    ComputerRow row;
-    row.id = int(query.integerByName(QStringLiteral("__id")));
-    row.groupId = int(query.integerByName(QStringLiteral("_computer_group_id")));
-    row.address = query.fieldByName(QStringLiteral("_ip"));
-    row.currentUserName = query.fieldByName(QStringLiteral("_current_username"));
-    row.computerName = query.fieldByName(QStringLiteral("_computer_name"));
-    row.comp = query.fieldByName(QStringLiteral("_comp"));
-    row.nameSpace = query.fieldByName(QStringLiteral("_namespace"));
-    row.userName = query.fieldByName(QStringLiteral("_username"));
-    row.storedPassword = query.fieldByName(QStringLiteral("_password"));
-    row.method = query.fieldByName(QStringLiteral("_method"));
-    row.status = int(query.integerByName(QStringLiteral("_status")));
-    return row;
-}
+// The columns of table computer that a ComputerRow holds, in the order of ComputerColumnNames.
+enum ComputerColumn { Id, GroupId, Address, CurrentUserName, ComputerName, Comp, NameSpace, UserName, Password, Method,
+                      Status, ComputerColumnCount };
+constexpr const char *ComputerColumnNames[ComputerColumnCount] = {
+    "__id", "_computer_group_id", "_ip", "_current_username", "_computer_name", "_comp", "_namespace", "_username",
+    "_password", "_method", "_status"};
 
 QList<ComputerRow> LoadComputers(DbConnection &connection, const QString &statement)
 {
-    DbQuery query(&connection);
-    query.open(statement);
     QList<ComputerRow> rows;
-    for (; !query.eof(); query.next())
-        rows.append(ReadComputerRow(query));
+    ComputerRowReader reader;
+    connection.streamRows(statement, [&](const DbRow &row) { rows.append(reader.read(row)); });
     return rows;
 }
 
 } // namespace
+
+ComputerRow ComputerRowReader::read(const DbRow &row)
+{
+    if (m_columns.empty()) {
+        for (const char *name : ComputerColumnNames) {
+            const int column = row.columnIndex(QLatin1String(name));
+            if (column < 0)
+                throw DbError(QStringLiteral("Field '%1' not found").arg(QLatin1String(name)));
+            m_columns.push_back(column);
+        }
+    }
+    const auto text = [&](ComputerColumn column) { return row.value(m_columns[column]); };
+    const auto integer = [&](ComputerColumn column) { return row.integer(m_columns[column]); };
+    ComputerRow computer;
+    computer.id = int(integer(Id));
+    computer.groupId = int(integer(GroupId));
+    computer.address = text(Address);
+    computer.currentUserName = text(CurrentUserName);
+    computer.computerName = text(ComputerName);
+    computer.comp = text(Comp);
+    computer.nameSpace = text(NameSpace);
+    computer.userName = text(UserName);
+    computer.storedPassword = text(Password);
+    computer.method = text(Method);
+    computer.status = int(integer(Status));
+    return computer;
+}
+
+ComputerRowStream::ComputerRowStream(const DbSettings &settings, int status)
+{
+    m_connection.open(settings);
+    m_rows = std::make_unique<DbRowStream>(m_connection, SelectComputersWithStatusStatement(status));
+}
+
+ComputerRowStream::~ComputerRowStream()
+{
+    // The rows left are not wanted: the connection is cut off rather than read to its end.
+    if (m_rows && !m_rows->atEnd())
+        m_connection.interrupt();
+}
+
+QList<ComputerRow> ComputerRowStream::next(qsizetype count)
+{
+    QList<ComputerRow> rows;
+    m_rows->read(count, [&](const DbRow &row) { rows.append(m_reader.read(row)); });
+    return rows;
+}
+
+bool ComputerRowStream::atEnd() const
+{
+    return m_rows->atEnd();
+}
 
 QString SelectActiveGroupsStatement()
 {
@@ -105,11 +145,10 @@ QList<ComputerRow> LoadComputersWithStatus(DbConnection &connection, int status)
 
 std::optional<ComputerRow> FindComputerByAddress(DbConnection &connection, const QString &address)
 {
-    DbQuery query(&connection);
-    query.open(SelectComputersByAddressStatement(connection, address));
-    if (query.eof())
+    const QList<ComputerRow> rows = LoadComputers(connection, SelectComputersByAddressStatement(connection, address));
+    if (rows.isEmpty())
         return std::nullopt;
-    return ReadComputerRow(query);
+    return rows.first();
 }
 
 int FindComputerIdByAddress(DbConnection &connection, const QString &address)

@@ -12,7 +12,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace qm {
 
@@ -57,6 +59,42 @@ std::optional<QString> InsertComputerWithSummaryStatement(const DbConnection &co
                                                           const ComputerRow &computer, const QStringList &summary);
 
 // ---- Reading ----------------------------------------------------------------------------------
+
+// Reads rows of table computer (all its columns) into ComputerRows; the places of the columns
+// are looked up once, in the first row. Throws DbError for a missing column ("Field '_method'
+// not found") and for an id, group or status that is no integer (a NULL or empty one is 0).
+class ComputerRowReader
+{
+public:
+    ComputerRow read(const DbRow &row);
+
+private:
+    std::vector<int> m_columns;
+};
+
+// The computers with one status (SelectComputersWithStatusStatement), read a part at a time on
+// a connection of their own: a pass over a great many computers works through them between
+// other work, and the connection of the window stays free meanwhile.
+class ComputerRowStream
+{
+public:
+    // Connects with the settings and runs the statement. Throws DbError.
+    ComputerRowStream(const DbSettings &settings, int status);
+    // Rows still unread are dropped at once: the connection is cut off.
+    ~ComputerRowStream();
+    ComputerRowStream(const ComputerRowStream &) = delete;
+    ComputerRowStream &operator=(const ComputerRowStream &) = delete;
+
+    // Up to `count` further rows, in the order the server sends them; fewer (perhaps none) at
+    // the end. Throws DbError.
+    QList<ComputerRow> next(qsizetype count);
+    bool atEnd() const;
+
+private:
+    DbConnection m_connection;
+    std::unique_ptr<DbRowStream> m_rows;
+    ComputerRowReader m_reader;
+};
 
 QList<ComputerGroupRow> LoadActiveGroups(DbConnection &connection);
 QList<ComputerRow> LoadComputersOfGroup(DbConnection &connection, int groupId);

@@ -18,7 +18,10 @@ QIcon StateImage(TreeNodeKind kind)
 {
     if (kind == TreeNodeKind::AllComputers || !qApp)
         return QIcon();
-    return qApp->style()->standardIcon(kind == TreeNodeKind::Group ? QStyle::SP_DirIcon : QStyle::SP_ComputerIcon);
+    // One image of each kind, shared by all nodes: the style makes a new one on each request.
+    static const QIcon group = qApp->style()->standardIcon(QStyle::SP_DirIcon);
+    static const QIcon computer = qApp->style()->standardIcon(QStyle::SP_ComputerIcon);
+    return kind == TreeNodeKind::Group ? group : computer;
 }
 
 void CollectNodes(QTreeWidgetItem *item, QList<QTreeWidgetItem *> &nodes)
@@ -152,6 +155,20 @@ CaptionStyle NodeCaptionStyle(const QString &caption)
     if (HoldsAfterFirst(caption, StatusProcessing))
         return {QColor(0x00, 0x80, 0x00), false};
     return {};
+}
+
+QSize ComputerTreeDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyleOptionViewItem measured = option;
+    initStyleOption(&measured, index);
+    if (measured.icon.isNull()) {
+        // Measured with the place of a state image.
+        measured.features |= QStyleOptionViewItem::HasDecoration;
+        measured.decorationSize = option.decorationSize;
+    }
+    const QWidget *widget = option.widget;
+    const QStyle *style = widget ? widget->style() : QApplication::style();
+    return style->sizeFromContents(QStyle::CT_ItemViewItem, &measured, QSize(), widget);
 }
 
 void ComputerTreeDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const

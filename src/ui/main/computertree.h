@@ -73,12 +73,14 @@ struct CaptionStyle
 };
 CaptionStyle NodeCaptionStyle(const QString &caption);
 
-// Draws each node of the tree in the style of its caption.
+// Draws each node of the tree in the style of its caption. Every node is as high as one with a
+// state image, "ALL PC" too: the tree gives all its rows the height of the first.
 class ComputerTreeDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;

@@ -41,6 +41,7 @@ void RemoveFrom(QHash<Key, QList<QTreeWidgetItem *>> &index, const Key &key, QTr
 ComputerTreeWidget::ComputerTreeWidget(QWidget *parent)
     : QTreeWidget(parent)
 {
+    setUniformRowHeights(true);
     m_fitTimer.setSingleShot(true);
     m_fitTimer.setInterval(kFitIntervalMs);
     connect(&m_fitTimer, &QTimer::timeout, this, [this] {
@@ -50,7 +51,7 @@ ComputerTreeWidget::ComputerTreeWidget(QWidget *parent)
     QAbstractItemModel *nodes = model();
     connect(nodes, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex &parent, int first, int last) {
-                ForEachRow(parent, first, last, &ComputerTreeWidget::AddSubtree);
+                ForEachRow(parent, first, last, &ComputerTreeWidget::AddInserted);
             });
     connect(nodes, &QAbstractItemModel::rowsAboutToBeRemoved, this,
             [this](const QModelIndex &parent, int first, int last) {
@@ -82,12 +83,17 @@ ComputerTreeWidget::~ComputerTreeWidget()
     disconnect(model(), nullptr, this, nullptr);
 }
 
+void ComputerTreeWidget::dataChanged(const QModelIndex &, const QModelIndex &, const QList<int> &)
+{
+    // The rows keep their height and place: the view only draws the rows it shows again.
+    viewport()->update();
+    BatchChanges();
+}
+
 void ComputerTreeWidget::BatchChanges()
 {
-    scheduleDelayedItemsLayout();
-    // A column sized to its captions measures a thousand of them after every layout: while
-    // batches follow each other it keeps its width and is fitted again at most every
-    // kFitIntervalMs.
+    // A column sized to its captions measures a thousand of them each time: while changes
+    // follow each other it keeps its width and is fitted again at most every kFitIntervalMs.
     if (!m_fitPending && header()->count() > 0 && header()->sectionResizeMode(0) == QHeaderView::ResizeToContents) {
         header()->setSectionResizeMode(0, QHeaderView::Fixed);
         m_fitPending = true;
@@ -114,6 +120,16 @@ void ComputerTreeWidget::ForEachRow(const QModelIndex &parent, int first, int la
     for (int row = first; row <= last; ++row)
         if (QTreeWidgetItem *item = itemFromIndex(model()->index(row, 0, parent)))
             (this->*visit)(item);
+}
+
+void ComputerTreeWidget::AddInserted(QTreeWidgetItem *item)
+{
+    // The model finds a node's row by a guess it keeps for the node, and without one by
+    // searching the node's siblings from the last. Asked now, just after the node was added
+    // (mostly at the end), the search is short and sets the guess: every later change of the
+    // node finds its row at once instead of searching up to all the computers at its level.
+    indexFromItem(item);
+    AddSubtree(item);
 }
 
 void ComputerTreeWidget::AddSubtree(QTreeWidgetItem *item)

@@ -7,10 +7,11 @@
 // keeps it up to date; finding the node of an address costs the same with 10 nodes as with
 // 100,000.
 //
-// Many state changes at once (a scan pass, the outcomes that come back together) go in a
-// batch: the view then lays out the whole tree once, at the next turn of the event loop, instead
-// of measuring and placing every node as it changes; while batches follow each other, a column
-// sized to its captions is fitted again at most every 250 ms.
+// A change of a node's caption or state costs the same however large the tree is: every row
+// has one height, so a new caption moves no other row, and the view only draws again what it
+// shows (its own handling of a change looks for the node's row among all rows, and each change
+// of a large pass would cost as much as the whole tree). A column sized to its captions follows
+// the changes: while they come, it keeps its width and is fitted again at most every 250 ms.
 
 #include <QHash>
 #include <QList>
@@ -34,9 +35,14 @@ public:
     // Computer nodes whose state is "Processing" or "Retry".
     int BusyNodeCount() const { return m_busy; }
 
-    // Starts a batch: the changes from now until the event loop next runs are laid out together
-    // then (a view with a whole relayout pending skips its work for each change).
+    // Starts a batch of changes: a column sized to its captions keeps its width until the
+    // changes stop coming, and is fitted again at most every 250 ms meanwhile. Every change of
+    // a node's data starts one by itself.
     void BatchChanges();
+
+protected:
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QList<int> &roles = QList<int>()) override;
 
 private:
     struct Entry
@@ -46,6 +52,8 @@ private:
         bool busy = false;
     };
 
+    // A node the model has just inserted, with its children.
+    void AddInserted(QTreeWidgetItem *item);
     void AddSubtree(QTreeWidgetItem *item);
     void RemoveSubtree(QTreeWidgetItem *item);
     void AddNode(QTreeWidgetItem *item);

@@ -318,6 +318,16 @@ private:
     // says why in the log (a failed queue operation has reported itself).
     bool QueueComputerScan(const ComputerRow &row, bool localScanForLocal);
     void ReportNoWorkItem(const QString &address, const QString &reason);
+    // Handles the next rows of the scan pass under way (as many as one turn of the event loop
+    // takes), then asks for the next turn or ends the pass.
+    void ContinuePass();
+    // Ends the pass under way; then runs a pass asked for meanwhile, or the refresh that
+    // completions left to the end of the pass.
+    void EndPass();
+
+    // formmenucompletion.cpp
+    // "ERR00403 : Receiving thread error." in a box and the log: the handling of a completion failed.
+    void ReportCompletionFailure();
 
     // formmenuactions.cpp
     void UpdateProgress(int position);
@@ -329,6 +339,14 @@ private:
     std::unique_ptr<WorkItemQueue> FWorkQueue;
     Scheduler FScheduler;
     QSet<int> FComputersInFlight;
+    // The scan pass under way: the rows it has not handled yet.
+    std::unique_ptr<ComputerRowStream> FPassRows;
+    bool FPassTurnRunning = false;
+    // Passes asked for while one is under way: each follows the one before.
+    int FPassesWaiting = 0;
+    // A collection item completed while the pass was under way: whether all scans have
+    // finished is asked again when it ends.
+    bool FRefreshOwed = false;
 };
 
 inline TFormMenu *FormMenu = nullptr;

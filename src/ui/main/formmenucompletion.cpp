@@ -79,13 +79,20 @@ void TFormMenu::WorkItemDone(const WorkItemOutcome &outcome)
             AddComputerNode(outcome.computerId, outcome.ip, QString(), ComputerStatusActive);
         if (traits.checksVersion && success && outcome.versionText != QLatin1String(ApplicationVersion))
             ActionVersionUpgrade->setVisible(true);
-        if (traits.refreshesViews && AllScansFinished())
+        if (traits.refreshesViews && FPassRows)
+            FRefreshOwed = true;
+        else if (traits.refreshesViews && AllScansFinished())
             ActionRefreshExecute();
     } catch (...) {
-        const QString text = QString::fromUtf8(ERR00403);
-        ShowErrorBox(text);
-        WriteSystemLog(text, LogLevelError);
+        ReportCompletionFailure();
     }
+}
+
+void TFormMenu::ReportCompletionFailure()
+{
+    const QString text = QString::fromUtf8(ERR00403);
+    ShowErrorBox(text);
+    WriteSystemLog(text, LogLevelError);
 }
 
 void TFormMenu::WorkItemError(const QString &text)
@@ -95,8 +102,9 @@ void TFormMenu::WorkItemError(const QString &text)
 
 bool TFormMenu::AllScansFinished() const
 {
-    // The tree counts its computer nodes that show "Processing" or "Retry".
-    return TntTreeView->BusyNodeCount() == 0;
+    // The tree counts its computer nodes that show "Processing" or "Retry"; a pass that has not
+    // handed out all its scans yet is still busy.
+    return !FPassRows && TntTreeView->BusyNodeCount() == 0;
 }
 
 // The rebuild and the loads run on workers: the hourglass, the progress and the closing status

@@ -26,12 +26,17 @@
 
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace qm {
 
 namespace {
 
 constexpr char kPoolNotRunning[] = "The thread pool is not running.";
+// The rows of a scan pass handled in one turn of the event loop: a pass over a great many
+// computers leaves the window answering between its parts, and one over a few hundred is done
+// when the call that starts it returns.
+constexpr qsizetype kPassRowsPerTurn = 1000;
 
 void RequireQueue(const WorkItemQueue *queue)
 {
@@ -112,20 +117,76 @@ void TFormMenu::TimerTimer()
 
 void TFormMenu::TimerServiceTimer()
 {
+    // A pass asked for while one is under way follows it.
+    if (FPassRows) {
+        ++FPassesWaiting;
+        return;
+    }
     try {
         RequireQueue(FWorkQueue.get());
-        // Read before the pass: a box shown by a queue operation may let another pass run.
-        const QList<ComputerRow> computers = LoadComputersWithStatus(MainDbConnection(), ComputerStatusActive);
-
-        // The nodes of all computers change at once: laid out once, after the pass.
-        TntTreeView->BatchChanges();
-        for (const ComputerRow &row : computers) {
-            const bool busy = QueueComputerScan(row, true);
-            if (QTreeWidgetItem *node = TntTreeView->ComputerNode(row.address))
-                SetComputerNodeState(node, row.address, QString::fromLatin1(busy ? StatusProcessing : StatusFail));
-        }
+        // The rows come on a connection of the pass's own, a part per turn of the event loop.
+        FPassRows = std::make_unique<ComputerRowStream>(MainDbConnection().settings(), ComputerStatusActive);
     } catch (const std::exception &e) {
         ReportFailure(ERR90002, e);
+        return;
+    }
+    ContinuePass();
+}
+
+void TFormMenu::ContinuePass()
+{
+    // A box shown by a queue operation lets the event loop run: the rows after it wait for it.
+    if (!FPassRows || FPassTurnRunning)
+        return;
+    FPassTurnRunning = true;
+    bool ended = true;
+    try {
+        RequireQueue(FWorkQueue.get());
+        // Once the end of the program has been asked for, the rows left get no scan.
+        if (!TerminateRequested()) {
+            // Read before they are handled: a box shown by a queue operation may let another
+            // pass run.
+            const QList<ComputerRow> computers = FPassRows->next(kPassRowsPerTurn);
+            for (const ComputerRow &row : computers) {
+                const bool busy = QueueComputerScan(row, true);
+                if (QTreeWidgetItem *node = TntTreeView->ComputerNode(row.address))
+                    SetComputerNodeState(node, row.address, QString::fromLatin1(busy ? StatusProcessing : StatusFail));
+            }
+            ended = FPassRows->atEnd();
+        }
+    } catch (const std::exception &e) {
+        // The rows not handled yet get no scan in this pass.
+        ReportFailure(ERR90002, e);
+    }
+    FPassTurnRunning = false;
+    if (ended)
+        EndPass();
+    else
+        QTimer::singleShot(0, this, [this] { ContinuePass(); });
+}
+
+void TFormMenu::EndPass()
+{
+    FPassRows.reset();
+    // Once the end of the program has been asked for, nothing follows the pass.
+    if (TerminateRequested()) {
+        FPassesWaiting = 0;
+        FRefreshOwed = false;
+        return;
+    }
+    if (FPassesWaiting > 0) {
+        --FPassesWaiting;
+        TimerServiceTimer();
+        return;
+    }
+    // Outcomes that came back while the pass was handing out its scans left the refresh to now;
+    // it fails as it would after the last of them.
+    if (std::exchange(FRefreshOwed, false) && AllScansFinished()) {
+        try {
+            ActionRefreshExecute();
+        } catch (...) {
+            ReportCompletionFailure();
+        }
     }
 }
 

@@ -183,9 +183,9 @@ void TFormMenu::TimerInitTimer()
     UpdateProgress(10);
     SetTimerEnabled(TimerInit, false);
     // The scans' connections stay below the server's limit, leaving room for this window's
-    // connection, the views' workers and one more client.
+    // connection and that of its scan pass, the views' workers and one more client.
     if (DUZuvaduRezodez)
-        SizeItemConnectionGate(DUZuvaduRezodez->SQLConnection, QThreadPool::globalInstance()->maxThreadCount() + 2);
+        SizeItemConnectionGate(DUZuvaduRezodez->SQLConnection, QThreadPool::globalInstance()->maxThreadCount() + 3);
     CreateWorkItemQueue();
     UpdateProgress(20);
     FinishStartup();

@@ -7,6 +7,7 @@
 
 using namespace qm;
 using qmtest::DatabaseTest;
+using qmtest::TestDbSettings;
 
 namespace {
 
@@ -67,6 +68,30 @@ TEST_F(ComputerStoreTest, AnAddressIsAQuotedValueAndAMissingOneFindsNothing)
     EXPECT_FALSE(FindComputerByAddress(mainConnection(), QStringLiteral("10.0.0.2")).has_value());
     EXPECT_FALSE(FindComputerByAddress(mainConnection(), QStringLiteral("x\" OR \"1\"=\"1")).has_value());
     EXPECT_EQ(db->value("SELECT COUNT(*) FROM zelvar_db.computer"), "1");
+}
+
+TEST_F(ComputerStoreTest, ComputersOfAStatusComeAPartAtATimeOnAConnectionOfTheirOwn)
+{
+    db->exec("INSERT INTO zelvar_db.computer (_computer_group_id,_ip,_comp,_namespace,_username,_password,_method,"
+             "_status) SELECT seq MOD 3,CONCAT('10.3.0.',seq),CONCAT('pc',seq),'root\\\\CIMV2','admin','enc',"
+             "IF(seq MOD 2=0,'wmi','tcp'),IF(seq MOD 4=0,0,1) FROM mysql.seq_1_to_12");
+    const QStringList active = addresses(LoadComputersWithStatus(mainConnection(), 1));
+    ASSERT_EQ(active.size(), 9);
+
+    ComputerRowStream stream(TestDbSettings(QStringLiteral("zelvar_db")), 1);
+    QList<ComputerRow> rows;
+    QList<qsizetype> parts;
+    while (!stream.atEnd()) {
+        const QList<ComputerRow> part = stream.next(4);
+        parts.append(part.size());
+        rows += part;
+        // The window's own connection is free meanwhile.
+        EXPECT_EQ(db->value("SELECT COUNT(*) FROM zelvar_db.computer"), "12");
+    }
+    EXPECT_EQ(parts, (QList<qsizetype>{4, 4, 1}));
+    EXPECT_EQ(addresses(rows), active);
+    EXPECT_EQ(rows[1].method, "wmi");
+    EXPECT_EQ(rows[1].groupId, 2);
 }
 
 TEST_F(ComputerStoreTest, TheLastRowOfAnHourDecidesAndAnHourWithoutRowsGivesTheFallback)

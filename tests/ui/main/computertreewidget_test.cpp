@@ -1,6 +1,7 @@
 // The computer tree's index against a walk of the tree in item order, after each of the ways a
-// node is added, removed, moved or edited; and a batch of changes that lengthen the captions
-// leaves a column wide enough for every one of them.
+// node is added, removed, moved or edited; a batch of changes that lengthen the captions
+// leaves a column wide enough for every one of them; changes of the nodes are drawn without
+// laying out the tree again; and every row is as high as one with a state image.
 
 #include "core/localsystem.h"
 #include "ui/main/computertree.h"
@@ -149,4 +150,100 @@ TEST(ComputerTreeWidget, ABatchOfLongerCaptionsEndsWithEveryCaptionInTheColumn)
     EXPECT_GT(tree.columnWidth(0), QFontMetrics(bold).horizontalAdvance(tree.topLevelItem(300)->text(0)));
     EXPECT_GT(tree.columnWidth(0), tree.fontMetrics().horizontalAdvance(tree.topLevelItem(299)->text(0)));
     ServerIPAddress = serverIp;
+}
+
+namespace {
+
+// The tree, counting how often the view lays out all its nodes.
+class CountingTree : public ComputerTreeWidget
+{
+public:
+    void doItemsLayout() override
+    {
+        ++layouts;
+        ComputerTreeWidget::doItemsLayout();
+    }
+    int layouts = 0;
+};
+
+} // namespace
+
+TEST(ComputerTreeWidget, StateChangesDrawTheNodesAgainWithoutLayingOutTheTree)
+{
+    CountingTree tree;
+    tree.setItemDelegate(new ComputerTreeDelegate(&tree));
+    tree.setHeaderHidden(true);
+    tree.header()->setStretchLastSection(false);
+    tree.header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    QTreeWidgetItem *group = Group("Lab");
+    tree.addTopLevelItem(group);
+    for (int i = 0; i < 2000; ++i) {
+        QTreeWidgetItem *node =
+            NewComputerNode(QStringLiteral("10.0.%1.%2").arg(i / 250).arg(i % 250), QStringLiteral("Active"), i + 1);
+        if (i % 2)
+            group->addChild(node);
+        else
+            tree.addTopLevelItem(node);
+    }
+    tree.expandAll();
+    tree.resize(200, 300);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    QTest::qWait(50);
+    tree.layouts = 0;
+
+    // A pass and its outcomes: every node changes twice, in an order unlike the tree's.
+    int paints = 0;
+    struct PaintCounter : QObject
+    {
+        int *count;
+        explicit PaintCounter(int *c) : count(c) {}
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            *count += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter(&paints);
+    tree.viewport()->installEventFilter(&counter);
+    const QList<QTreeWidgetItem *> nodes = TreeNodesInOrder(&tree);
+    for (const char *state : {"Processing", "Fail"}) {
+        tree.BatchChanges();
+        for (qsizetype i = nodes.size() - 1; i >= 0; --i)
+            if (NodeKind(nodes[i]) == TreeNodeKind::Computer)
+                SetComputerNodeState(nodes[i], NodeAddress(nodes[i]), QString::fromLatin1(state));
+        QTest::qWait(20);
+    }
+    EXPECT_EQ(tree.BusyNodeCount(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paints > 0; }, 10000));
+    // The column is fitted to the new captions again, and still nothing was laid out.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return tree.header()->sectionResizeMode(0) == QHeaderView::ResizeToContents; }, 10000));
+    QTest::qWait(20);
+    EXPECT_EQ(tree.layouts, 0);
+    EXPECT_EQ(tree.topLevelItem(1)->text(0), QStringLiteral("10.0.0.0 [Fail]"));
+}
+
+TEST(ComputerTreeWidget, EveryRowIsAsHighAsOneWithAStateImage)
+{
+    // How high a computer's row is on its own, in a plain tree.
+    QTreeWidget plain;
+    plain.setHeaderHidden(true);
+    plain.addTopLevelItem(Computer("10.0.0.5", "Fail", 1));
+    plain.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
+    const int imageRow = plain.visualItemRect(plain.topLevelItem(0)).height();
+
+    ComputerTreeWidget tree;
+    tree.setItemDelegate(new ComputerTreeDelegate(&tree));
+    tree.setHeaderHidden(true);
+    // "ALL PC" first, without an image: the rows take the height of the first.
+    tree.addTopLevelItem(NewTreeNode(TreeNodeKind::AllComputers, QStringLiteral("ALL PC")));
+    QTreeWidgetItem *group = Group("Lab");
+    tree.addTopLevelItem(group);
+    group->addChild(Computer("10.0.0.5", "Fail", 1));
+    tree.expandAll();
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    for (QTreeWidgetItem *item : TreeNodesInOrder(&tree))
+        EXPECT_GE(tree.visualItemRect(item).height(), imageRow) << item->text(0).toStdString();
 }

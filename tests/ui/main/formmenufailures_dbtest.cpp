@@ -2,7 +2,6 @@
 // connection reports a failing statement with its own code and the failure's text, in an error
 // box and an ERROR line (one group's computers: the line alone).
 
-#include "core/db/dberror.h"
 #include "core/messageboxes.h"
 #include "core/messages.h"
 #include "ui/main/mainwindowdbtest.h"
@@ -16,21 +15,6 @@
 using namespace qm;
 using qmtest::MainWindowDbTest;
 
-namespace {
-
-// An all-software view whose software refresh fails as the database's would.
-class FailingSoftwareView : public TPlaceholderView
-{
-public:
-    FailingSoftwareView() : TPlaceholderView(QStringLiteral("FrameAllSoftwareInformation")) {}
-    void RebuildSoftwareInventory(std::function<void()>) override
-    {
-        throw DbError(QStringLiteral("Server has gone away"), 2006);
-    }
-};
-
-} // namespace
-
 TEST_F(MainWindowDbTest, DatabaseFailuresAreReportedWithTheirCodes)
 {
     createInventoryDatabase();
@@ -38,7 +22,7 @@ TEST_F(MainWindowDbTest, DatabaseFailuresAreReportedWithTheirCodes)
     addComputer(QStringLiteral("10.0.0.5"), group);
     addComputer(QStringLiteral("10.0.0.6"));
     createForm();
-    form->SetInventoryView(InventoryViewSlot::AllSoftware, new FailingSoftwareView);
+    form->SetInventoryView(InventoryViewSlot::AllSoftware, new TFailingSoftwareView);
     form->BuildComputerTree();
 
     const QString tableGone = QStringLiteral("Table 'zelvar_db.%1' doesn't exist");

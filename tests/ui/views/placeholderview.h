@@ -30,4 +30,13 @@ public:
     int RebuildCount = 0;
 };
 
+// An all-software view whose rebuild of the software counts fails as the database's would.
+class TFailingSoftwareView : public TPlaceholderView
+{
+    Q_OBJECT
+public:
+    TFailingSoftwareView();
+    void RebuildSoftwareInventory(std::function<void()> whenDone = {}) override;
+};
+
 } // namespace qm
