@@ -84,6 +84,17 @@ QByteArray Nested(int depth)
            + QByteArray("</Caption>").repeated(depth - 2) + "</BIOS>" + Bios("after", "after") + "</config>";
 }
 
+// A file longer than the pieces it is read in: `drivers` Drivers records, each with a child
+// that no column takes, before `end`.
+QByteArray LongFile(int drivers, const QByteArray &end)
+{
+    QByteArray body;
+    for (int i = 1; i <= drivers; ++i)
+        body += "<Drivers no=\"" + QByteArray::number(i) + "\"><Name>d" + QByteArray::number(i) + "</Name><Padding>"
+                + QByteArray("padding ").repeated(30) + "</Padding></Drivers>\r\n";
+    return Alone(body + end);
+}
+
 struct Case
 {
     const char *name;
@@ -229,6 +240,18 @@ QList<Case> Cases()
         {"unquoted attribute", Alone("<BIOS no=1><Name>x</Name></BIOS>")},
         {"second document element", Alone(Bios("first", "x")) + "<config/>"},
         {"empty file", ""},
+        {"document type inside a record", Alone(Bios("first", "x") + Bios("type", "<!DOCTYPE config>"))},
+        {"entity names with two hyphens",
+         "<?xml version=\"1.0\"?><!DOCTYPE config SYSTEM \"inventory.dtd\"><config>" + Bios("first", "x")
+             + "<BIOS><Name>second</Name><Caption>&a--b;</Caption><Version>&c---;</Version></BIOS></config>"},
+        {"an entity name with three hyphens in a record",
+         "<?xml version=\"1.0\"?><!DOCTYPE config SYSTEM \"inventory.dtd\"><config>" + Bios("first", "x")
+             + "<BIOS>&c---;<Name>second</Name></BIOS></config>"},
+        {"document type between records", Alone(Bios("first", "x") + "<!DOCTYPE config>" + Bios("second", "y"))},
+        {"a long file with a prefixed name near its end",
+         LongFile(300, "<Drivers><p:Name xmlns:p=\"urn:x\">prefixed</p:Name><Name>late</Name></Drivers>"
+                       "<Drivers><Name>last</Name></Drivers>")},
+        {"a long file with a fault near its end", LongFile(300, "<Drivers><Name>late</Name></Driver>")},
     };
 }
 
