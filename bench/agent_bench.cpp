@@ -18,7 +18,6 @@
 
 #include "support/fakeagent.h"
 
-#include <QDomElement>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -136,7 +135,7 @@ void ReadDeepDocument(benchmark::State &state)
     bool refused = false;
     for (auto _ : state) {
         try {
-            qm::ReadInventoryElements(path, qm::IsInventoryElementName, [](const QDomElement &) {});
+            qm::ReadInventoryElements(path, qm::IsInventoryElementName, [](const qm::InventoryElement &) {});
             refused = false;
         } catch (const std::exception &) {
             refused = true;

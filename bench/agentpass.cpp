@@ -7,12 +7,21 @@
 // not tried again (as before the gate), then with the gate sized from the server's limits as
 // at start-up. For each it prints how many scans succeeded, how many computers have a stored
 // inventory, the failure texts and the most connections the server had at once.
+// Then the statements of the gated pass without the program: the server's general log records
+// what one more agent scan sends, and --replay-clients connections send the same statements for
+// every computer of the pass (its id put in) on a fresh database, as fast as the server takes
+// them; the pass's time against the replay's is what the program costs beyond its statements.
+// Each pass also gives the processor time that this process (the scans and the fake agents)
+// used during it.
 //
 //   build/bench/agent_pass [--computers 200] [--max-connections 60] [--rows 1528]
-//                          [--processes 2000] [--port 0]
+//                          [--processes 2000] [--port 0] [--unbounded 1] [--replay-clients 8]
+//
+// --unbounded 0 leaves out the pass without the gate.
 
 #include "benchinventory.h"
 #include "benchoptions.h"
+#include "benchthreads.h"
 #include "collect/agent/threadtcpreceiver.h"
 #include "collect/itemconnectiongate.h"
 #include "collect/queue/workitemqueue.h"
@@ -28,9 +37,12 @@
 #include <QHash>
 #include <QThreadPool>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -41,7 +53,12 @@ struct Options
     int rows = 1528;
     int processes = 2000;
     int port = 0;
+    int unbounded = 1;
+    int replayClients = 8;
 };
+
+// The computer whose scan the general log records; its id stands in no other statement.
+constexpr int CaptureId = 987654;
 
 struct PassResult
 {
@@ -50,19 +67,83 @@ struct PassResult
     QHash<QString, int> failures;   // error text (the database's port and the agent's taken out): count
     QString maxUsedConnections;
     double seconds = 0;
+    double cpuSeconds = 0;   // of this process (the scans and the fake agents) during the pass
 };
+
+// The processor time this process has used so far, in seconds.
+double ProcessCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// A fresh inventory database with the computers 1 to `computers`, all agent computers.
+void PrepareDatabase(qm::DbConnection &main, const qmbench::PrivateServer &server, int computers)
+{
+    main.open(server.settings());
+    qmbench::CreateEmptyInventoryDatabase(main);
+    main.open(server.settings(QStringLiteral("zelvar_db")));
+    QStringList rows;
+    for (int id = 1; id <= computers; ++id)
+        rows.append(QStringLiteral("(%1,'127.0.0.1','tcp',1)").arg(id));
+    main.execute(QStringLiteral("insert into computer (__id,_ip,_method,_status) values ") + rows.join(QLatin1Char(',')));
+}
+
+// Scans the computers `ids` (a fake agent each, sending `document`) on the program's pool, as
+// the main window queues them, and waits until every scan has completed.
+void ScanComputers(const qmbench::PrivateServer &server, const QByteArray &document, const std::vector<int> &ids,
+                   const QString &folder, PassResult &result)
+{
+    std::vector<std::unique_ptr<qmtest::FakeAgent>> agents;
+    for (const int id : ids) {
+        agents.push_back(std::make_unique<qmtest::FakeAgent>());
+        agents.back()->addScript(qmtest::AgentScript::RefreshReply());
+        agents.back()->addScript(
+            qmtest::AgentScript::Reply(qmtest::MakeAgentReply("pc" + QByteArray::number(id)), document));
+    }
+
+    QEventLoop loop;
+    std::size_t done = 0;
+    std::unique_ptr<qm::WorkItemQueue> queue = qm::CreatePoolWorkItemQueue();
+    const QString dbPort = QString::number(server.port());
+    queue->OnWorkItemDone = [&](const qm::WorkItemOutcome &outcome) {
+        if (outcome.poolStatus == qm::TGpTPStatus::Done && outcome.success) {
+            ++result.succeeded;
+        } else {
+            QString text = outcome.errorText.isEmpty() ? outcome.poolErrorText : outcome.errorText;
+            ++result.failures[text.replace(dbPort, QStringLiteral("<db port>"))];
+        }
+        if (++done == ids.size())
+            loop.quit();
+    };
+    QElapsedTimer timer;
+    timer.start();
+    const double cpu = ProcessCpuSeconds();
+    QDir().mkpath(folder);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        qm::WorkItemRequest request;
+        request.kind = qm::WorkItemKind::AgentScan;
+        request.computerId = ids[i];
+        request.address = QStringLiteral("127.0.0.1");
+        request.arguments = qm::AgentArguments{agents[i]->port(), 5000, 30000};
+        request.backupFolder = folder;
+        request.backupPrefix = QStringLiteral("QuillMk_");
+        request.database = server.settings(QStringLiteral("zelvar_db"));
+        queue->Queue(request);
+    }
+    loop.exec();
+    result.seconds = timer.nsecsElapsed() / 1e9;
+    result.cpuSeconds = ProcessCpuSeconds() - cpu;
+    queue->Shutdown(-1);
+}
 
 PassResult RunPass(const qmbench::PrivateServer &server, const Options &options, const QByteArray &document,
                    bool gated)
 {
     qm::DbConnection main;
-    main.open(server.settings());
-    qmbench::CreateEmptyInventoryDatabase(main);
-    main.open(server.settings(QStringLiteral("zelvar_db")));
-    QStringList computers;
-    for (int id = 1; id <= options.computers; ++id)
-        computers.append(QStringLiteral("(%1,'127.0.0.1','tcp',1)").arg(id));
-    main.execute(QStringLiteral("insert into computer (__id,_ip,_method,_status) values ") + computers.join(QLatin1Char(',')));
+    PrepareDatabase(main, server, options.computers);
     main.execute(QStringLiteral("flush status"));
 
     if (gated) {
@@ -76,53 +157,77 @@ PassResult RunPass(const qmbench::PrivateServer &server, const Options &options,
         qm::ItemConnections().setCapacity(1000000);
     }
 
-    std::vector<std::unique_ptr<qmtest::FakeAgent>> agents;
-    for (int id = 1; id <= options.computers; ++id) {
-        agents.push_back(std::make_unique<qmtest::FakeAgent>());
-        agents.back()->addScript(qmtest::AgentScript::RefreshReply());
-        agents.back()->addScript(
-            qmtest::AgentScript::Reply(qmtest::MakeAgentReply("pc" + QByteArray::number(id)), document));
-    }
-
     PassResult result;
-    QEventLoop loop;
-    int done = 0;
-    std::unique_ptr<qm::WorkItemQueue> queue = qm::CreatePoolWorkItemQueue();
-    const QString dbPort = QString::number(server.port());
-    queue->OnWorkItemDone = [&](const qm::WorkItemOutcome &outcome) {
-        if (outcome.poolStatus == qm::TGpTPStatus::Done && outcome.success) {
-            ++result.succeeded;
-        } else {
-            QString text = outcome.errorText.isEmpty() ? outcome.poolErrorText : outcome.errorText;
-            ++result.failures[text.replace(dbPort, QStringLiteral("<db port>"))];
-        }
-        if (++done == options.computers)
-            loop.quit();
-    };
-    QElapsedTimer timer;
-    timer.start();
-    const QString folder = server.filePath(gated ? QStringLiteral("after/") : QStringLiteral("before/"));
-    QDir().mkpath(folder);
-    for (int id = 1; id <= options.computers; ++id) {
-        qm::WorkItemRequest request;
-        request.kind = qm::WorkItemKind::AgentScan;
-        request.computerId = id;
-        request.address = QStringLiteral("127.0.0.1");
-        request.arguments = qm::AgentArguments{agents[std::size_t(id - 1)]->port(), 5000, 30000};
-        request.backupFolder = folder;
-        request.backupPrefix = QStringLiteral("QuillMk_");
-        request.database = server.settings(QStringLiteral("zelvar_db"));
-        queue->Queue(request);
-    }
-    loop.exec();
-    result.seconds = timer.nsecsElapsed() / 1e9;
-    queue->Shutdown(-1);
+    std::vector<int> ids;
+    for (int id = 1; id <= options.computers; ++id)
+        ids.push_back(id);
+    ScanComputers(server, document, ids,
+                  server.filePath(gated ? QStringLiteral("after/") : QStringLiteral("before/")), result);
 
     result.stored = int(main.query(QStringLiteral("select count(distinct _computer_id) as n from ci_bios where _mostupdate=1"))
                             .integer(QStringLiteral("n")));
     result.maxUsedConnections =
         main.query(QStringLiteral("show global status like 'Max_used_connections'")).value(1);
     return result;
+}
+
+// The statements that one agent scan of computer CaptureId sends, in order, as the server's
+// general log records them (the scan's own connection only).
+QStringList CaptureScan(const qmbench::PrivateServer &server, const QByteArray &document)
+{
+    qm::DbConnection main;
+    main.open(server.settings(QStringLiteral("zelvar_db")));
+    main.execute(QStringLiteral("insert into computer (__id,_ip,_method,_status) values (%1,'127.0.0.1','tcp',1)")
+                     .arg(CaptureId));
+    const QString own = main.query(QStringLiteral("select connection_id()")).value(0);
+    main.execute(QStringLiteral("set global log_output='TABLE'"));
+    main.execute(QStringLiteral("truncate table mysql.general_log"));
+    main.execute(QStringLiteral("set global general_log=1"));
+    PassResult result;
+    ScanComputers(server, document, {CaptureId}, server.filePath(QStringLiteral("capture/")), result);
+    main.execute(QStringLiteral("set global general_log=0"));
+    if (result.succeeded != 1)
+        throw qm::DbError(QStringLiteral("the scan whose statements are replayed failed"));
+    QStringList statements;
+    for (qm::DbResult row = main.query(QStringLiteral("select argument from mysql.general_log where "
+                                                      "command_type='Query' and thread_id<>%1")
+                                           .arg(own));
+         !row.eof(); row.next())
+        statements.append(row.value(0));
+    main.execute(QStringLiteral("truncate table mysql.general_log"));
+    return statements;
+}
+
+// Sends the captured statements for every computer of the pass (its id in place of
+// CaptureId's) on `clients` connections at once, on a fresh database; the seconds it took.
+double Replay(const qmbench::PrivateServer &server, const Options &options, const QStringList &statements)
+{
+    qm::DbConnection main;
+    PrepareDatabase(main, server, options.computers);
+    // Each statement in the pieces around the capture's id.
+    std::vector<QStringList> pieces;
+    for (const QString &statement : statements)
+        pieces.push_back(statement.split(QString::number(CaptureId)));
+    std::vector<std::unique_ptr<qm::DbConnection>> connections;
+    for (int c = 0; c < options.replayClients; ++c) {
+        connections.push_back(std::make_unique<qm::DbConnection>());
+        connections.back()->open(server.settings(QStringLiteral("zelvar_db")));
+    }
+    std::atomic<int> next = 1;
+    bool failed = false;
+    const double seconds = qmbench::RunOnThreads(
+        "agent_pass: replay", options.replayClients,
+        [&](int c) {
+            for (int id = next++; id <= options.computers; id = next++) {
+                const QString text = QString::number(id);
+                for (const QStringList &statement : pieces)
+                    connections[std::size_t(c)]->execute(statement.join(text));
+            }
+        },
+        failed);
+    if (failed)
+        throw qm::DbError(QStringLiteral("the replay failed"));
+    return seconds;
 }
 
 } // namespace
@@ -136,7 +241,9 @@ int main(int argc, char **argv)
                                  {"--max-connections", &options.maxConnections},
                                  {"--rows", &options.rows},
                                  {"--processes", &options.processes},
-                                 {"--port", &options.port}});
+                                 {"--port", &options.port},
+                                 {"--unbounded", &options.unbounded},
+                                 {"--replay-clients", &options.replayClients}});
     qmbench::PrivateServer server(options.port,
                                   {QStringLiteral("--max-connections=%1").arg(options.maxConnections)});
     if (!server.started()) {
@@ -154,7 +261,10 @@ int main(int argc, char **argv)
                 options.computers, fixture.size(), qsizetype(document.size()), options.maxConnections);
 
     int status = 0;
+    double gatedSeconds = 0;
     for (const bool gated : {false, true}) {
+        if (!gated && !options.unbounded)
+            continue;
         try {
             const PassResult result = RunPass(server, options, document, gated);
             std::printf("\n%s: %d of %d scans succeeded, %d of %d computers stored, %.1f s, "
@@ -162,9 +272,29 @@ int main(int argc, char **argv)
                         gated ? "after (gated)" : "before (unbounded, no retry)", result.succeeded,
                         options.computers, result.stored, options.computers, result.seconds,
                         qPrintable(result.maxUsedConnections), gated ? qm::ItemConnections().capacity() : 0);
+            std::printf("  processor time of the scans and the fake agents: %.1f s, %.0f ms per computer\n",
+                        result.cpuSeconds, 1000 * result.cpuSeconds / options.computers);
             for (auto failure = result.failures.cbegin(); failure != result.failures.cend(); ++failure)
                 std::printf("  %4d x %s\n", failure.value(), qPrintable(failure.key()));
             std::fflush(stdout);
+            if (gated && result.succeeded == options.computers)
+                gatedSeconds = result.seconds;
+        } catch (const qm::DbError &e) {
+            std::fprintf(stderr, "agent_pass: %s\n", qPrintable(e.message()));
+            status = 1;
+        }
+    }
+    if (gatedSeconds > 0) {
+        try {
+            const QStringList statements = CaptureScan(server, document);
+            qsizetype characters = 0;
+            for (const QString &statement : statements)
+                characters += statement.size();
+            const double seconds = Replay(server, options, statements);
+            std::printf("\nreplay: the %lld statements of one scan (%lld characters) for each of the %d computers "
+                        "by %d clients: %.1f s; the gated pass took %.2f times as long\n",
+                        qsizetype(statements.size()), characters, options.computers, options.replayClients, seconds,
+                        gatedSeconds / seconds);
         } catch (const qm::DbError &e) {
             std::fprintf(stderr, "agent_pass: %s\n", qPrintable(e.message()));
             status = 1;

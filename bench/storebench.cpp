@@ -12,15 +12,21 @@
 // record (the way before) and from the rows written (the writer's way), on one connection and
 // on 8, first among few computers, then after --fleet more computers with the same programs
 // were stored; and the writer's way with 8, 16, 32 and 64 stores at once, the figures the
-// gate of the work items' connections is sized by.
+// gate of the work items' connections is sized by. Before those, the writer's way against the
+// store path on one connection, one inventory each way in turns (--rounds times, for the same
+// computers), so that a machine whose load changes meets both alike: what reading the document
+// costs beyond the statements.
 //
-//   build/bench/store_bench [--rows 1528] [--baseline 5] [--count 40] [--fleet 300] [--port 0]
+//   build/bench/store_bench [--rows 1528] [--baseline 5] [--count 40] [--fleet 300] [--rounds 30]
+//                           [--compare-only 0] [--port 0]
 //
 // --baseline and --count are the inventories stored per connection the old and the new way;
-// --port 0 picks a free loopback port.
+// --compare-only 1 measures the writer against the store alone; --port 0 picks a free
+// loopback port.
 
 #include "benchinventory.h"
 #include "benchoptions.h"
+#include "benchthreads.h"
 #include "collect/inventory/inventorywriter.h"
 #include "collect/inventory/inventorystore.h"
 #include "collect/inventory/inventorygenerations.h"
@@ -35,11 +41,10 @@
 #include <QFile>
 #include <QElapsedTimer>
 
-#include <atomic>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -52,6 +57,8 @@ struct Options
     int baseline = 5;
     int count = 40;
     int fleet = 300;
+    int rounds = 30;
+    int compareOnly = 0;
     int port = 0;
 };
 
@@ -107,24 +114,14 @@ Rate Measure(const qm::DbSettings &settings, int connections, int perConnection,
         open.back()->setSettings(settings);
         open.back()->open();
     }
-    QElapsedTimer timer;
-    timer.start();
-    std::vector<std::thread> threads;
-    std::atomic<bool> failed = false;
-    for (int k = 0; k < connections; ++k) {
-        threads.emplace_back([&, k] {
-            try {
-                for (int i = 0; i < perConnection; ++i)
-                    store(*open[k], k * 1000 + 1 + i % 3, fixture);
-            } catch (const qm::DbError &e) {
-                std::fprintf(stderr, "store_bench: %s\n", qPrintable(e.message()));
-                failed = true;
-            }
-        });
-    }
-    for (std::thread &thread : threads)
-        thread.join();
-    const double seconds = timer.nsecsElapsed() / 1e9;
+    bool failed = false;
+    const double seconds = qmbench::RunOnThreads(
+        "store_bench", connections,
+        [&](int k) {
+            for (int i = 0; i < perConnection; ++i)
+                store(*open[k], k * 1000 + 1 + i % 3, fixture);
+        },
+        failed);
     if (failed)
         std::exit(1);
     quint64 statements = 0;
@@ -134,23 +131,56 @@ Rate Measure(const qm::DbSettings &settings, int connections, int perConnection,
     return {inventories / seconds, double(statements) / inventories};
 }
 
+// The writer's path over the document file at `path`, as a store function.
+StoreFunction Writer(const QString &path, qm::SoftwareCheckSource check)
+{
+    return [path, check](qm::DbConnection &connection, int computerId, const std::vector<FixtureRow> &) {
+        StoreThroughWriter(connection, computerId, path, check);
+    };
+}
+
+// The writer's path (memory check) against the store path on one connection, in turns: one
+// inventory each way, --rounds times, for the same few computers; the medians of the two and
+// their ratio.
+void CompareWriterWithStore(const qm::DbSettings &settings, const Options &options,
+                            const std::vector<FixtureRow> &fixture, const QString &path)
+{
+    qm::DbConnection connection;
+    connection.setSettings(settings);
+    connection.open();
+    const StoreFunction writer = Writer(path, qm::SoftwareCheckSource::Memory);
+    const auto milliseconds = [&](const StoreFunction &store, int computerId) {
+        QElapsedTimer timer;
+        timer.start();
+        store(connection, computerId, fixture);
+        return timer.nsecsElapsed() / 1e6;
+    };
+    std::vector<double> stores;
+    std::vector<double> writers;
+    for (int round = 0; round < options.rounds; ++round) {
+        // Computers that hold a previous inventory, as at every scan but the first.
+        const int computerId = 900001 + round % 3;
+        stores.push_back(milliseconds(StoreThroughStore, computerId));
+        writers.push_back(milliseconds(writer, computerId));
+    }
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    std::printf("\nwriter (memory check) against the store, one connection, %d inventories each way in turns: "
+                "median %.1f ms against %.1f ms, ratio %.2f\n",
+                options.rounds, median(writers), median(stores), median(writers) / median(stores));
+    std::fflush(stdout);
+}
+
 // The writer's path, the installed-software test answered by the server and from memory.
 void MeasureWriter(const qm::DbSettings &settings, const Options &options, const std::vector<FixtureRow> &fixture,
                    const QString &path)
 {
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(qmbench::FixtureDocument(fixture)) < 0)
-            throw qm::DbError(QStringLiteral("cannot write ") + path);
-    }
     int software = 0;
     for (const FixtureRow &row : fixture)
         software += row.statement->table() == QLatin1String("ci_installedsoftwares");
-    const auto writer = [&path](qm::SoftwareCheckSource check) {
-        return [&path, check](qm::DbConnection &connection, int computerId, const std::vector<FixtureRow> &) {
-            StoreThroughWriter(connection, computerId, path, check);
-        };
-    };
+    const auto writer = [&path](qm::SoftwareCheckSource check) { return Writer(path, check); };
     std::printf("\nwriter: the fixture as a document file (%d installed-software records)\n", software);
     std::printf("%-7s %-12s %-8s %12s %14s %13s %11s\n", "fleet", "connections", "check", "inventories",
                 "inventories/s", "ms/inventory", "statements");
@@ -195,6 +225,8 @@ int main(int argc, char **argv)
                                  {"--baseline", &options.baseline},
                                  {"--count", &options.count},
                                  {"--fleet", &options.fleet},
+                                 {"--rounds", &options.rounds},
+                                 {"--compare-only", &options.compareOnly},
                                  {"--port", &options.port}});
     qmbench::PrivateServer server(options.port, {QStringLiteral("--max-connections=100")});
     if (!server.started()) {
@@ -213,9 +245,18 @@ int main(int argc, char **argv)
         }
         settings.database = QStringLiteral("zelvar_db");
         const std::vector<FixtureRow> fixture = qmbench::MakeFixture(options.rows);
+        const QString path = server.filePath(QStringLiteral("inventory.xml"));
+        {
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(qmbench::FixtureDocument(fixture)) < 0)
+                throw qm::DbError(QStringLiteral("cannot write ") + path);
+        }
         std::printf("fixture: %d rows over %lld tables; private server on 127.0.0.1:%d\n", int(fixture.size()),
                     qsizetype(qm::InventoryTableList(true).size()), options.port);
-        std::printf("%-12s %-11s %12s %14s %8s\n", "connections", "way", "inventories", "inventories/s", "ratio");
+        CompareWriterWithStore(settings, options, fixture, path);
+        if (options.compareOnly)
+            return 0;
+        std::printf("\n%-12s %-11s %12s %14s %8s\n", "connections", "way", "inventories", "inventories/s", "ratio");
         for (const int connections : {1, 8}) {
             const int baselineCount = connections == 1 ? options.baseline : std::max(1, options.baseline / 2);
             const int storeCount = connections == 1 ? options.count : std::max(1, options.count / 4);
@@ -237,7 +278,7 @@ int main(int argc, char **argv)
             }
             std::fflush(stdout);
         }
-        MeasureWriter(settings, options, fixture, server.filePath(QStringLiteral("inventory.xml")));
+        MeasureWriter(settings, options, fixture, path);
     } catch (const qm::DbError &e) {
         std::fprintf(stderr, "store_bench: %s\n", qPrintable(e.message()));
         status = 1;

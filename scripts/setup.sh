@@ -9,7 +9,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-webengine-dev
   libmariadb-dev mariadb-server mariadb-client
   libgtest-dev libgmock-dev libbenchmark-dev
-  libpci-dev pci.ids libcups2-dev libsodium-dev libcurl4-openssl-dev openssl
+  libpci-dev pci.ids libcups2-dev libsodium-dev libcurl4-openssl-dev libexpat1-dev openssl
   libkrb5-dev gss-ntlmssp krb5-kdc krb5-admin-server krb5-user faketime
   xvfb xauth iproute2
 )

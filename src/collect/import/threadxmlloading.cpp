@@ -9,8 +9,6 @@
 #include "core/store/computerstore.h"
 #include "platform/textutil.h"
 
-#include <QDomElement>
-
 #include <optional>
 #include <vector>
 
@@ -117,12 +115,12 @@ void ThreadXMLLoading::Execute()
         std::vector<Candidate> candidates;
         ReadInventoryElements(
             path, [](QStringView name) { return name == ComputerElement; },
-            [&candidates](const QDomElement &element) {
+            [&candidates](const InventoryElement &element) {
                 if (!candidates.empty() && candidates.back().texts)
                     return;
                 Candidate candidate;
                 try {
-                    candidate.address = TrimBlanks(ElementValue(element, QStringLiteral("IP_Address")));
+                    candidate.address = TrimBlanks(element.value(u"IP_Address"));
                 } catch (...) {
                     return;   // this element cannot be read; the next one gets its turn
                 }
@@ -131,7 +129,7 @@ void ThreadXMLLoading::Execute()
                     for (const char *child : {"Current_Username", "Computer_Name", "CPU_Number",
                                               "Physical_Total_Memory", "Physical_Used_Slot", "Physical_Slot",
                                               "Harddisk_Number", "Harddisk_Space", "Harddisk_Freespace"})
-                        texts.append(ElementValue(element, QString::fromLatin1(child)));
+                        texts.append(element.value(QString::fromLatin1(child)));
                     candidate.texts = std::move(texts);
                 } catch (...) {
                     // Good for a computer that exists, not for a registration.

@@ -1,7 +1,8 @@
 #include "collect/inventory/inventoryrecords.h"
 
 #include <QDomNodeList>
-#include <QHash>
+
+#include <vector>
 
 namespace qm {
 
@@ -30,8 +31,8 @@ constexpr SummaryColumn SummaryColumns[] = {
 
 namespace {
 
-// The value of a child element found (see ElementValue).
-QString ChildValue(const QDomElement &child)
+// The value of a child element found (see ElementValue); none when it cannot be read.
+std::optional<QString> ChildValue(const QDomElement &child)
 {
     const QDomNodeList nodes = child.childNodes();
     if (nodes.isEmpty())
@@ -39,7 +40,7 @@ QString ChildValue(const QDomElement &child)
     const QDomNode only = nodes.at(0);
     if (nodes.size() == 1 && (only.isText() || only.isCDATASection()))
         return only.nodeValue();
-    throw ElementValueError();
+    return std::nullopt;
 }
 
 } // namespace
@@ -47,39 +48,76 @@ QString ChildValue(const QDomElement &child)
 QString ElementValue(const QDomElement &element, const QString &childName)
 {
     const QDomElement child = element.firstChildElement(childName);
-    return child.isNull() ? QString() : ChildValue(child);
+    if (child.isNull())
+        return QString();
+    std::optional<QString> value = ChildValue(child);
+    if (!value)
+        throw ElementValueError();
+    return *std::move(value);
 }
 
-QStringList RecordValues(const QDomElement &record, const InventoryRowStatement &statement)
+QString InventoryElement::value(QStringView childName) const
 {
-    // The first child of each name, found in one pass over the children (a record of many
-    // columns would otherwise be searched once per column).
-    QHash<QString, QDomElement> first;
-    for (QDomElement child = record.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-        const QString name = child.tagName();
-        if (!first.contains(name))
-            first.insert(name, child);
+    for (const Child &child : children) {
+        if (child.name == childName) {
+            if (!child.readable)
+                throw ElementValueError();
+            return child.value;
+        }
     }
-    QStringList values;
-    values.reserve(statement.columns().size());
-    for (const InventoryStatementColumn &column : statement.columns()) {
-        const auto child = first.constFind(column.property);
-        values.append(child == first.constEnd() ? QString() : ChildValue(*child));
+    return QString();
+}
+
+InventoryElement ReadInventoryElement(const QDomElement &element)
+{
+    InventoryElement reading{element.tagName(), {}};
+    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        std::optional<QString> value = ChildValue(child);
+        reading.children.append({child.tagName(), value.value_or(QString()), value.has_value()});
+    }
+    return reading;
+}
+
+QStringList RecordValues(const InventoryElement &record, const InventoryRowStatement &statement)
+{
+    // The first child of each name counts, found in one pass over the children (a record of
+    // many columns would otherwise be searched once per column).
+    const qsizetype columns = statement.columns().size();
+    QStringList values(columns);
+    std::vector<bool> taken(std::size_t(columns), false);
+    for (const InventoryElement::Child &child : record.children) {
+        const int index = statement.propertyIndex(child.name);
+        if (index < 0 || taken[std::size_t(index)])
+            continue;
+        taken[std::size_t(index)] = true;
+        if (!child.readable)
+            throw ElementValueError();
+        values[index] = child.value;
     }
     return values;
 }
 
-std::optional<QString> ComputerUpdateStatement(const QDomElement &computer, int computerId, const SqlQuoter &quote)
+QStringList RecordValues(const QDomElement &record, const InventoryRowStatement &statement)
+{
+    return RecordValues(ReadInventoryElement(record), statement);
+}
+
+std::optional<QString> ComputerUpdateStatement(const InventoryElement &computer, int computerId, const SqlQuoter &quote)
 {
     QStringList assignments;
     for (const SummaryColumn &column : SummaryColumns) {
-        const QString value = ElementValue(computer, QString::fromLatin1(column.child));
+        const QString value = computer.value(QString::fromLatin1(column.child));
         if (!column.quoted && !IsBareNumber(value))
             return std::nullopt;
         assignments.append(QLatin1String(column.column) + QLatin1Char('=') + (column.quoted ? quote(value) : value));
     }
     return QLatin1String("update computer set ") + assignments.join(QLatin1Char(',')) + QLatin1String(" where __id=")
            + QString::number(computerId);
+}
+
+std::optional<QString> ComputerUpdateStatement(const QDomElement &computer, int computerId, const SqlQuoter &quote)
+{
+    return ComputerUpdateStatement(ReadInventoryElement(computer), computerId, quote);
 }
 
 QString InstalledSoftwareCountStatement(int computerId, const QString &name, const std::optional<QString> &version,

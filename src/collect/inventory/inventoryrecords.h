@@ -3,13 +3,16 @@
 // Reading an inventory document's elements into statements: the value rule, the record
 // sections (a record element becomes the row statement of its section's table, one value per
 // column from the child the column names) and the Computer element's update of the computer
-// row. Pure functions over the parsed document; the statements are tested on their text.
+// row. Pure functions over an element as the writer reads it (InventoryElement: from an inventory
+// file, or from a parsed document); the statements are tested on their text.
 
 #include "collect/inventory/inventoryrowstatement.h"
 
 #include <QDomElement>
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <optional>
 #include <stdexcept>
@@ -29,8 +32,32 @@ public:
 // missing. Throws ElementValueError for any other content.
 QString ElementValue(const QDomElement &element, const QString &childName);
 
+// An element of an inventory document as the writer reads it: its name and, in document order,
+// each child element's name and value by the rule of ElementValue, or the mark that the child
+// holds something other than one text.
+struct InventoryElement
+{
+    struct Child
+    {
+        QString name;
+        QString value;
+        bool readable = true;
+    };
+
+    QString name;
+    QList<Child> children;
+
+    // ElementValue for this element: the value of the first child of that name, the empty text
+    // when there is none. Throws ElementValueError when that child cannot be read.
+    QString value(QStringView childName) const;
+};
+
+// A parsed element as the writer reads it.
+InventoryElement ReadInventoryElement(const QDomElement &element);
+
 // The value of each column of the statement, in statement order, read by ElementValue from
 // the child that the column names. Throws ElementValueError.
+QStringList RecordValues(const InventoryElement &record, const InventoryRowStatement &statement);
 QStringList RecordValues(const QDomElement &record, const InventoryRowStatement &statement);
 
 // "update computer set _current_username=..,_computer_name=..,_cpu_number=..,
@@ -39,6 +66,7 @@ QStringList RecordValues(const QDomElement &record, const InventoryRowStatement 
 // name quoted, the seven counts bare as read. None when one of the seven is not a number (an
 // empty or missing one included): the update is then not made at all. Throws
 // ElementValueError.
+std::optional<QString> ComputerUpdateStatement(const InventoryElement &computer, int computerId, const SqlQuoter &quote);
 std::optional<QString> ComputerUpdateStatement(const QDomElement &computer, int computerId, const SqlQuoter &quote);
 
 // The statements of the installed-software test, for name N and version V (already trimmed):

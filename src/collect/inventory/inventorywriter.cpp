@@ -23,7 +23,7 @@ SqlQuoter QuoterOf(const DbConnection &connection)
 }
 
 void StoreRecord(InventoryStore &store, InstalledSoftwareCheck &software, const InventorySection &section,
-                 const QDomElement &record, const SqlQuoter &quote)
+                 const InventoryElement &record, const SqlQuoter &quote)
 {
     const InventoryRowStatement *statement = InventoryRowStatement::ForTable(section.table);
     if (!statement)
@@ -34,8 +34,8 @@ void StoreRecord(InventoryStore &store, InstalledSoftwareCheck &software, const 
         return;
     }
     // The texts the test takes are the ones the row stores.
-    const QString name = LimitText256(ElementValue(record, QStringLiteral("DisplayName")));
-    const QString version = LimitText256(ElementValue(record, QStringLiteral("DisplayVersion")));
+    const QString name = LimitText256(record.value(u"DisplayName"));
+    const QString version = LimitText256(record.value(u"DisplayVersion"));
     if (software.exists(name, version))
         return;
     store.insertRow(statement->prefix(), statement->build(store.computerId(), values, quote));
@@ -74,10 +74,10 @@ bool InstalledSoftwareExists(InventoryStore &store, const QString &name, const Q
 namespace {
 
 // One element of the document, in a guard of its own.
-void StoreElement(InventoryStore &store, InstalledSoftwareCheck &software, const QDomElement &element,
+void StoreElement(InventoryStore &store, InstalledSoftwareCheck &software, const InventoryElement &element,
                   const SqlQuoter &quote)
 {
-    const QString name = element.tagName();
+    const QString &name = element.name;
     try {
         if (name == ComputerElement) {
             if (const std::optional<QString> update = ComputerUpdateStatement(element, store.computerId(), quote))
@@ -92,7 +92,7 @@ void StoreElement(InventoryStore &store, InstalledSoftwareCheck &software, const
 
 // Stores the elements that `walk` hands over, in one store.
 void WriteInventory(int computerId, DbQuery &query, SoftwareCheckSource softwareCheck,
-                    const std::function<void(const std::function<void(const QDomElement &)> &)> &walk)
+                    const std::function<void(const std::function<void(const InventoryElement &)> &)> &walk)
 {
     DbConnection *connection = query.connection();
     if (!connection)
@@ -100,7 +100,7 @@ void WriteInventory(int computerId, DbQuery &query, SoftwareCheckSource software
     InventoryStore store(*connection, computerId, InventoryTableList(true));
     InstalledSoftwareCheck software(store, softwareCheck);
     const SqlQuoter quote = QuoterOf(*connection);
-    walk([&](const QDomElement &element) {
+    walk([&](const InventoryElement &element) {
         // A stop request ends the walk between two elements, outside their guards.
         store.checkStop();
         StoreElement(store, software, element, quote);
@@ -112,11 +112,14 @@ void WriteInventory(int computerId, DbQuery &query, SoftwareCheckSource software
 
 void InventoryWriter(const QDomDocument &document, int computerId, DbQuery &query, SoftwareCheckSource softwareCheck)
 {
-    WriteInventory(computerId, query, softwareCheck, [&document](const std::function<void(const QDomElement &)> &store) {
-        for (QDomElement element = document.documentElement().firstChildElement(); !element.isNull();
-             element = element.nextSiblingElement())
-            store(element);
-    });
+    WriteInventory(computerId, query, softwareCheck,
+                   [&document](const std::function<void(const InventoryElement &)> &store) {
+                       for (QDomElement element = document.documentElement().firstChildElement(); !element.isNull();
+                            element = element.nextSiblingElement()) {
+                           if (IsInventoryElementName(element.tagName()))
+                               store(ReadInventoryElement(element));
+                       }
+                   });
 }
 
 bool IsInventoryElementName(QStringView name)
@@ -126,7 +129,7 @@ bool IsInventoryElementName(QStringView name)
 
 void InventoryWriter(const QString &path, int computerId, DbQuery &query, SoftwareCheckSource softwareCheck)
 {
-    WriteInventory(computerId, query, softwareCheck, [&path](const std::function<void(const QDomElement &)> &store) {
+    WriteInventory(computerId, query, softwareCheck, [&path](const std::function<void(const InventoryElement &)> &store) {
         ReadInventoryElements(path, IsInventoryElementName, store);
     });
 }

@@ -33,8 +33,8 @@ enum class SoftwareCheckSource { Memory, Server };
 // The query's connection must be open.
 void InventoryWriter(const QDomDocument &document, int computerId, DbQuery &query,
                      SoftwareCheckSource softwareCheck = SoftwareCheckSource::Memory);
-// The same for an inventory file, read one element at a time (ReadInventoryElements), so that
-// a file of any size takes little memory. A file that turns out not to be well-formed XML
+// The same for an inventory file, read once and element by element (ReadInventoryElements), so
+// that a file of any size takes little memory. A file that turns out not to be well-formed XML
 // raises std::runtime_error and stores nothing; check it first (CheckInventoryFile) to know
 // before anything is written.
 void InventoryWriter(const QString &path, int computerId, DbQuery &query,

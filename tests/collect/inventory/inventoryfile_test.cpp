@@ -18,18 +18,18 @@ using namespace qm;
 namespace {
 
 // What the writer reads of an element: its name, and for each child element its name and
-// ElementValue's answer ("!" when it refuses the content).
-QStringList Reading(const QDomElement &element)
+// the value it reads for that name ("!" when it refuses the content).
+QStringList Reading(const InventoryElement &element)
 {
-    QStringList reading{element.tagName()};
-    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+    QStringList reading{element.name};
+    for (const InventoryElement::Child &child : element.children) {
         QString value;
         try {
-            value = QLatin1Char('=') + ElementValue(element, child.tagName());
+            value = QLatin1Char('=') + element.value(child.name);
         } catch (const ElementValueError &) {
             value = QStringLiteral("!");
         }
-        reading.append(child.tagName() + value);
+        reading.append(child.name + value);
     }
     return reading;
 }
@@ -54,7 +54,7 @@ protected:
         QList<QStringList> readings;
         for (QDomElement e = document.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
             if (wanted.contains(e.tagName()))
-                readings.append(Reading(e));
+                readings.append(Reading(ReadInventoryElement(e)));
         return readings;
     }
 
@@ -63,7 +63,7 @@ protected:
         QList<QStringList> readings;
         ReadInventoryElements(
             path, [&wanted](QStringView name) { return wanted.contains(name.toString()); },
-            [&readings](const QDomElement &element) { readings.append(Reading(element)); });
+            [&readings](const InventoryElement &element) { readings.append(Reading(element)); });
         return readings;
     }
 
@@ -128,7 +128,7 @@ TEST_F(InventoryFileTest, AFileThatIsNoDocumentFailsAsTheWholeDocumentParseDoes)
     // The elements before the fault have been visited.
     int visited = 0;
     EXPECT_THROW(ReadInventoryElements(write(cases[1]), [](QStringView) { return true; },
-                                       [&visited](const QDomElement &) { ++visited; }),
+                                       [&visited](const InventoryElement &) { ++visited; }),
                  std::runtime_error);
     EXPECT_EQ(visited, 1);
     EXPECT_THROW(CheckInventoryFile(folder.filePath(QStringLiteral("missing.xml"))), std::runtime_error);
@@ -160,7 +160,7 @@ TEST_F(InventoryFileTest, ADocumentNestedDeeperThanTheLimitIsRefused)
         QStringList visited;
         try {
             ReadInventoryElements(path, [&wanted](QStringView name) { return wanted.contains(name.toString()); },
-                                  [&visited](const QDomElement &element) { visited.append(element.tagName()); });
+                                  [&visited](const InventoryElement &element) { visited.append(element.name); });
             EXPECT_FALSE(c.refused);
         } catch (const std::runtime_error &e) {
             EXPECT_TRUE(c.refused) << e.what();
@@ -183,8 +183,8 @@ TEST_F(InventoryFileTest, ARecordThatCannotBeReadFailsTheFile)
                                "<BIOS no=\"3\"><Caption>third</Caption></BIOS></config>");
     QStringList visited;
     EXPECT_THROW(ReadInventoryElements(path, [](QStringView) { return true; },
-                                       [&visited](const QDomElement &element) {
-                                           visited.append(element.firstChildElement().text());
+                                       [&visited](const InventoryElement &element) {
+                                           visited.append(element.children.value(0).value);
                                        }),
                  std::runtime_error);
     EXPECT_EQ(visited, QStringList{QStringLiteral("first")});
