@@ -54,6 +54,9 @@ ComputerRow ComputerRowReader::read(const DbRow &row)
 ComputerRowStream::ComputerRowStream(const DbSettings &settings, int status)
 {
     m_connection.open(settings);
+    // The server gives up a result whose reader stops reading for net_write_timeout (60 s by
+    // default); a box that a queue operation shows holds the pass that long while it is open.
+    m_connection.execute(QStringLiteral("SET SESSION net_write_timeout=86400"));
     m_rows = std::make_unique<DbRowStream>(m_connection, SelectComputersWithStatusStatement(status));
 }
 
