@@ -29,8 +29,10 @@ class DbError;
 
 // Slots of the gate before the server's limits are known, and the most it ever gets: the
 // server stores no more inventories per second with more stores at once than this (measured
-// by bench/storebench.cpp with 8, 16, 32 and 64), and every further connection costs it memory.
-inline constexpr int DefaultItemConnections = 32;
+// by bench/storebench.cpp with 8, 16, 32 and 64), a pass over many agents ends sooner with 16
+// than with 32 (bench/agentpass.cpp: 300 and 1,000 agents), and every further connection
+// costs the server memory.
+inline constexpr int DefaultItemConnections = 16;
 
 class ItemConnectionGate
 {

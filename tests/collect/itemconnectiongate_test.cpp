@@ -46,11 +46,12 @@ TEST(ItemConnectionGate, SlotsFromTheServerLimits)
     } cases[] = {
         {151, 0, 10, DefaultItemConnections},   // MariaDB's default
         {60, 0, 10, DefaultItemConnections},
-        {40, 0, 10, 30},
+        {40, 0, 10, DefaultItemConnections},
+        {24, 0, 10, 14},
         {20, 0, 10, 10},
         {11, 0, 10, 1},
         {5, 0, 10, 1},
-        {151, 25, 10, 15},   // a limit per user counts too
+        {151, 22, 10, 12},   // a limit per user counts too
         {151, -1, 10, DefaultItemConnections},
         {100000, 0, 0, DefaultItemConnections},
     };
