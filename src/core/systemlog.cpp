@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "core/paths.h"
 #include "core/settings.h"
+#include "platform/freshfile.h"
 
 #include <QFile>
 
@@ -24,19 +25,9 @@ QString AppendLine(const QString &fileName, const QByteArray &line)
     const int fd = ::open(QFile::encodeName(fileName).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0640);
     if (fd < 0)
         return qt_error_string(errno);
-    QString failure;
-    for (qsizetype written = 0; written < line.size();) {
-        const ssize_t n = ::write(fd, line.constData() + written, size_t(line.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            failure = qt_error_string(n < 0 ? errno : EIO);
-            break;
-        }
-        written += n;
-    }
+    const int error = WriteAll(fd, line.constData(), line.size());
     ::close(fd);
-    return failure;
+    return error ? qt_error_string(error) : QString();
 }
 
 } // namespace

@@ -94,17 +94,9 @@ FreshFile::~FreshFile()
 
 void FreshFile::write(const char *data, qsizetype size)
 {
-    while (size > 0) {
-        const ssize_t n = ::write(m_fd, data, size_t(size));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            fail("Cannot write", errno);
-        }
-        data += n;
-        size -= n;
-        m_size += n;
-    }
+    if (const int error = WriteAll(m_fd, data, size))
+        fail("Cannot write", error);
+    m_size += size;
 }
 
 void FreshFile::takeOwnerAndMode(uid_t owner, gid_t group, mode_t mode)
@@ -178,6 +170,20 @@ void MoveFileOver(const QString &from, const QString &to)
 {
     if (const int error = RenameAndSyncFolder(from, to))
         throw FileError("Cannot rename", from, error);
+}
+
+int WriteAll(int fd, const char *data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        data += n;
+        size -= n;
+    }
+    return 0;
 }
 
 } // namespace qm

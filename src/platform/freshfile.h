@@ -111,4 +111,8 @@ void ReplaceFileContent(const QString &target, const QByteArray &bytes, const Fi
 // move outlasts a crash. Throws FileError.
 void MoveFileOver(const QString &from, const QString &to);
 
+// Writes all `size` bytes to the open file `fd`, again after an interruption by a signal.
+// Returns 0, or the error that ended the write (EIO for a write that took nothing).
+int WriteAll(int fd, const char *data, qsizetype size);
+
 } // namespace qm
