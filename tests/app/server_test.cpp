@@ -152,8 +152,9 @@ TEST_F(ServerProcessTest, FirstStartInABareFolderEndsOnSigterm)
 TEST_F(ServerProcessTest, SecondStartEndsAndLeavesTheFirstRunning)
 {
     qmtest::WriteTextFile(programPath(QStringLiteral("help/index.html")), QStringLiteral("help"));
-    // A database port where nothing answers: the first instance logs that it cannot connect
-    // and then waits for a login, so its log is quiet from that line on.
+    // A database port where nothing answers: the first instance logs that it cannot connect,
+    // once to the inventory database and once to the server, and then waits for a login, so
+    // its log is quiet from the second line on.
     qmtest::WriteTextFile(programPath(QStringLiteral("conf/SysInit.ini")),
                           QStringLiteral("[Database]\nHost=127.0.0.1\nPort=1\n"));
     QProcess *first = start();
@@ -161,7 +162,7 @@ TEST_F(ServerProcessTest, SecondStartEndsAndLeavesTheFirstRunning)
     ASSERT_TRUE(WaitUntil(
         [&] {
             const QMap<QString, QString> logs = logFiles();
-            return !logs.isEmpty() && logs.last().contains(QLatin1String(qm::ERR00101));
+            return !logs.isEmpty() && logs.last().count(QLatin1String(qm::ERR00101)) >= 2;
         },
         kStartBoundMs));
     const QMap<QString, QString> logsBefore = logFiles();
