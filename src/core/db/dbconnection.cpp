@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <algorithm>
 #include <limits>
 #include <mutex>
 #include <utility>
@@ -59,8 +60,27 @@ void EndDatabaseThread()
     t_threadRegistered = false;
 }
 
+namespace {
+
+// Whether the character is one that escaping changes: NUL, LF, CR, Ctrl-Z, the backslash and
+// the two quotes.
+bool EscapedCharacter(char16_t c)
+{
+    return c <= '\\' && (c == 0 || c == '\n' || c == '\r' || c == 0x1a || c == '\\' || c == '\'' || c == '"');
+}
+
+// Whether escaping leaves the text as it is (most values of a statement).
+bool NothingToEscape(QStringView text)
+{
+    return std::none_of(text.begin(), text.end(), [](QChar c) { return EscapedCharacter(c.unicode()); });
+}
+
+} // namespace
+
 QString SqlEscape(const QString &text)
 {
+    if (NothingToEscape(text))
+        return text;
     QString escaped;
     escaped.reserve(text.size() + 8);
     for (const QChar c : text) {
@@ -90,9 +110,24 @@ QString SqlEscape(const QString &text)
     return escaped;
 }
 
+namespace {
+
+// The escaped text between double quotes, in one allocation.
+QString Quoted(const QString &escaped)
+{
+    QString quoted;
+    quoted.reserve(escaped.size() + 2);
+    quoted += QLatin1Char('"');
+    quoted += escaped;
+    quoted += QLatin1Char('"');
+    return quoted;
+}
+
+} // namespace
+
 QString SqlQuote(const QString &text)
 {
-    return QLatin1Char('"') + SqlEscape(text) + QLatin1Char('"');
+    return Quoted(SqlEscape(text));
 }
 
 DbConnection::DbConnection()
@@ -363,7 +398,9 @@ quint64 DbConnection::lastInsertId() const
 
 QString DbConnection::escape(const QString &text) const
 {
-    if (!m_mysql)
+    // Without a character to escape, the client library gives the text back as it is (the
+    // session's character set is utf8mb4, whose characters it copies unchanged).
+    if (!m_mysql || NothingToEscape(text))
         return SqlEscape(text);
     const QByteArray from = text.toUtf8();
     QByteArray to(from.size() * 2 + 1, Qt::Uninitialized);
@@ -374,7 +411,7 @@ QString DbConnection::escape(const QString &text) const
 
 QString DbConnection::quote(const QString &text) const
 {
-    return QLatin1Char('"') + escape(text) + QLatin1Char('"');
+    return Quoted(escape(text));
 }
 
 } // namespace qm
