@@ -13,16 +13,26 @@
 // them; the pass's time against the replay's is what the program costs beyond its statements.
 // Each pass also gives the processor time that this process (the scans and the fake agents)
 // used during it.
+// Last, what the machine allows any pass: the replay once more, while every computer's agent
+// sends its document and the document goes through the scan's steps short of the store, each
+// computer on a thread of its own as the pool runs the pass: first the two exchanges alone, then
+// with the control-character cleaning and one reading of the file that stores nothing. Whatever
+// the program does to store the rows comes on top of that time.
 //
 //   build/bench/agent_pass [--computers 200] [--max-connections 60] [--rows 1528]
 //                          [--processes 2000] [--port 0] [--unbounded 1] [--replay-clients 8]
+//                          [--floor 1]
 //
-// --unbounded 0 leaves out the pass without the gate.
+// --unbounded 0 leaves out the pass without the gate, --floor 0 the replay beside the transfers.
 
 #include "benchinventory.h"
 #include "benchoptions.h"
 #include "benchthreads.h"
+#include "collect/agent/agentclient.h"
+#include "collect/agent/agentexchange.h"
 #include "collect/agent/threadtcpreceiver.h"
+#include "collect/inventory/inventoryfile.h"
+#include "collect/inventory/removecontrolchars.h"
 #include "collect/itemconnectiongate.h"
 #include "collect/queue/workitemqueue.h"
 #include "dbgen.h"
@@ -34,12 +44,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QHash>
 #include <QThreadPool>
 
 #include <atomic>
 #include <cstdio>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <sys/resource.h>
@@ -55,6 +67,7 @@ struct Options
     int port = 0;
     int unbounded = 1;
     int replayClients = 8;
+    int floor = 1;
 };
 
 // The computer whose scan the general log records; its id stands in no other statement.
@@ -91,10 +104,8 @@ void PrepareDatabase(qm::DbConnection &main, const qmbench::PrivateServer &serve
     main.execute(QStringLiteral("insert into computer (__id,_ip,_method,_status) values ") + rows.join(QLatin1Char(',')));
 }
 
-// Scans the computers `ids` (a fake agent each, sending `document`) on the program's pool, as
-// the main window queues them, and waits until every scan has completed.
-void ScanComputers(const qmbench::PrivateServer &server, const QByteArray &document, const std::vector<int> &ids,
-                   const QString &folder, PassResult &result)
+// A fake agent for each of the computers `ids`, answering the refresh and then sending `document`.
+std::vector<std::unique_ptr<qmtest::FakeAgent>> MakeAgents(const QByteArray &document, const std::vector<int> &ids)
 {
     std::vector<std::unique_ptr<qmtest::FakeAgent>> agents;
     for (const int id : ids) {
@@ -103,6 +114,24 @@ void ScanComputers(const qmbench::PrivateServer &server, const QByteArray &docum
         agents.back()->addScript(
             qmtest::AgentScript::Reply(qmtest::MakeAgentReply("pc" + QByteArray::number(id)), document));
     }
+    return agents;
+}
+
+// The computers 1 to `computers`.
+std::vector<int> ComputerIds(int computers)
+{
+    std::vector<int> ids;
+    for (int id = 1; id <= computers; ++id)
+        ids.push_back(id);
+    return ids;
+}
+
+// Scans the computers `ids` (a fake agent each, sending `document`) on the program's pool, as
+// the main window queues them, and waits until every scan has completed.
+void ScanComputers(const qmbench::PrivateServer &server, const QByteArray &document, const std::vector<int> &ids,
+                   const QString &folder, PassResult &result)
+{
+    const std::vector<std::unique_ptr<qmtest::FakeAgent>> agents = MakeAgents(document, ids);
 
     QEventLoop loop;
     std::size_t done = 0;
@@ -158,10 +187,7 @@ PassResult RunPass(const qmbench::PrivateServer &server, const Options &options,
     }
 
     PassResult result;
-    std::vector<int> ids;
-    for (int id = 1; id <= options.computers; ++id)
-        ids.push_back(id);
-    ScanComputers(server, document, ids,
+    ScanComputers(server, document, ComputerIds(options.computers),
                   server.filePath(gated ? QStringLiteral("after/") : QStringLiteral("before/")), result);
 
     result.stored = int(main.query(QStringLiteral("select count(distinct _computer_id) as n from ci_bios where _mostupdate=1"))
@@ -230,6 +256,61 @@ double Replay(const qmbench::PrivateServer &server, const Options &options, cons
     return seconds;
 }
 
+struct FloorResult
+{
+    double seconds = 0;       // until the replay and every document's reading had ended
+    double replaySeconds = 0;
+    int failed = 0;           // computers whose document did not come through
+    double cpuSeconds = 0;    // of this process (the readings, the fake agents, the replay's clients)
+};
+
+// The replay while every computer's document is received by the refresh and file exchanges
+// and, when `read`, cleaned of control characters and read through as a scan reads it before
+// its store, visiting no element. Each computer has a thread of its own, as in the pass.
+FloorResult ReplayBesideTransfers(const qmbench::PrivateServer &server, const Options &options,
+                                  const QStringList &statements, const QByteArray &document, bool read)
+{
+    const std::vector<std::unique_ptr<qmtest::FakeAgent>> agents =
+        MakeAgents(document, ComputerIds(options.computers));
+    const QString folder = server.filePath(QStringLiteral("floor/"));
+    QDir().mkpath(folder);
+    FloorResult result;
+    std::atomic<int> failed = 0;
+    const double cpu = ProcessCpuSeconds();
+    QElapsedTimer timer;
+    timer.start();
+    std::vector<std::thread> readers;
+    for (const std::unique_ptr<qmtest::FakeAgent> &agent : agents) {
+        readers.emplace_back([&folder, &failed, read, port = agent->port()] {
+            try {
+                qm::AgentClient client(QStringLiteral("127.0.0.1"), port, 30000);
+                qm::ReceivedFileState received;
+                if (!qm::RunRefreshExchange(client, 5000, 0, [](int) {})
+                    || !qm::RunFileExchange(client, 5000, folder, QStringLiteral("QuillMk_"), received)) {
+                    ++failed;
+                    return;
+                }
+                client.disconnect();
+                if (read) {
+                    qm::RemoveControlChars(folder, received.file.mid(folder.size()));
+                    qm::CheckInventoryFile(received.file);
+                }
+                // A fleet's documents at once would fill the disk.
+                QFile::remove(received.file);
+            } catch (...) {
+                ++failed;
+            }
+        });
+    }
+    result.replaySeconds = Replay(server, options, statements);
+    for (std::thread &reader : readers)
+        reader.join();
+    result.seconds = timer.nsecsElapsed() / 1e9;
+    result.cpuSeconds = ProcessCpuSeconds() - cpu;
+    result.failed = failed;
+    return result;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -243,7 +324,8 @@ int main(int argc, char **argv)
                                  {"--processes", &options.processes},
                                  {"--port", &options.port},
                                  {"--unbounded", &options.unbounded},
-                                 {"--replay-clients", &options.replayClients}});
+                                 {"--replay-clients", &options.replayClients},
+                                 {"--floor", &options.floor}});
     qmbench::PrivateServer server(options.port,
                                   {QStringLiteral("--max-connections=%1").arg(options.maxConnections)});
     if (!server.started()) {
@@ -295,6 +377,19 @@ int main(int argc, char **argv)
                         "by %d clients: %.1f s; the gated pass took %.2f times as long\n",
                         qsizetype(statements.size()), characters, options.computers, options.replayClients, seconds,
                         gatedSeconds / seconds);
+            std::fflush(stdout);
+            for (const bool read : {false, true}) {
+                if (!options.floor)
+                    continue;
+                const FloorResult floor = ReplayBesideTransfers(server, options, statements, document, read);
+                std::printf("the same replay while the %d documents are received%s (%d failed): %.1f s to the end "
+                            "of both (the replay %.1f s), %.2f times the replay alone; processor time of this "
+                            "process %.1f s\n",
+                            options.computers, read ? ", cleaned and read through without storing" : "",
+                            floor.failed, floor.seconds, floor.replaySeconds, floor.seconds / seconds,
+                            floor.cpuSeconds);
+                std::fflush(stdout);
+            }
         } catch (const qm::DbError &e) {
             std::fprintf(stderr, "agent_pass: %s\n", qPrintable(e.message()));
             status = 1;
