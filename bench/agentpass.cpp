@@ -50,6 +50,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -302,9 +303,16 @@ FloorResult ReplayBesideTransfers(const qmbench::PrivateServer &server, const Op
             }
         });
     }
-    result.replaySeconds = Replay(server, options, statements);
+    std::exception_ptr replayFailure;
+    try {
+        result.replaySeconds = Replay(server, options, statements);
+    } catch (...) {
+        replayFailure = std::current_exception();
+    }
     for (std::thread &reader : readers)
         reader.join();
+    if (replayFailure)
+        std::rethrow_exception(replayFailure);
     result.seconds = timer.nsecsElapsed() / 1e9;
     result.cpuSeconds = ProcessCpuSeconds() - cpu;
     result.failed = failed;
