@@ -51,6 +51,7 @@
 #include <atomic>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -227,7 +228,9 @@ QStringList CaptureScan(const qmbench::PrivateServer &server, const QByteArray &
 
 // Sends the captured statements for every computer of the pass (its id in place of
 // CaptureId's) on `clients` connections at once, on a fresh database; the seconds it took.
-double Replay(const qmbench::PrivateServer &server, const Options &options, const QStringList &statements)
+// `atStart` runs once the database is ready and the connections are open, as the clients start.
+double Replay(const qmbench::PrivateServer &server, const Options &options, const QStringList &statements,
+              const std::function<void()> &atStart = {})
 {
     qm::DbConnection main;
     PrepareDatabase(main, server, options.computers);
@@ -242,6 +245,8 @@ double Replay(const qmbench::PrivateServer &server, const Options &options, cons
     }
     std::atomic<int> next = 1;
     bool failed = false;
+    if (atStart)
+        atStart();
     const double seconds = qmbench::RunOnThreads(
         "agent_pass: replay", options.replayClients,
         [&](int c) {
@@ -277,35 +282,39 @@ FloorResult ReplayBesideTransfers(const qmbench::PrivateServer &server, const Op
     QDir().mkpath(folder);
     FloorResult result;
     std::atomic<int> failed = 0;
-    const double cpu = ProcessCpuSeconds();
+    double cpu = 0;
     QElapsedTimer timer;
-    timer.start();
     std::vector<std::thread> readers;
-    for (const std::unique_ptr<qmtest::FakeAgent> &agent : agents) {
-        readers.emplace_back([&folder, &failed, read, port = agent->port()] {
-            try {
-                qm::AgentClient client(QStringLiteral("127.0.0.1"), port, 30000);
-                qm::ReceivedFileState received;
-                if (!qm::RunRefreshExchange(client, 5000, 0, [](int) {})
-                    || !qm::RunFileExchange(client, 5000, folder, QStringLiteral("QuillMk_"), received)) {
+    // The readers start with the replay's clients, once its database is ready.
+    const auto startReaders = [&] {
+        cpu = ProcessCpuSeconds();
+        timer.start();
+        for (const std::unique_ptr<qmtest::FakeAgent> &agent : agents) {
+            readers.emplace_back([&folder, &failed, read, port = agent->port()] {
+                try {
+                    qm::AgentClient client(QStringLiteral("127.0.0.1"), port, 30000);
+                    qm::ReceivedFileState received;
+                    if (!qm::RunRefreshExchange(client, 5000, 0, [](int) {})
+                        || !qm::RunFileExchange(client, 5000, folder, QStringLiteral("QuillMk_"), received)) {
+                        ++failed;
+                        return;
+                    }
+                    client.disconnect();
+                    if (read) {
+                        qm::RemoveControlChars(folder, received.file.mid(folder.size()));
+                        qm::CheckInventoryFile(received.file);
+                    }
+                    // A fleet's documents at once would fill the disk.
+                    QFile::remove(received.file);
+                } catch (...) {
                     ++failed;
-                    return;
                 }
-                client.disconnect();
-                if (read) {
-                    qm::RemoveControlChars(folder, received.file.mid(folder.size()));
-                    qm::CheckInventoryFile(received.file);
-                }
-                // A fleet's documents at once would fill the disk.
-                QFile::remove(received.file);
-            } catch (...) {
-                ++failed;
-            }
-        });
-    }
+            });
+        }
+    };
     std::exception_ptr replayFailure;
     try {
-        result.replaySeconds = Replay(server, options, statements);
+        result.replaySeconds = Replay(server, options, statements, startReaders);
     } catch (...) {
         replayFailure = std::current_exception();
     }
@@ -388,7 +397,7 @@ int main(int argc, char **argv)
             std::fflush(stdout);
             for (const bool read : {false, true}) {
                 if (!options.floor)
-                    continue;
+                    break;
                 const FloorResult floor = ReplayBesideTransfers(server, options, statements, document, read);
                 std::printf("the same replay while the %d documents are received%s (%d failed): %.1f s to the end "
                             "of both (the replay %.1f s), %.2f times the replay alone; processor time of this "
