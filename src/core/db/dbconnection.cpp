@@ -400,7 +400,9 @@ QString DbConnection::escape(const QString &text) const
 {
     // Without a character to escape, the client library gives the text back as it is (the
     // session's character set is utf8mb4, whose characters it copies unchanged).
-    if (!m_mysql || NothingToEscape(text))
+    if (NothingToEscape(text))
+        return text;
+    if (!m_mysql)
         return SqlEscape(text);
     const QByteArray from = text.toUtf8();
     QByteArray to(from.size() * 2 + 1, Qt::Uninitialized);
