@@ -121,12 +121,17 @@ int FileMode(const QString &path)
     return int(st.st_mode & 07777);
 }
 
-void WriteTextFile(const QString &path, const QString &text)
+void WriteFile(const QString &path, const QByteArray &content)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(text.toUtf8());
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    EXPECT_EQ(file.write(content), content.size()) << path.toStdString();
+}
+
+void WriteTextFile(const QString &path, const QString &text)
+{
+    WriteFile(path, text.toUtf8());
 }
 
 } // namespace qmtest

@@ -73,7 +73,8 @@ QString TestDbPortText();
 QString ReadTextFile(const QString &path);
 // The permission bits of a file (0600 and so on), -1 when it does not exist.
 int FileMode(const QString &path);
-// Writes UTF-8 text to a file (creating folders as needed).
+// Writes bytes to a file (creating folders as needed), and UTF-8 text.
+void WriteFile(const QString &path, const QByteArray &content);
 void WriteTextFile(const QString &path, const QString &text);
 
 // A value of a plain struct with the fields `fill` sets (the others keep their defaults).

@@ -34,7 +34,9 @@ enum class SoftwareCheckSource { Memory, Server };
 void InventoryWriter(const QDomDocument &document, int computerId, DbQuery &query,
                      SoftwareCheckSource softwareCheck = SoftwareCheckSource::Memory);
 // The same for an inventory file, read once and element by element (ReadInventoryElements), so
-// that a file of any size takes little memory. A file that turns out not to be well-formed XML
+// that a file of any size takes a bounded amount of memory: on a thread of its own while the
+// store waits for the server (InventoryReadAhead) when no other store reads ahead, else in hand
+// between the statements. A file that turns out not to be well-formed XML
 // raises std::runtime_error and stores nothing; check it first (CheckInventoryFile) to know
 // before anything is written.
 void InventoryWriter(const QString &path, int computerId, DbQuery &query,

@@ -1,15 +1,22 @@
 // Reading an inventory file element by element gives each wanted element what a parse of the
-// whole file gives it, and fails as that parse fails.
+// whole file gives it, and fails as that parse fails. Reading it ahead of its store on a thread
+// of its own hands over what reading it in hand visits, in its order and with its fault, and
+// goes no further ahead than its limit.
 
 #include "collect/inventory/inventoryfile.h"
+#include "collect/inventory/inventoryreadahead.h"
 #include "collect/inventory/inventoryrecords.h"
 
 #include "support/specialfiles.h"
 #include "support/qstringprint.h"
+#include "support/testsupport.h"
 
 #include <QDomDocument>
-#include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <atomic>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -40,9 +47,7 @@ protected:
     QString write(const QByteArray &content)
     {
         const QString path = folder.filePath(QStringLiteral("inventory.xml"));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(content);
+        qmtest::WriteFile(path, content);
         return path;
     }
 
@@ -207,6 +212,138 @@ TEST_F(InventoryFileTest, OnlyARegularFileIsRead)
         }));
     }
     EXPECT_NO_THROW(CheckInventoryFile(target));
+}
+
+bool AnyName(QStringView)
+{
+    return true;
+}
+
+// `records` BIOS records after a Computer element, then `tail`.
+QByteArray Records(int records, const QByteArray &tail = "</config>")
+{
+    QByteArray content = "<config><Computer><Computer_Name>PC</Computer_Name></Computer>";
+    for (int i = 0; i < records; ++i)
+        content += "<BIOS no=\"" + QByteArray::number(i) + "\"><Caption>bios " + QByteArray::number(i)
+                   + "</Caption><Version/></BIOS>";
+    return content + tail;
+}
+
+// What a file gives, element by element, and the message of its fault ("" when none).
+struct Outcome
+{
+    QList<QStringList> readings;
+    QString failure;
+};
+
+Outcome InHand(const QString &path)
+{
+    Outcome outcome;
+    try {
+        ReadInventoryElements(path, AnyName,
+                              [&outcome](const InventoryElement &e) { outcome.readings.append(Reading(e)); });
+    } catch (const std::runtime_error &e) {
+        outcome.failure = QString::fromStdString(e.what());
+    }
+    return outcome;
+}
+
+Outcome Ahead(const QString &path, qsizetype limit)
+{
+    Outcome outcome;
+    try {
+        InventoryReadAhead<QStringList> ahead(path, AnyName, Reading, limit);
+        while (const QStringList *reading = ahead.next())
+            outcome.readings.append(*reading);
+    } catch (const std::runtime_error &e) {
+        outcome.failure = QString::fromStdString(e.what());
+    }
+    return outcome;
+}
+
+TEST_F(InventoryFileTest, ReadAheadHandsOverWhatReadingInHandVisitsWithItsFault)
+{
+    const struct
+    {
+        const char *what;
+        QByteArray content;
+    } cases[] = {
+        {"many chunks", Records(1000)},
+        {"no record", "<config/>"},
+        {"cut short after 300 records", Records(300, "<BIOS><Caption>last")},
+        {"a fault after 150 records, read again by the pull parser",
+         Records(150, "<BIOS><Caption>&undeclared;</Caption></BIOS></config>")},
+    };
+    for (const auto &c : cases) {
+        for (const qsizetype limit : {qsizetype(1), InventoryReadAheadChars}) {
+            SCOPED_TRACE(std::string(c.what) + ", limit " + std::to_string(limit));
+            const QString path = write(c.content);
+            const Outcome expected = InHand(path);
+            const Outcome outcome = Ahead(path, limit);
+            EXPECT_EQ(outcome.readings, expected.readings);
+            EXPECT_EQ(outcome.failure, expected.failure);
+        }
+    }
+    // The cases read something worth comparing.
+    EXPECT_EQ(InHand(write(Records(1000))).readings.size(), 1001);
+    const Outcome cut = InHand(write(Records(300, "<BIOS>")));
+    EXPECT_EQ(cut.readings.size(), 301);
+    EXPECT_FALSE(cut.failure.isEmpty());
+    // A file that cannot be opened fails at the first element.
+    const Outcome missing = Ahead(folder.filePath(QStringLiteral("missing.xml")), InventoryReadAheadChars);
+    EXPECT_TRUE(missing.readings.isEmpty());
+    EXPECT_TRUE(missing.failure.startsWith(QLatin1String("Cannot open "))) << missing.failure.toStdString();
+}
+
+TEST_F(InventoryFileTest, ReadAheadRaisesWhatMakingAnElementThrowsAfterTheElementsBeforeIt)
+{
+    InventoryReadAhead<QStringList> ahead(write(Records(200)), AnyName, [](const InventoryElement &element) {
+        const QStringList reading = Reading(element);
+        if (reading.contains(QLatin1String("Caption=bios 150")))
+            throw std::runtime_error("cannot make it");
+        return reading;
+    });
+    int taken = 0;
+    try {
+        while (ahead.next())
+            ++taken;
+        ADD_FAILURE() << "no failure";
+    } catch (const std::runtime_error &e) {
+        EXPECT_STREQ(e.what(), "cannot make it");
+    }
+    // The Computer element and BIOS records 0 to 149.
+    EXPECT_EQ(taken, 151);
+}
+
+TEST_F(InventoryFileTest, ReadAheadGoesNoFurtherThanItsLimitAndStopsWhenItsOwnerGoesAway)
+{
+    const QString path = write(Records(5000));
+    std::atomic<int> made = 0;
+    const auto counted = [&made](const InventoryElement &element) {
+        ++made;
+        return Reading(element);
+    };
+    {
+        // A limit that one chunk of elements fills: the reading waits with the next one.
+        InventoryReadAhead<QStringList> ahead(path, AnyName, counted, 1);
+        for (int i = 0; i < 1000 && made < 128; ++i)
+            QThread::msleep(10);
+        QThread::msleep(50);
+        EXPECT_EQ(made, 128);
+        ASSERT_NE(ahead.next(), nullptr);
+        EXPECT_EQ(*ahead.next(), Reading(InventoryElement{QStringLiteral("BIOS"),
+                                                          {{QStringLiteral("Caption"), QStringLiteral("bios 0")},
+                                                           {QStringLiteral("Version"), QString()}}}));
+        // Going away now ends the reading that waits, without reading the file to its end.
+    }
+    EXPECT_LT(made, 5001);
+
+    // And before anything was taken, however far the reading is.
+    made = 0;
+    {
+        InventoryReadAhead<QStringList> ahead(path, AnyName, counted);
+    }
+    EXPECT_LE(made, 5001);
 }
 
 } // namespace

@@ -9,12 +9,15 @@
 #include "collect/inventory/inventoryfixture.h"
 #include "support/qstringprint.h"
 #include "support/testdb.h"
+#include "support/testsupport.h"
 
 #include <QDomDocument>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +83,49 @@ protected:
                                  .arg(table)
                                  .arg(computerId));
         return rows;
+    }
+
+    // Runs `write` on a connection and a thread of its own while the test holds computer 7's
+    // row, and returns once that store waits for the row at its Computer element, after it has
+    // turned the generations over. `failure` gets the message of what the store throws, the
+    // empty text when it throws nothing.
+    QThread *startHeldStore(const std::function<void(DbQuery &)> &write, QString &failure)
+    {
+        db->exec(QStringLiteral("start transaction"));
+        db->value(QStringLiteral("select __id from zelvar_db.computer where __id=7 for update"));
+        QThread *writer = QThread::create([write, &failure] {
+            DbConnection own;
+            try {
+                own.open(qmtest::TestDbSettings(QStringLiteral("zelvar_db")));
+                DbQuery query(&own);
+                write(query);
+                failure.clear();
+            } catch (const DbError &e) {
+                failure = e.message();
+            } catch (const std::exception &e) {
+                failure = QString::fromUtf8(e.what());
+            }
+            EndDatabaseThread();
+        });
+        failure = QStringLiteral("not finished");
+        writer->start();
+        for (int i = 0; i < 600
+                        && value(QStringLiteral("select count(*) from information_schema.innodb_trx where "
+                                                "trx_state='LOCK WAIT' and trx_query like 'update computer%'"))
+                               != QLatin1String("1");
+             ++i)
+            QThread::msleep(100);
+        return writer;
+    }
+
+    // Gives the row back and waits for the store.
+    void finishHeldStore(QThread *writer)
+    {
+        db->exec(QStringLiteral("rollback"));
+        const bool finished = writer->wait(60000);
+        EXPECT_TRUE(finished);
+        if (finished)
+            delete writer;
     }
 
     DbConnection connection;
@@ -307,8 +353,9 @@ TEST_F(InventoryWriterTest, InstalledSoftwareBatchedEqualsRowByRow)
         for (QDomElement e = document.documentElement().firstChildElement(QStringLiteral("Installed_Software"));
              !e.isNull(); e = e.nextSiblingElement(QStringLiteral("Installed_Software"))) {
             if (!InstalledSoftwareExists(rowByRow, LimitText256(ElementValue(e, QStringLiteral("DisplayName"))),
-                                         LimitText256(ElementValue(e, QStringLiteral("DisplayVersion")))))
+                                         LimitText256(ElementValue(e, QStringLiteral("DisplayVersion"))))) {
                 ASSERT_TRUE(rowByRow.execute(statement->build(8, RecordValues(e, *statement), quote)));
+            }
         }
         rowByRow.commit();
     }
@@ -382,12 +429,24 @@ TEST_F(InventoryWriterTest, AFileReadElementByElementStoresWhatItsDocumentStores
     store(content, 8);
     writeFile(content);
     {
+        // The file read ahead of the store.
         DbQuery query(&connection);
         InventoryWriter(path, Id, query);
     }
     EXPECT_EQ(rows(Id), rows(8));
     EXPECT_EQ(computerRow(Id).section(QLatin1Char('|'), 0, 8), computerRow(8).section(QLatin1Char('|'), 0, 8));
     EXPECT_EQ(count(QStringLiteral("ci_bios"), 1), 2);
+    {
+        // The file read in hand, while another store reads its file ahead: that store waits at
+        // its Computer element for the row the test holds.
+        QString failure;
+        QThread *other = startHeldStore([&path](DbQuery &query) { InventoryWriter(path, Id, query); }, failure);
+        DbQuery query(&connection);
+        InventoryWriter(path, 42, query);
+        finishHeldStore(other);
+        EXPECT_EQ(failure, QString());
+    }
+    EXPECT_EQ(rows(42), rows(8));
 
     // A file that turns out to be no document halfway stores nothing: the generations stand.
     const QStringList before = rows(Id);
@@ -445,38 +504,31 @@ TEST_F(InventoryWriterTest, AStopRequestedDuringAStoreKeepsThePreviousGeneration
     store(agenttest::AllSectionsDocument(QStringLiteral("a")));
     store(agenttest::AllSectionsDocument(QStringLiteral("b")));
     const QStringList before = otherRows(0);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("inventory.xml"));
+    qmtest::WriteFile(path, agenttest::AllSectionsDocument(QStringLiteral("c"), 3));
 
-    // The test holds the computer row, so the store waits at the Computer element, after it
-    // has turned the generations over.
-    db->exec(QStringLiteral("start transaction"));
-    db->value(QStringLiteral("select __id from zelvar_db.computer where __id=7 for update"));
+    // From a parsed document, and from a file read ahead of the store.
+    for (const bool fromFile : {false, true}) {
+        SCOPED_TRACE(fromFile ? "file" : "document");
+        // The store waits at the Computer element for the row the test holds.
+        QString failure;
+        QThread *writer = startHeldStore(
+            [&path, fromFile](DbQuery &query) {
+                if (fromFile) {
+                    InventoryWriter(path, Id, query);
+                    return;
+                }
+                QDomDocument document;
+                document.setContent(agenttest::AllSectionsDocument(QStringLiteral("c"), 3));
+                InventoryWriter(document, Id, query);
+            },
+            failure);
+        writer->requestInterruption();
+        finishHeldStore(writer);
 
-    QString failure;
-    QThread *writer = QThread::create([&failure] {
-        DbConnection own;
-        try {
-            own.open(qmtest::TestDbSettings(QStringLiteral("zelvar_db")));
-            QDomDocument document;
-            document.setContent(agenttest::AllSectionsDocument(QStringLiteral("c"), 3));
-            DbQuery query(&own);
-            InventoryWriter(document, Id, query);
-        } catch (const DbError &e) {
-            failure = e.message();
-        }
-        EndDatabaseThread();
-    });
-    writer->start();
-    for (int i = 0; i < 600 && db->value(QStringLiteral("select count(*) from information_schema.innodb_trx where "
-                                                         "trx_state='LOCK WAIT' and trx_query like 'update computer%'"))
-                                   != QLatin1String("1");
-         ++i)
-        QThread::msleep(100);
-    writer->requestInterruption();
-    db->exec(QStringLiteral("rollback"));
-    ASSERT_TRUE(writer->wait(60000));
-    delete writer;
-
-    EXPECT_EQ(failure, QStringLiteral("The scan was stopped."));
-    EXPECT_EQ(otherRows(0), before);
-    EXPECT_EQ(count(QStringLiteral("ci_bios"), 1), 1);
+        EXPECT_EQ(failure, QStringLiteral("The scan was stopped."));
+        EXPECT_EQ(otherRows(0), before);
+        EXPECT_EQ(count(QStringLiteral("ci_bios"), 1), 1);
+    }
 }
