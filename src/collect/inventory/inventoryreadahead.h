@@ -28,8 +28,8 @@
 
 namespace qm {
 
-// How far the reading goes ahead: a document of 3,500 records (about 4.5 MB) fits in a little
-// over half of it.
+// How far the reading goes ahead: a document of 3,528 records in 2.8 MB weighs 5.7M, so it is
+// read ahead whole. What is held comes to at most about two bytes per character of weight.
 inline constexpr qsizetype InventoryReadAheadChars = 8 * 1024 * 1024;
 
 // What an element counts against the reading's limit.
