@@ -12,7 +12,6 @@
 #include "support/testsupport.h"
 
 #include <QDomDocument>
-#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
@@ -406,11 +405,6 @@ TEST_F(InventoryWriterTest, AFileReadElementByElementStoresWhatItsDocumentStores
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("inventory.xml"));
-    const auto writeFile = [&path](const QByteArray &content) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(content);
-    };
     // Every section twice, a Computer element, and the software duplicates the writer leaves out.
     const QByteArray content = agenttest::AllSectionsDocument(QStringLiteral("f"), 2).replace(
         "</config>", "<Installed_Software no=\"9\"><DisplayName>F1 </DisplayName><DisplayVersion/></Installed_Software>"
@@ -427,7 +421,7 @@ TEST_F(InventoryWriterTest, AFileReadElementByElementStoresWhatItsDocumentStores
     };
 
     store(content, 8);
-    writeFile(content);
+    qmtest::WriteFile(path, content);
     {
         // The file read ahead of the store.
         DbQuery query(&connection);
@@ -450,7 +444,7 @@ TEST_F(InventoryWriterTest, AFileReadElementByElementStoresWhatItsDocumentStores
 
     // A file that turns out to be no document halfway stores nothing: the generations stand.
     const QStringList before = rows(Id);
-    writeFile(agenttest::AllSectionsDocument(QStringLiteral("g")).replace("</config>", "<BIOS></config>"));
+    qmtest::WriteFile(path, agenttest::AllSectionsDocument(QStringLiteral("g")).replace("</config>", "<BIOS></config>"));
     DbQuery query(&connection);
     EXPECT_THROW(InventoryWriter(path, Id, query), std::runtime_error);
     EXPECT_EQ(rows(Id), before);
