@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QMetaObject>
 #include <QPointer>
 
@@ -63,6 +64,13 @@ QString ReadAppPathFromRegistry()
                                    RegistryRootFolder(RegistryRoot::LocalMachine));
 }
 
+QString AbsoluteProgramFolder(const QString &appPath)
+{
+    if (appPath.isEmpty())
+        return appPath;
+    return QDir::cleanPath(QDir::current().absoluteFilePath(appPath));
+}
+
 void AdoptByApplication(QObject *window)
 {
     if (window)
@@ -78,7 +86,7 @@ int RunQuillmarkServer(const EntryOptions &options)
     QObject::connect(&terminationSignals, &TerminationSignals::terminationRequested,
                      [](int) { TerminateOnSignal(); });
 
-    AppPath = ReadAppPathFromRegistry();
+    AppPath = AbsoluteProgramFolder(ReadAppPathFromRegistry());
     AlternateRowColor = RowColor;
 
     if (!CheckLogDirectory()) {

@@ -29,6 +29,12 @@ inline constexpr char DefaultAppPath[] = "..";
 QString ReadAppPathFromRegistry();
 // The same over two given root folders (the current user's and the machine's).
 QString ReadAppPathFromRegistry(const QString &userRootFolder, const QString &machineRootFolder);
+// The program folder that a value of AppPath names, as an absolute path without a trailing
+// separator: a relative value (".." above all) is taken from the working folder at start, so
+// that no path built from the folder depends on where the working folder is later, nor on who
+// is handed it (a page's address for the viewer, a file dialog's start). An empty value (a
+// registry read that failed) stays empty.
+QString AbsoluteProgramFolder(const QString &appPath);
 
 struct EntryOptions
 {

@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "core/systemlog.h"
 #include "platform/instancelock.h"
+#include "support/qstringprint.h"
 #include "support/testsupport.h"
 
 #include <QCoreApplication>
@@ -102,6 +103,31 @@ TEST(AppPathRegistry, UserThenMachineThenParentFolder)
             QDir(machine.path()).mkpath(kRegistryFile);
         EXPECT_EQ(ReadAppPathFromRegistry(user.path(), machine.path()), c.expected) << c.name;
     }
+}
+
+TEST(AppPathRegistry, TheProgramFolderIsMadeAbsoluteFromTheWorkingFolder)
+{
+    QTemporaryDir root;
+    const QString program = QFileInfo(root.path()).canonicalFilePath() + QStringLiteral("/program");
+    ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("/bin")));
+    const QString oldCurrent = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(program + QStringLiteral("/bin")));
+    const struct
+    {
+        QString value;
+        QString expected;
+    } cases[] = {
+        {QStringLiteral(".."), program},
+        {QStringLiteral("../"), program},
+        {QStringLiteral("."), program + QStringLiteral("/bin")},
+        {QStringLiteral("sub/../other"), program + QStringLiteral("/bin/other")},
+        {QStringLiteral("/srv/quillmark/"), QStringLiteral("/srv/quillmark")},
+        {QStringLiteral("/srv/quillmark/bin/.."), QStringLiteral("/srv/quillmark")},
+        {QString(), QString()},   // a registry read that failed: the folders are sought at the root
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(AbsoluteProgramFolder(c.value), c.expected) << c.value.toStdString();
+    QDir::setCurrent(oldCurrent);
 }
 
 // Runs the entry in this process over a temporary program folder that the registry points at.
@@ -269,6 +295,33 @@ TEST_F(EntryTest, PathGlobalsOfAFirstStart)
     EXPECT_EQ(qmtest::FileMode(m_program + QStringLiteral("/conf")), 0700);
     // Every window keeps its own title: no display name that the platform would append to it.
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+}
+
+TEST_F(EntryTest, WithoutAppPathTheFoldersAreFoundAbsoluteBesideTheWorkingFolder)
+{
+    WriteAppPath(m_config.path(), QString());
+    makeFolders({QStringLiteral("bin"), QStringLiteral("log"), QStringLiteral("conf"), QStringLiteral("report"),
+                 QStringLiteral("help")});
+    qmtest::WriteTextFile(path(QStringLiteral("help/index.html")), QStringLiteral("help"));
+    const QString program = QFileInfo(m_program).canonicalFilePath();
+    const QString oldCurrent = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(path(QStringLiteral("bin"))));
+    RecordingBoxes boxes;
+    // The working folder changes while the program runs (a file dialog, a process of its own):
+    // what was found at start still names the program folder.
+    run([&]() -> QWidget * {
+        QDir::setCurrent(QDir::rootPath());
+        RequestTerminate();
+        return new ProbeWindow(QStringLiteral("main window"), &events);
+    });
+    QDir::setCurrent(oldCurrent);
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+    EXPECT_EQ(AppPath, program);
+    EXPECT_EQ(IniFilePath, program + QStringLiteral("/conf/SysInit.ini"));
+    EXPECT_EQ(LogDirectory, program + QStringLiteral("/log/"));
+    EXPECT_EQ(ReportDirectory, program + QStringLiteral("/report/"));
+    EXPECT_EQ(ReportTemplateDirectory, program + QStringLiteral("/report/"));
+    EXPECT_EQ(HelpFilePath, program + QStringLiteral("/help/index.html"));
 }
 
 TEST_F(EntryTest, SignalInTheLoopShutsDownInOrder)

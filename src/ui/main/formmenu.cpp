@@ -45,6 +45,8 @@ constexpr int kTreeHeaderHeight = 20;
 constexpr int kStatusTextWidth = 600;
 constexpr int kProgressWidth = 35;   // panel 1 is 50 pixels, the bar 15 less
 constexpr int kAnimationWidth = 100;
+// Room between the animation and the window's right edge, as the tool buttons leave at the left.
+constexpr int kAnimationMargin = 6;
 
 // A button of the function bar for an action; the action's menu entry shows the same image.
 QToolButton *NewToolButton(QToolBar *bar, const char *objectName, const QString &caption, FunctionImage image,
@@ -275,7 +277,7 @@ void TFormMenu::CreateFunctionBar()
     TntPanel = new QWidget(this);
     TntPanel->setObjectName(QStringLiteral("TntPanel"));
     auto *layout = new QHBoxLayout(TntPanel);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(0, 0, kAnimationMargin, 0);
 
     ToolBarFunction = new QToolBar(TntPanel);
     ToolBarFunction->setObjectName(QStringLiteral("ToolBarFunction"));

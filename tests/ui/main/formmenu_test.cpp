@@ -946,6 +946,42 @@ TEST_F(FormMenuTest, TheAnimationPlaysOnceUpToFrame30AndAFailingFileIsIgnored)
     EXPECT_TRUE(boxes.boxes.isEmpty());
 }
 
+TEST_F(FormMenuTest, TheAnimationShowsWholeWithinTheWindow)
+{
+    // A frame of the animation: a picture of 100 pixels with a border all round.
+    const QImage picture = QImage(AppPath + QStringLiteral("/bin/zelVar.avi"));
+    ASSERT_EQ(picture.width(), 100);
+    const QRgb border = picture.pixel(0, picture.height() / 2);
+    ASSERT_EQ(picture.pixel(picture.width() - 1, picture.height() / 2), border);
+    for (const QSize size : {QSize(1024, 768), QSize(800, 600)}) {
+        SCOPED_TRACE(size.width());
+        // The window as large as the screen.
+        SetScreenSizeSource([size] { return size; });
+        qmtest::WriteTextFile(IniFilePath, QStringLiteral("[System]\nWindowWidth=%1\nWindowHeight=%2\n")
+                                               .arg(size.width())
+                                               .arg(size.height()));
+        TFormMenu form;
+        form.show();
+        auto *animate = Find<QLabel>(form, "Animate");
+        ASSERT_TRUE(QTest::qWaitFor([animate] { return animate->movie() != nullptr; }, 5000));
+        ASSERT_EQ(form.width(), size.width());
+        const QImage shown = form.grab().toImage();
+        const int row = animate->mapTo(&form, QPoint(0, animate->height() / 2)).y();
+        // Both sides of the picture's border on the window, and room between it and the edge.
+        int left = -1;
+        int right = -1;
+        for (int x = 0; x < shown.width(); ++x) {
+            if (shown.pixel(x, row) == border) {
+                left = left < 0 ? x : left;
+                right = x;
+            }
+        }
+        EXPECT_EQ(right - left + 1, picture.width());
+        EXPECT_LE(right, shown.width() - 1 - 4) << "the picture ends at the window's edge";
+        EXPECT_EQ(animate->width(), 100);
+    }
+}
+
 TEST_F(FormMenuTest, AStoredWindowSizeIsHeldToTheScreen)
 {
     qmtest::WriteTextFile(IniFilePath, QStringLiteral("[System]\nWindowWidth=16777215\nWindowHeight=16777215\n"));

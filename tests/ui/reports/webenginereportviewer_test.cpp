@@ -8,6 +8,7 @@
 
 #include "core/paths.h"
 #include "core/systemlog.h"
+#include "support/enginepagetext.h"
 #include "support/fakewebserver.h"
 #include "support/testsupport.h"
 
@@ -66,17 +67,7 @@ protected:
         return loaded;
     }
 
-    QString shownText()
-    {
-        QEventLoop loop;
-        QString text;
-        view->page()->toPlainText([&](const QString &plain) {
-            text = plain;
-            loop.quit();
-        });
-        loop.exec();
-        return text;
-    }
+    QString shownText() { return qmtest::ShownPageText(view); }
 
     QString write(const QString &name, const QByteArray &bytes)
     {
