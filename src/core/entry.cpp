@@ -124,6 +124,9 @@ int RunQuillmarkServer(const EntryOptions &options)
     DUZuvaduRezodez = new TDUZuvaduRezodez;
     DataModuleQuillmark = new TDataModuleQuillmark;
     std::unique_ptr<QObject> mainWindow(options.createMainWindow ? options.createMainWindow() : nullptr);
+    // With the lock held (another instance's files are never touched) and the settings loaded
+    // (they name the backup folder), before any scan or report may write.
+    RemoveReplacementLeftoversAtStart();
     if (options.showSplash)
         options.showSplash(options.splashMilliseconds, [] { return TerminationSignals::received(); });
 

@@ -1,5 +1,7 @@
 #include "core/paths.h"
 
+#include "core/settings.h"
+#include "platform/freshfile.h"
 #include "platform/wmi/wsmanclient.h"
 
 #include <QDir>
@@ -22,6 +24,13 @@ bool CheckFolder(const char *suffix, QString *global,
         return true;
     }
     return mode ? QDir().mkdir(path, *mode) : QDir().mkdir(path);
+}
+
+// Whether `name` is a name before `ending` and that ending.
+bool HasEnding(const QString &name, const char *ending)
+{
+    const QLatin1String end(ending);
+    return name.size() > end.size() && name.endsWith(end);
 }
 
 } // namespace
@@ -55,6 +64,16 @@ bool CheckReportDirectory()
 bool CheckReportTemplateDirectory()
 {
     return CheckFolder(ReportFolder, &ReportTemplateDirectory);
+}
+
+void RemoveReplacementLeftoversAtStart()
+{
+    RemoveReplacementLeftovers(AppPath + QLatin1String(ConfFolder),
+                               [](const QString &name) { return name == QLatin1String(IniFileName); });
+    RemoveReplacementLeftovers(AppPath + QLatin1String(ReportFolder), [](const QString &name) {
+        return HasEnding(name, ".html") || HasEnding(name, ".report");
+    });
+    RemoveReplacementLeftovers(BackupFolder(), [](const QString &name) { return HasEnding(name, ".xml"); });
 }
 
 bool LocateHelpFile()

@@ -39,6 +39,12 @@ bool CheckLogDirectory();
 bool CheckConfigDirectory();
 bool CheckReportDirectory();
 bool CheckReportTemplateDirectory();
+// Removes what replacements cut off by a crash left beside the files the program replaces
+// (see RemoveReplacementLeftovers): in conf/ beside SysInit.ini, in report/ beside pages and
+// templates and their copies (".html", ".report"), in the settings' backup folder beside the
+// inventory documents (".xml"). Called once per start, with the single-instance lock held and
+// the settings loaded, before anything may write there.
+void RemoveReplacementLeftoversAtStart();
 // Whether the help's default page exists; sets HelpFilePath when it does.
 bool LocateHelpFile();
 // The page that shows a help topic (a leading "::/" is ignored): the topic's page when it

@@ -2,12 +2,16 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
+#include <atomic>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <utility>
 
@@ -34,6 +38,112 @@ int RenameAndSyncFolder(const QString &from, const QString &to)
         return errno;
     SyncFolderOf(to);
     return 0;
+}
+
+std::atomic<ReplacementWay> g_replacementWay{ReplacementWay::Best};
+
+// A temporary name is the target's name, a dot and this many characters.
+constexpr qsizetype TemporaryMarkLength = 6;
+// Names tried before a failure to create one is given up as EEXIST.
+constexpr int TemporaryNameAttempts = 100;
+
+// Whether `mark` is what the program adds to a temporary name: six characters of [A-Za-z0-9],
+// neither all lowercase letters nor all digits (a user's ".backup" or ".201912" is not one).
+bool IsTemporaryMark(QByteArrayView mark)
+{
+    if (mark.size() != TemporaryMarkLength)
+        return false;
+    bool allLower = true;
+    bool allDigits = true;
+    for (const char c : mark) {
+        const bool lower = c >= 'a' && c <= 'z';
+        const bool digit = c >= '0' && c <= '9';
+        if (!lower && !digit && !(c >= 'A' && c <= 'Z'))
+            return false;
+        allLower = allLower && lower;
+        allDigits = allDigits && digit;
+    }
+    return !allLower && !allDigits;
+}
+
+// `target` + "." + a fresh temporary mark.
+QByteArray TemporaryName(const QByteArray &target)
+{
+    static constexpr char Characters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray mark(TemporaryMarkLength, '\0');
+    do {
+        for (char &c : mark)
+            c = Characters[QRandomGenerator::global()->bounded(int(sizeof Characters - 1))];
+    } while (!IsTemporaryMark(mark));
+    return target + '.' + mark;
+}
+
+// Calls `attempt` with temporary names beside `target` until one is free: the name taken, or
+// an empty name with the error in `error`. `attempt` returns 0 or the error.
+template <typename Attempt>
+QByteArray TakeTemporaryName(const QByteArray &target, int &error, Attempt attempt)
+{
+    for (int i = 0; i < TemporaryNameAttempts; ++i) {
+        QByteArray name = TemporaryName(target);
+        error = attempt(name);
+        if (error == 0)
+            return name;
+        if (error != EEXIST)
+            break;
+    }
+    return QByteArray();
+}
+
+QByteArray ProcFdPath(int fd)
+{
+    return "/proc/self/fd/" + QByteArray::number(fd);
+}
+
+// Whether the process may name an open file by its descriptor alone (linkat with AT_EMPTY_PATH),
+// which older systems allow only with the right to search any folder.
+bool MayLinkByDescriptor()
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    return (data[CAP_TO_INDEX(CAP_DAC_READ_SEARCH)].effective & CAP_TO_MASK(CAP_DAC_READ_SEARCH)) != 0;
+}
+
+// An unnamed file in `folder` (O_TMPFILE) that can be given a name later, with
+// `throughProc` telling how; -1 where the system offers no such file.
+int OpenUnnamed(const QByteArray &folder, mode_t mode, bool &throughProc)
+{
+    const ReplacementWay way = g_replacementWay;
+    if (way == ReplacementWay::Named)
+        return -1;
+    // Refused where the file system or the system cannot (EOPNOTSUPP, EISDIR, EINVAL, ...).
+    const int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (fd < 0)
+        return -1;
+    // No way to give it a name: neither by its descriptor nor through /proc.
+    throughProc = way == ReplacementWay::UnnamedLinkedThroughProc || !MayLinkByDescriptor();
+    if (throughProc && ::access(ProcFdPath(fd).constData(), F_OK) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Gives the unnamed file `fd` the name `name`: 0, or the error.
+int LinkUnnamed(int fd, const QByteArray &name, bool throughProc)
+{
+    if (!throughProc) {
+        if (::linkat(fd, "", AT_FDCWD, name.constData(), AT_EMPTY_PATH) == 0)
+            return 0;
+        // ENOENT is also how a system refuses the right to name a file by its descriptor.
+        const int error = errno;
+        if (error != ENOENT || ::access(ProcFdPath(fd).constData(), F_OK) != 0)
+            return error;
+    }
+    if (::linkat(AT_FDCWD, ProcFdPath(fd).constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0)
+        return 0;
+    return errno;
 }
 
 } // namespace
@@ -70,11 +180,18 @@ FreshFile::FreshFile(const QString &target, const FileReplacement &replacement) 
         if (replacement.keepExistingMode && S_ISREG(existing.st_mode))
             mode = existing.st_mode & 07777;
     }
-    QByteArray name = native + ".XXXXXX";
-    m_fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (m_fd < 0)
-        fail("Cannot create", errno);
-    m_path = QFile::decodeName(name);
+    m_fd = OpenUnnamed(QFile::encodeName(QFileInfo(target).path()), 0600, m_linkThroughProc);
+    m_unnamed = m_fd >= 0;
+    if (!m_unnamed) {
+        int error = 0;
+        const QByteArray name = TakeTemporaryName(native, error, [this](const QByteArray &name) {
+            m_fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            return m_fd < 0 ? errno : 0;
+        });
+        if (name.isEmpty())
+            fail("Cannot create", error);
+        m_path = QFile::decodeName(name);
+    }
     if (::fchmod(m_fd, mode) != 0) {
         const int error = errno;
         discard();
@@ -132,10 +249,24 @@ void FreshFile::renameTo(const QString &path)
     m_moved = true;
 }
 
+void FreshFile::name()
+{
+    int error = 0;
+    const QByteArray name = TakeTemporaryName(QFile::encodeName(m_target), error, [this](const QByteArray &name) {
+        return LinkUnnamed(m_fd, name, m_linkThroughProc);
+    });
+    if (name.isEmpty())
+        fail("Cannot create", error);
+    m_path = QFile::decodeName(name);
+    m_unnamed = false;
+}
+
 void FreshFile::commit()
 {
     try {
         sync();
+        if (m_unnamed)
+            name();
         close();
         renameTo(m_target);
     } catch (...) {
@@ -148,7 +279,7 @@ void FreshFile::discard()
 {
     if (m_fd >= 0)
         ::close(std::exchange(m_fd, -1));
-    if (!m_moved)
+    if (!m_moved && !m_path.isEmpty())
         ::unlink(QFile::encodeName(m_path).constData());
     m_moved = true;   // nothing of this file is at its path any more
 }
@@ -164,6 +295,38 @@ void ReplaceFileContent(const QString &target, const QByteArray &bytes, const Fi
     FreshFile file(target, replacement);
     file.write(bytes);
     file.commit();
+}
+
+void RemoveReplacementLeftovers(const QString &folder, const std::function<bool(const QString &targetName)> &isTarget)
+{
+    if (folder.isEmpty())
+        return;
+    const int folderFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return;
+    DIR *entries = ::fdopendir(folderFd);
+    if (!entries) {
+        ::close(folderFd);
+        return;
+    }
+    const uid_t user = ::geteuid();
+    while (const dirent *entry = ::readdir(entries)) {
+        const QByteArrayView name(entry->d_name);
+        const qsizetype dot = name.size() - TemporaryMarkLength - 1;
+        if (dot < 1 || name[dot] != '.' || !IsTemporaryMark(name.sliced(dot + 1))
+            || !isTarget(QFile::decodeName(name.first(dot).toByteArray())))
+            continue;
+        struct stat status{};
+        if (::fstatat(folderFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode)
+            && status.st_uid == user)
+            ::unlinkat(folderFd, entry->d_name, 0);
+    }
+    ::closedir(entries);
+}
+
+void SetReplacementWay(ReplacementWay way)
+{
+    g_replacementWay = way;
 }
 
 void MoveFileOver(const QString &from, const QString &to)

@@ -8,12 +8,17 @@
 //   file of that name is removed first, and the new one is created with
 //   O_CREAT|O_EXCL|O_NOFOLLOW and mode 0640, so that neither a link planted at the path nor a
 //   file that appears meanwhile can redirect the write;
-// - a file that replaces another (FreshFile(target, replacement)): it is written under a name
-//   of its own beside the target (target + "." + six random characters) and takes the target's
-//   place only in commit(), once all of it has been written and synced to the disk, so that a
-//   full disk, a failed write or a crash keeps the old file whole. A replacement that is not
-//   committed is removed again. The target's path is replaced as it stands: a symbolic link
-//   there is replaced, not followed.
+// - a file that replaces another (FreshFile(target, replacement)): it takes the target's place
+//   only in commit(), once all of it has been written and synced to the disk, so that a full
+//   disk, a failed write or a crash keeps the old file whole. Where the system allows it, the
+//   file has no name while it is written (O_TMPFILE in the target's folder): a crash leaves
+//   nothing behind. commit() gives it a temporary name beside the target and moves that over
+//   the target. Elsewhere it is written under a temporary name from the start. A temporary
+//   name is the target's name, a dot and six characters of [A-Za-z0-9] that are neither all
+//   lowercase letters nor all digits (so that a user's "SysInit.ini.backup" or
+//   "page.html.201912" is never taken for one; see RemoveReplacementLeftovers). A replacement
+//   that is not committed is removed again. The target's path is replaced as it stands: a
+//   symbolic link there is replaced, not followed.
 //
 // Writes go straight to the file, without a buffer of their own: a write that fails fails at
 // once, with its reason (a full disk is "No space left on device", never "Unknown error").
@@ -21,6 +26,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <sys/types.h>
@@ -68,7 +74,8 @@ public:
     FreshFile(const FreshFile &) = delete;
     FreshFile &operator=(const FreshFile &) = delete;
 
-    // Where the file is now (for a replacement: its own name beside the target until commit()).
+    // Where the file is now. For a replacement before commit(): its temporary name beside the
+    // target, or empty while it has no name; after commit(): the target.
     const QString &path() const { return m_path; }
     qint64 size() const { return m_size; }
 
@@ -83,22 +90,27 @@ public:
     void sync();
     // Throws FileError; closing twice does nothing.
     void close();
-    // Moves the file (closed, or still open) to `path`, replacing a file of that name, and
-    // syncs the folder; path() is then `path`. Throws FileError.
-    void renameTo(const QString &path);
-    // For a replacement: syncs, closes and moves the file over the target. On any failure the
-    // file is removed and the target stays as it was. Throws FileError, which names the target.
+    // For a replacement: syncs, gives an unnamed file its temporary name, closes and moves the
+    // file over the target. On any failure the file is removed and the target stays as it was
+    // (a failure to name it is "Cannot create"). Throws FileError, which names the target.
     void commit();
     // Removes the file if this object created it and it has not been moved: the leftover of a
     // failed write. Errors are not reported.
     void discard();
 
 private:
+    // Gives an unnamed replacement a temporary name beside the target. Throws FileError.
+    void name();
+    // Moves the file to `path`, replacing a file of that name, and syncs the folder; path() is
+    // then `path`. Throws FileError.
+    void renameTo(const QString &path);
     [[noreturn]] void fail(const char *action, int error) const;
 
-    QString m_path;
+    QString m_path;         // empty while an unnamed replacement has no name
     QString m_target;       // the file a replacement replaces; empty for a file created at its path
     int m_fd = -1;
+    bool m_unnamed = false; // a replacement written without a name, which commit() gives it
+    bool m_linkThroughProc = false;   // named through /proc/self/fd rather than by its descriptor
     bool m_moved = false;   // the path no longer names the file this object created
     qint64 m_size = 0;
 };
@@ -106,6 +118,19 @@ private:
 // Writes `bytes` as the whole new content of `target` through a replacement (see FreshFile):
 // the old file stays whole unless the new one was written and synced. Throws FileError.
 void ReplaceFileContent(const QString &target, const QByteArray &bytes, const FileReplacement &replacement = {});
+
+// Removes, in `folder` alone (not its sub-folders), what replacements cut off by a crash left
+// there: every entry whose name is a temporary name (see FreshFile) of a target name for which
+// `isTarget` is true, when it is a regular file (not a link, folder or FIFO) owned by this
+// process's user. Nothing else is touched. An empty or missing folder, and a failure to remove
+// an entry, are passed over.
+void RemoveReplacementLeftovers(const QString &folder, const std::function<bool(const QString &targetName)> &isTarget);
+
+// How replacements are written: by default without a name where the system allows it. Tests
+// force the other ways a system may leave them: named through /proc/self/fd, or written under
+// a temporary name from the start.
+enum class ReplacementWay { Best, UnnamedLinkedThroughProc, Named };
+void SetReplacementWay(ReplacementWay way);
 
 // Moves a file over another in the same folder (rename), then syncs the folder so that the
 // move outlasts a crash. Throws FileError.

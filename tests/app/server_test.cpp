@@ -1,5 +1,5 @@
 // The built program as a process: a first start in a bare program folder, the end on SIGTERM,
-// and a second start while the first runs.
+// a second start while the first runs, and what a start removes of a crash's leftovers.
 
 #include "core/entry.h"
 #include "core/messages.h"
@@ -15,6 +15,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 
@@ -113,6 +114,14 @@ protected:
         EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().toStdString();
     }
 
+    // Settings that name a database port where nothing answers: the program logs that it
+    // cannot connect and then waits for a login. More lines may follow.
+    void writeSettingsWithoutDatabase(const QString &more = QString()) const
+    {
+        qmtest::WriteTextFile(programPath(QStringLiteral("conf/SysInit.ini")),
+                              QStringLiteral("[Database]\nHost=127.0.0.1\nPort=1\n") + more);
+    }
+
     // Every log file with its content.
     QMap<QString, QString> logFiles() const
     {
@@ -155,8 +164,10 @@ TEST_F(ServerProcessTest, SecondStartEndsAndLeavesTheFirstRunning)
     // A database port where nothing answers: the first instance logs that it cannot connect,
     // once to the inventory database and once to the server, and then waits for a login, so
     // its log is quiet from the second line on.
-    qmtest::WriteTextFile(programPath(QStringLiteral("conf/SysInit.ini")),
-                          QStringLiteral("[Database]\nHost=127.0.0.1\nPort=1\n"));
+    writeSettingsWithoutDatabase();
+    // What a crash of an earlier run left: the first instance removes it when it starts.
+    const QString leftover = programPath(QStringLiteral("conf/SysInit.ini.XiAl2m"));
+    qmtest::WriteTextFile(leftover, QStringLiteral("[Database]\n"));
     QProcess *first = start();
     ASSERT_TRUE(waitUntilRunning(first)) << first->readAllStandardError().toStdString();
     ASSERT_TRUE(WaitUntil(
@@ -165,8 +176,12 @@ TEST_F(ServerProcessTest, SecondStartEndsAndLeavesTheFirstRunning)
             return !logs.isEmpty() && logs.last().count(QLatin1String(qm::ERR00101)) >= 2;
         },
         kStartBoundMs));
+    ASSERT_TRUE(WaitUntil([&] { return !QFileInfo::exists(leftover); }, kStartBoundMs));
     const QMap<QString, QString> logsBefore = logFiles();
 
+    // A replacement the first instance writes under its temporary name is not the second's
+    // to remove.
+    qmtest::WriteTextFile(leftover, QStringLiteral("[Database]\n"));
     QProcess *second = start();
     ASSERT_TRUE(second->waitForFinished(kStartBoundMs));
     EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
@@ -175,6 +190,46 @@ TEST_F(ServerProcessTest, SecondStartEndsAndLeavesTheFirstRunning)
     EXPECT_TRUE(second->readAllStandardError().contains(QByteArray(qm::ERR00001)));
     EXPECT_EQ(logFiles(), logsBefore);
     EXPECT_EQ(first->state(), QProcess::Running);
+    EXPECT_TRUE(QFileInfo::exists(leftover));
 
     stop(first);
+}
+
+TEST_F(ServerProcessTest, AStartRemovesWhatACrashLeftOfReplacedFiles)
+{
+    // The backup folder is a folder of its own, named in the settings.
+    const QString backup = path(QStringLiteral("backup"));
+    ASSERT_TRUE(QDir().mkpath(backup));
+    writeSettingsWithoutDatabase(QStringLiteral("[Quillmark Backup File]\nFilenamePath=%1/\n").arg(backup));
+    const QStringList leftovers = {
+        programPath(QStringLiteral("conf/SysInit.ini.XiAl2m")),
+        programPath(QStringLiteral("report/Detail Software Info.html.CTKtVR")),
+        programPath(QStringLiteral("report/All General.report.Ab3dE9")),
+        backup + QStringLiteral("/QuillMk_127.0.0.5.xml.q1W2e3"),
+    };
+    const QStringList kept = {
+        programPath(QStringLiteral("conf/SysInit.ini.backup")),
+        programPath(QStringLiteral("report/Detail Software Info.html")),
+        programPath(QStringLiteral("report/page.html.201912")),
+        programPath(QStringLiteral("report/notes.txt.Ab3dE9")),
+        backup + QStringLiteral("/QuillMk_127.0.0.5.xml"),
+        backup + QStringLiteral("/QuillMk_127.0.0.5.xml.backup"),
+    };
+    for (const QString &file : leftovers + kept)
+        qmtest::WriteTextFile(file, QStringLiteral("content"));
+
+    // Without a database the program waits for a login; the leftovers are gone meanwhile.
+    QProcess *server = start();
+    ASSERT_TRUE(waitUntilRunning(server)) << server->readAllStandardError().toStdString();
+    EXPECT_TRUE(WaitUntil(
+        [&] { return std::none_of(leftovers.begin(), leftovers.end(), [](const QString &f) { return QFileInfo::exists(f); }); },
+        kStartBoundMs));
+    EXPECT_EQ(server->state(), QProcess::Running);
+    stop(server);
+
+    for (const QString &file : leftovers)
+        EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+    for (const QString &file : kept)
+        EXPECT_EQ(qmtest::ReadTextFile(file), QStringLiteral("content")) << file.toStdString();
+    EXPECT_TRUE(qmtest::ReadTextFile(programPath(QStringLiteral("conf/SysInit.ini"))).contains(backup));
 }
