@@ -3,8 +3,9 @@
 // The program's entry: finds the program folder, checks (and where it can, creates) the
 // folders and files the server needs, keeps to one instance per user session, creates the
 // two data modules, the main window and the splash window, removes what a crash left of
-// files being replaced, runs the message loop and shuts down. The program's main creates the application object and calls RunQuillmarkServer.
-// The entry knows no widgets: the windows come from the user interface through EntryOptions.
+// files being replaced, runs the message loop and shuts down. The program's main creates the
+// application object and calls RunQuillmarkServer. The entry knows no widgets: the windows
+// come from the user interface through EntryOptions.
 
 #include <QString>
 
