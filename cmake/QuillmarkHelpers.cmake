@@ -31,6 +31,9 @@ endfunction()
 # Works in any folder under tests/: a sub-folder (tests/collect/agent/ ...) has its own
 # CMakeLists.txt calling quillmark_tests and is added by its parent with add_subdirectory.
 # The programs are named after the folder: tests/collect/agent/x_test.cpp -> collect_agent_x_test.
+# A test file that needs other ctest properties names them in a variable set before the call,
+# e.g. set(QUILLMARK_TEST_PROPERTIES_x_test RESOURCE_LOCK ... TIMEOUT ...) for x_test.cpp; they
+# come after the defaults and replace those of the same name.
 function(quillmark_tests)
   cmake_parse_arguments(QT "" "" "LIBS" ${ARGN})
   file(GLOB _tests CONFIGURE_DEPENDS
@@ -44,10 +47,10 @@ function(quillmark_tests)
     target_link_libraries(${_exe} PRIVATE quillmark_testsupport ${QT_LIBS})
     if(_name MATCHES "_dbtest$")
       gtest_discover_tests(${_exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-        PROPERTIES RESOURCE_LOCK zelvar_db LABELS db TIMEOUT 600)
+        PROPERTIES RESOURCE_LOCK zelvar_db LABELS db TIMEOUT 600 ${QUILLMARK_TEST_PROPERTIES_${_name}})
     else()
       gtest_discover_tests(${_exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT 300)
+        PROPERTIES TIMEOUT 300 ${QUILLMARK_TEST_PROPERTIES_${_name}})
     endif()
   endforeach()
 endfunction()
