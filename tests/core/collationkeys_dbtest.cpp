@@ -1,13 +1,18 @@
 // Texts compared in memory against the test server's own comparison under each collation.
 
 #include "core/db/collationkeys.h"
+#include "support/qstringprint.h"
 #include "support/testdb.h"
 
 #include <QRandomGenerator>
 #include <QSet>
 
+#include <latch>
+#include <numeric>
 #include <set>
+#include <thread>
 #include <utility>
+#include <vector>
 
 using namespace qm;
 
@@ -213,6 +218,35 @@ TEST_F(CollationKeysTest, AColumnsCollationIsAskedForOncePerServerAndDatabase)
     EXPECT_GE(look(table, QStringLiteral("later"), keys).diskTables, 1);
     ASSERT_TRUE(keys);
     EXPECT_EQ(keys->collation(), QStringLiteral("utf8mb4_bin"));
+
+    // Stores that start together on connections of their own: one of them asks.
+    const QString together = QStringLiteral("column_probe_together_%1").arg(round);
+    db->exec(QStringLiteral("create table zelvar_db.%1 (v varchar(20) character set utf8mb4)").arg(together));
+    constexpr int Threads = 8;
+    std::latch ready(Threads);
+    std::vector<quint64> sent(Threads, 0);
+    std::vector<QString> collations(Threads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < Threads; ++t) {
+        threads.emplace_back([&, t] {
+            try {
+                DbConnection own;
+                own.open(qmtest::TestDbSettings(QStringLiteral("zelvar_db")));
+                ready.arrive_and_wait();
+                const quint64 before = own.statementCount();
+                const std::shared_ptr<const CollationKeys> found = CollationKeys::ForColumn(own, together, QStringLiteral("v"));
+                sent[std::size_t(t)] = own.statementCount() - before;
+                collations[std::size_t(t)] = found ? found->collation() : QString();
+            } catch (const DbError &e) {
+                collations[std::size_t(t)] = e.message();
+            }
+            EndDatabaseThread();
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(std::accumulate(sent.begin(), sent.end(), quint64(0)), 1u);
+    EXPECT_EQ(collations, std::vector<QString>(Threads, QStringLiteral("utf8mb4_general_ci")));
 
     db->exec(QStringLiteral("drop database collation_probe"));
 }

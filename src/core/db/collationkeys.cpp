@@ -27,7 +27,8 @@ std::mutex CacheMutex;
 QHash<QString, std::shared_ptr<const CollationKeys>> Cache;
 
 // The answers of ForColumn by server (host and port as the connection was opened), database,
-// table and column. Its own lock: ForCollation is called while it is not held.
+// table and column. Its lock is held while the server is asked (so that the stores that start
+// together ask once) and is taken before CacheMutex, never after it.
 std::mutex ColumnCacheMutex;
 QHash<QStringList, std::shared_ptr<const CollationKeys>> ColumnCache;
 
@@ -113,11 +114,9 @@ std::shared_ptr<const CollationKeys> CollationKeys::ForColumn(DbConnection &conn
 {
     const QStringList key{connection.settings().host, connection.settings().port, connection.database(), table,
                           column};
-    {
-        const std::lock_guard lock(ColumnCacheMutex);
-        if (const auto cached = ColumnCache.constFind(key); cached != ColumnCache.constEnd())
-            return *cached;
-    }
+    const std::lock_guard lock(ColumnCacheMutex);
+    if (const auto cached = ColumnCache.constFind(key); cached != ColumnCache.constEnd())
+        return *cached;
     // Each look-up in information_schema.COLUMNS costs the server a temporary table on disk.
     const DbResult result = connection.query(
         QStringLiteral("SELECT CHARACTER_SET_NAME AS charset, COLLATION_NAME AS collation FROM information_schema.COLUMNS "
@@ -128,7 +127,6 @@ std::shared_ptr<const CollationKeys> CollationKeys::ForColumn(DbConnection &conn
     std::shared_ptr<const CollationKeys> keys;
     if (result.value(QStringLiteral("charset")) == QLatin1String("utf8mb4"))
         keys = ForCollation(connection, result.value(QStringLiteral("collation")));
-    const std::lock_guard lock(ColumnCacheMutex);
     ColumnCache.insert(key, keys);
     return keys;
 }
