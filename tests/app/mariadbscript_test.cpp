@@ -19,6 +19,7 @@
 namespace {
 
 const QString ScriptPath = QStringLiteral(QUILLMARK_TEST_DATA_DIR "/../../scripts/mariadb.sh");
+const QString OtherServersFile = QStringLiteral("#sql-temptable-1f2e-4-0.MAI");
 
 // A bound that only a hung server start or stop reaches.
 constexpr int kScriptBoundMs = 120000;
@@ -41,8 +42,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_work.isValid());
-        // The temporary folder that every process of the test is given, as $TMPDIR.
+        // The temporary folder that every process of the test is given, as $TMPDIR, with a
+        // temporary table file of some other server in it.
         ASSERT_TRUE(QDir(m_work.path()).mkpath(QStringLiteral("shared")));
+        QFile other(path(QStringLiteral("shared/") + OtherServersFile));
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
     }
 
     void TearDown() override
@@ -129,13 +133,14 @@ TEST_F(MariaDbScriptTest, AServerStartingBesideAnotherLeavesItsTemporaryTablesAl
     const QStringList files = temporaryFiles(folder);
     ASSERT_FALSE(files.isEmpty()) << "no temporary table file in " << folder.toStdString();
 
-    // B starts with the same $TMPDIR.
+    // B starts (a new data folder: the installer runs first) with the same $TMPDIR.
     qm::DbConnection b;
     start(QStringLiteral("b"), b);
     if (HasFatalFailure())
         return;
     temporaryFolder(b, QStringLiteral("b"));
     EXPECT_EQ(temporaryFiles(folder), files);
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("shared/") + OtherServersFile)));
     EXPECT_EQ(a.query(QStringLiteral("select count(*) from probe.t")).value(0), QStringLiteral("1000"));
     EXPECT_NO_THROW(a.execute(QStringLiteral("drop temporary table probe.t")));
     EXPECT_EQ(temporaryFiles(folder), QStringList());
