@@ -6,7 +6,8 @@
 // --max-connections: first with the work items' connections unbounded and a refused connect
 // not tried again (as before the gate), then with the gate sized from the server's limits as
 // at start-up. For each it prints how many scans succeeded, how many computers have a stored
-// inventory, the failure texts and the most connections the server had at once.
+// inventory, the failure texts, the most connections the server had at once and how many
+// temporary tables the server made on disk meanwhile.
 // Then the statements of the gated pass without the program: the server's general log records
 // what one more agent scan sends, and --replay-clients connections send the same statements for
 // every computer of the pass (its id put in) on a fresh database, as fast as the server takes
@@ -81,6 +82,7 @@ struct PassResult
     int stored = 0;
     QHash<QString, int> failures;   // error text (the database's port and the agent's taken out): count
     QString maxUsedConnections;
+    qint64 diskTemporaryTables = 0;   // the server made during the pass (Created_tmp_disk_tables)
     double seconds = 0;
     double cpuSeconds = 0;   // of this process (the scans and the fake agents) during the pass
 };
@@ -188,9 +190,14 @@ PassResult RunPass(const qmbench::PrivateServer &server, const Options &options,
         qm::ItemConnections().setCapacity(1000000);
     }
 
+    const auto diskTemporaryTables = [&main] {
+        return main.query(QStringLiteral("show global status like 'Created_tmp_disk_tables'")).value(1).toLongLong();
+    };
+    const qint64 diskTablesBefore = diskTemporaryTables();
     PassResult result;
     ScanComputers(server, document, ComputerIds(options.computers),
                   server.filePath(gated ? QStringLiteral("after/") : QStringLiteral("before/")), result);
+    result.diskTemporaryTables = diskTemporaryTables() - diskTablesBefore;
 
     result.stored = int(main.query(QStringLiteral("select count(distinct _computer_id) as n from ci_bios where _mostupdate=1"))
                             .integer(QStringLiteral("n")));
@@ -373,6 +380,7 @@ int main(int argc, char **argv)
                         qPrintable(result.maxUsedConnections), gated ? qm::ItemConnections().capacity() : 0);
             std::printf("  processor time of the scans and the fake agents: %.1f s, %.0f ms per computer\n",
                         result.cpuSeconds, 1000 * result.cpuSeconds / options.computers);
+            std::printf("  on-disk temporary tables: %lld\n", result.diskTemporaryTables);
             for (auto failure = result.failures.cbegin(); failure != result.failures.cend(); ++failure)
                 std::printf("  %4d x %s\n", failure.value(), qPrintable(failure.key()));
             std::fflush(stdout);

@@ -8,16 +8,25 @@ mariadb_user_args() {
 # mariadb_start <datadir> <port> [extra mariadbd options...]
 # Initialises the data folder when it is new, starts the server bound to 127.0.0.1 and waits
 # until it answers; root has an empty password over TCP. Returns non-zero when it does not start.
+# <datadir> is an absolute path.
+#
+# The server (and the installer) keep their temporary files in a folder of their own inside the
+# data folder, never in $TMPDIR or /tmp: a server that starts removes every "#sql*" file of its
+# temporary folder, also the live temporary tables of any other server that uses the same
+# folder. The server lists every sub-folder of its data folder as a database, except those whose
+# names begin with "#sql", the prefix of its own temporary files; hence the folder's name.
 mariadb_start() {
   local datadir="$1" port="$2"; shift 2
   local sock="$datadir/mysqld.sock"
+  local tmpdir="$datadir/#sql-tmp"
+  # Also for a data folder initialised before it had this folder.
+  mkdir -p "$datadir" && mkdir -p -m 0700 "$tmpdir" || return 1
   if [ ! -d "$datadir/mysql" ]; then
-    mkdir -p "$datadir"
-    mariadb-install-db --no-defaults --datadir="$datadir" $(mariadb_user_args) \
+    mariadb-install-db --no-defaults --datadir="$datadir" --tmpdir="$tmpdir" $(mariadb_user_args) \
       --auth-root-authentication-method=normal --skip-test-db > "$datadir.install.log" 2>&1 || {
         cat "$datadir.install.log" >&2; return 1; }
   fi
-  mariadbd --no-defaults --datadir="$datadir" --port="$port" --bind-address=127.0.0.1 \
+  mariadbd --no-defaults --datadir="$datadir" --tmpdir="$tmpdir" --port="$port" --bind-address=127.0.0.1 \
     --socket="$sock" --pid-file="$datadir/mysqld.pid" $(mariadb_user_args) \
     --skip-name-resolve --log-error="$datadir/error.log" "$@" > /dev/null 2>&1 &
   local i

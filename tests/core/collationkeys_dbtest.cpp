@@ -1,13 +1,18 @@
 // Texts compared in memory against the test server's own comparison under each collation.
 
 #include "core/db/collationkeys.h"
+#include "support/qstringprint.h"
 #include "support/testdb.h"
 
 #include <QRandomGenerator>
 #include <QSet>
 
+#include <latch>
+#include <numeric>
 #include <set>
+#include <thread>
 #include <utility>
+#include <vector>
 
 using namespace qm;
 
@@ -135,4 +140,113 @@ TEST_F(CollationKeysTest, WhatHasNoKeyHere)
     for (const char *column : {"a", "b", "c", "missing"})
         EXPECT_FALSE(CollationKeys::ForColumn(connection, QStringLiteral("other_sets"), QString::fromLatin1(column)))
             << column;
+}
+
+TEST_F(CollationKeysTest, AColumnsCollationIsAskedForOncePerServerAndDatabase)
+{
+    // Tables of this test's own, which no earlier call of the process has asked for.
+    static int round = 0;
+    const QString table = QStringLiteral("column_probe_%1").arg(++round);
+    const QString other = QStringLiteral("column_probe_other_%1").arg(round);
+    db->exec(QStringLiteral("create table zelvar_db.%1 (v varchar(20) character set utf8mb4 collate utf8mb4_general_ci, "
+                            "l varchar(20) character set latin1)")
+                 .arg(table));
+    db->exec(QStringLiteral("create table zelvar_db.%1 (v varchar(20) character set utf8mb4 collate utf8mb4_bin)")
+                 .arg(other));
+    db->exec(QStringLiteral("drop database if exists collation_probe"));
+    db->exec(QStringLiteral("create database collation_probe character set utf8mb4"));
+    db->exec(QStringLiteral("create table collation_probe.%1 (v varchar(20) character set utf8mb4 collate "
+                            "utf8mb4_unicode_ci)")
+                 .arg(table));
+
+    // Each look-up in information_schema costs the server a temporary table on disk; an answer
+    // from memory sends no statement at all.
+    struct Cost
+    {
+        int diskTables = 0;
+        quint64 statements = 0;
+    };
+    const auto diskTables = [this] {
+        return connection.query(QStringLiteral("show session status like 'Created_tmp_disk_tables'")).value(1).toInt();
+    };
+    const auto look = [&](const QString &name, const QString &column, std::shared_ptr<const CollationKeys> &keys) {
+        const int tables = diskTables();
+        const quint64 statements = connection.statementCount();
+        keys = CollationKeys::ForColumn(connection, name, column);
+        const quint64 sent = connection.statementCount() - statements;
+        return Cost{diskTables() - tables, sent};
+    };
+
+    const struct
+    {
+        const char *database;
+        QString table;
+        const char *column;
+        const char *collation;   // none: no keys
+    } cases[] = {
+        {"zelvar_db", table, "v", "utf8mb4_general_ci"},
+        {"zelvar_db", table, "l", nullptr},
+        {"zelvar_db", other, "v", "utf8mb4_bin"},
+        // The same table and column in another database, chosen by USE on the same connection.
+        {"collation_probe", table, "v", "utf8mb4_unicode_ci"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1.%2.%3").arg(QLatin1String(c.database), c.table, QLatin1String(c.column)).toStdString());
+        connection.execute(QStringLiteral("use %1").arg(QLatin1String(c.database)));
+        std::shared_ptr<const CollationKeys> first;
+        const Cost asked = look(c.table, QLatin1String(c.column), first);
+        EXPECT_GE(asked.diskTables, 1);
+        EXPECT_GE(asked.statements, 1u);
+        EXPECT_EQ(first ? first->collation() : QString(), QLatin1String(c.collation));
+
+        std::shared_ptr<const CollationKeys> again;
+        const Cost reused = look(c.table, QLatin1String(c.column), again);
+        EXPECT_EQ(reused.diskTables, 0);
+        EXPECT_EQ(reused.statements, 0u);
+        EXPECT_EQ(again, first);
+    }
+
+    // A column that does not exist yet is asked for again, and found once it is there.
+    connection.execute(QStringLiteral("use zelvar_db"));
+    std::shared_ptr<const CollationKeys> keys;
+    for (int call = 0; call < 2; ++call) {
+        EXPECT_GE(look(table, QStringLiteral("later"), keys).statements, 1u);
+        EXPECT_FALSE(keys);
+    }
+    db->exec(QStringLiteral("alter table zelvar_db.%1 add later varchar(20) character set utf8mb4 collate utf8mb4_bin")
+                 .arg(table));
+    EXPECT_GE(look(table, QStringLiteral("later"), keys).diskTables, 1);
+    ASSERT_TRUE(keys);
+    EXPECT_EQ(keys->collation(), QStringLiteral("utf8mb4_bin"));
+
+    // Stores that start together on connections of their own: one of them asks.
+    const QString together = QStringLiteral("column_probe_together_%1").arg(round);
+    db->exec(QStringLiteral("create table zelvar_db.%1 (v varchar(20) character set utf8mb4)").arg(together));
+    constexpr int Threads = 8;
+    std::latch ready(Threads);
+    std::vector<quint64> sent(Threads, 0);
+    std::vector<QString> collations(Threads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < Threads; ++t) {
+        threads.emplace_back([&, t] {
+            try {
+                DbConnection own;
+                own.open(qmtest::TestDbSettings(QStringLiteral("zelvar_db")));
+                ready.arrive_and_wait();
+                const quint64 before = own.statementCount();
+                const std::shared_ptr<const CollationKeys> found = CollationKeys::ForColumn(own, together, QStringLiteral("v"));
+                sent[std::size_t(t)] = own.statementCount() - before;
+                collations[std::size_t(t)] = found ? found->collation() : QString();
+            } catch (const DbError &e) {
+                collations[std::size_t(t)] = e.message();
+            }
+            EndDatabaseThread();
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(std::accumulate(sent.begin(), sent.end(), quint64(0)), 1u);
+    EXPECT_EQ(collations, std::vector<QString>(Threads, QStringLiteral("utf8mb4_general_ci")));
+
+    db->exec(QStringLiteral("drop database collation_probe"));
 }

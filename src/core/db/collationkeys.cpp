@@ -3,6 +3,7 @@
 #include "core/db/dbconnection.h"
 
 #include <QHash>
+#include <QStringList>
 
 #include <mutex>
 
@@ -24,6 +25,12 @@ constexpr const char *CharacterWiseCollations[] = {
 
 std::mutex CacheMutex;
 QHash<QString, std::shared_ptr<const CollationKeys>> Cache;
+
+// The answers of ForColumn by server (host and port as the connection was opened), database,
+// table and column. Its lock is held while the server is asked (so that the stores that start
+// together ask once) and is taken before CacheMutex, never after it.
+std::mutex ColumnCacheMutex;
+QHash<QStringList, std::shared_ptr<const CollationKeys>> ColumnCache;
 
 // The numbers 0 to 65535 as a derived table, in any version of the server.
 QString PlaneNumbersTable()
@@ -105,13 +112,23 @@ std::shared_ptr<const CollationKeys> CollationKeys::ForCollation(DbConnection &c
 std::shared_ptr<const CollationKeys> CollationKeys::ForColumn(DbConnection &connection, const QString &table,
                                                              const QString &column)
 {
+    const QStringList key{connection.settings().host, connection.settings().port, connection.database(), table,
+                          column};
+    const std::lock_guard lock(ColumnCacheMutex);
+    if (const auto cached = ColumnCache.constFind(key); cached != ColumnCache.constEnd())
+        return *cached;
+    // Each look-up in information_schema.COLUMNS costs the server a temporary table on disk.
     const DbResult result = connection.query(
         QStringLiteral("SELECT CHARACTER_SET_NAME AS charset, COLLATION_NAME AS collation FROM information_schema.COLUMNS "
                        "WHERE TABLE_SCHEMA=DATABASE() AND TABLE_NAME=%1 AND COLUMN_NAME=%2")
             .arg(connection.quote(table), connection.quote(column)));
-    if (result.eof() || result.value(QStringLiteral("charset")) != QLatin1String("utf8mb4"))
-        return nullptr;
-    return ForCollation(connection, result.value(QStringLiteral("collation")));
+    if (result.eof())
+        return nullptr;   // no such column (yet): asked again next time
+    std::shared_ptr<const CollationKeys> keys;
+    if (result.value(QStringLiteral("charset")) == QLatin1String("utf8mb4"))
+        keys = ForCollation(connection, result.value(QStringLiteral("collation")));
+    ColumnCache.insert(key, keys);
+    return keys;
 }
 
 std::optional<QByteArray> CollationKeys::key(QStringView text) const

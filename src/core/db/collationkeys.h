@@ -32,6 +32,10 @@ public:
     static std::shared_ptr<const CollationKeys> ForCollation(DbConnection &connection, const QString &collation);
     // The keys of a column of the connection's current database (its collation read from the
     // server); none as above, or when the column holds no text of the utf8mb4 character set.
+    // The server is asked on the first call of the process for that column of that server and
+    // database; later calls give the same answer without a statement (the program makes its
+    // tables itself: a column changed meanwhile is read at the next start). A column that does
+    // not exist, and a call that throws, leave nothing behind.
     static std::shared_ptr<const CollationKeys> ForColumn(DbConnection &connection, const QString &table,
                                                           const QString &column);
 

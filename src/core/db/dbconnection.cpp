@@ -396,6 +396,15 @@ quint64 DbConnection::lastInsertId() const
     return m_mysql ? mysql_insert_id(m_mysql) : 0;
 }
 
+QString DbConnection::database() const
+{
+    // The client library follows the server's reports of the session's database.
+    const char *name = nullptr;
+    if (!m_mysql || mariadb_get_infov(m_mysql, MARIADB_CONNECTION_SCHEMA, &name) != 0 || !name)
+        return QString();
+    return QString::fromUtf8(name);
+}
+
 QString DbConnection::escape(const QString &text) const
 {
     // Without a character to escape, the client library gives the text back as it is (the

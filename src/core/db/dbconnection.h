@@ -137,6 +137,9 @@ public:
     quint64 statementCount() const { return m_statementCount; }
     // The AUTO_INCREMENT value of the last INSERT of this connection (0 when none).
     quint64 lastInsertId() const;
+    // The session's current database: the one it was opened on, or the last that USE chose;
+    // empty when it has none (or the connection is closed).
+    QString database() const;
 
     // The text escaped and quoted by the rules of this connection: SqlQuote when it is closed.
     QString quote(const QString &text) const;
