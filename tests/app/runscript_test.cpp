@@ -97,14 +97,15 @@ public:
     // Returns what went wrong, empty when it answers.
     QString start()
     {
+        // Its temporary files in a folder of its own: a server that starts clears its folder.
+        QDir().mkpath(path("tmp"));
         const ToolRun install
             = RunTool(QStringLiteral("mariadb-install-db"),
                       QStringList{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + path("data"),
-                                  QStringLiteral("--skip-test-db")}
+                                  QStringLiteral("--tmpdir=") + path("tmp"), QStringLiteral("--skip-test-db")}
                           + UserOption());
         if (install.exitCode != 0)
             return install.output;
-        QDir().mkpath(path("tmp"));
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         m_process.start(
             QStringLiteral("mariadbd"),
