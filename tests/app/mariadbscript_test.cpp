@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString ScriptPath = QStringLiteral(QUILLMARK_TEST_DATA_DIR "/../../scripts/mariadb.sh");
+const QString ScriptPath = QStringLiteral(QUILLMARK_SOURCE_DIR "/scripts/mariadb.sh");
 const QString OtherServersFile = QStringLiteral("#sql-temptable-1f2e-4-0.MAI");
 
 // A bound that only a hung server start or stop reaches.
