@@ -96,7 +96,9 @@ write_database_settings() {
     file="$ini"
     [ -z "$(tail -c 1 "$ini")" ] || ends=0   # whether the last line has a line end
   fi
-  tmp=$(mktemp "$program/conf/.SysInit.ini.XXXXXX")
+  # The program's own form of a temporary name: a start of the program removes it if this
+  # script is killed before the move.
+  tmp=$(mktemp "$program/conf/.SysInit.ini.quillmark-tmp.XXXXXX")
   if ! LC_ALL=C awk -v bom="$bom" -v host="$1" -v port="$2" -v ends="$ends" "$ini_awk"'
     section == 1 && kind == "key" && (name == "host" || name == "port") && !(name in at) { at[name] = NR; now[name] = value }
     section == 1 && NR > header && trim(line) != "" { last = NR }

@@ -4,7 +4,9 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -42,40 +44,55 @@ int RenameAndSyncFolder(const QString &from, const QString &to)
 
 std::atomic<ReplacementWay> g_replacementWay{ReplacementWay::Best};
 
-// A temporary name is the target's name, a dot and this many characters.
+// A temporary name: a dot, the target's name, this word and a random mark of this many
+// characters of [A-Za-z0-9], as in ".SysInit.ini.quillmark-tmp.Ab3dE9": hidden, and a name that
+// no person or other program gives a copy of a file.
+constexpr char TemporaryWord[] = ".quillmark-tmp.";
+constexpr qsizetype TemporaryWordLength = sizeof TemporaryWord - 1;
 constexpr qsizetype TemporaryMarkLength = 6;
 // Names tried before a failure to create one is given up as EEXIST.
 constexpr int TemporaryNameAttempts = 100;
 
-// Whether `mark` is what the program adds to a temporary name: six characters of [A-Za-z0-9],
-// neither all lowercase letters nor all digits (a user's ".backup" or ".201912" is not one).
-bool IsTemporaryMark(QByteArrayView mark)
+bool IsMarkCharacter(char c)
 {
-    if (mark.size() != TemporaryMarkLength)
-        return false;
-    bool allLower = true;
-    bool allDigits = true;
-    for (const char c : mark) {
-        const bool lower = c >= 'a' && c <= 'z';
-        const bool digit = c >= '0' && c <= '9';
-        if (!lower && !digit && !(c >= 'A' && c <= 'Z'))
-            return false;
-        allLower = allLower && lower;
-        allDigits = allDigits && digit;
-    }
-    return !allLower && !allDigits;
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
-// `target` + "." + a fresh temporary mark.
+// What a temporary name carries of the target's name: all of it, or where that would make the
+// name too long for the file system, its last bytes from the start of a character (so that the
+// ending stays).
+QByteArray TargetPart(const QByteArray &targetName)
+{
+    constexpr qsizetype room = NAME_MAX - 1 - TemporaryWordLength - TemporaryMarkLength;
+    if (targetName.size() <= room)
+        return targetName;
+    qsizetype start = targetName.size() - room;
+    while (start < targetName.size() && (uchar(targetName[start]) & 0xC0) == 0x80)
+        ++start;
+    return targetName.sliced(start);
+}
+
+// A fresh temporary name beside `target` (a path).
 QByteArray TemporaryName(const QByteArray &target)
 {
     static constexpr char Characters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     QByteArray mark(TemporaryMarkLength, '\0');
-    do {
-        for (char &c : mark)
-            c = Characters[QRandomGenerator::global()->bounded(int(sizeof Characters - 1))];
-    } while (!IsTemporaryMark(mark));
-    return target + '.' + mark;
+    for (char &c : mark)
+        c = Characters[QRandomGenerator::global()->bounded(int(sizeof Characters - 1))];
+    const qsizetype nameStart = target.lastIndexOf('/') + 1;
+    return target.first(nameStart) + '.' + TargetPart(target.sliced(nameStart)) + TemporaryWord + mark;
+}
+
+// The target's name (or its last bytes) that the temporary name `name` carries; empty when
+// `name` is not a temporary name.
+QByteArray TargetPartOfTemporaryName(QByteArrayView name)
+{
+    const qsizetype targetLength = name.size() - 1 - TemporaryWordLength - TemporaryMarkLength;
+    if (targetLength < 1 || name.front() != '.'
+        || name.sliced(1 + targetLength, TemporaryWordLength) != QByteArrayView(TemporaryWord)
+        || !std::all_of(name.end() - TemporaryMarkLength, name.end(), IsMarkCharacter))
+        return QByteArray();
+    return name.sliced(1, targetLength).toByteArray();
 }
 
 // Calls `attempt` with temporary names beside `target` until one is free: the name taken, or
@@ -311,14 +328,14 @@ void RemoveReplacementLeftovers(const QString &folder, const std::function<bool(
     }
     const uid_t user = ::geteuid();
     while (const dirent *entry = ::readdir(entries)) {
-        const QByteArrayView name(entry->d_name);
-        const qsizetype dot = name.size() - TemporaryMarkLength - 1;
-        if (dot < 1 || name[dot] != '.' || !IsTemporaryMark(name.sliced(dot + 1))
-            || !isTarget(QFile::decodeName(name.first(dot).toByteArray())))
+        const QByteArray target = TargetPartOfTemporaryName(entry->d_name);
+        if (target.isEmpty() || !isTarget(QFile::decodeName(target)))
             continue;
+        // A link, a folder, another user's file, or a name that shares its file with another
+        // (a hard link) is not what a replacement left.
         struct stat status{};
         if (::fstatat(folderFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode)
-            && status.st_uid == user)
+            && status.st_uid == user && status.st_nlink == 1)
             ::unlinkat(folderFd, entry->d_name, 0);
     }
     ::closedir(entries);

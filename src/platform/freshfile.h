@@ -14,11 +14,12 @@
 //   file has no name while it is written (O_TMPFILE in the target's folder): a crash leaves
 //   nothing behind. commit() gives it a temporary name beside the target and moves that over
 //   the target. Elsewhere it is written under a temporary name from the start. A temporary
-//   name is the target's name, a dot and six characters of [A-Za-z0-9] that are neither all
-//   lowercase letters nor all digits (so that a user's "SysInit.ini.backup" or
-//   "page.html.201912" is never taken for one; see RemoveReplacementLeftovers). A replacement
-//   that is not committed is removed again. The target's path is replaced as it stands: a
-//   symbolic link there is replaced, not followed.
+//   name is a dot, the target's name, ".quillmark-tmp." and six characters of [A-Za-z0-9]
+//   (".SysInit.ini.quillmark-tmp.Ab3dE9"): a form that no one gives a copy of a file, so that
+//   RemoveReplacementLeftovers never takes a user's "SysInit.ini.Backup" for one. A name that
+//   would be too long carries only the end of the target's name. A replacement that is not
+//   committed is removed again. The target's path is replaced as it stands: a symbolic link
+//   there is replaced, not followed.
 //
 // Writes go straight to the file, without a buffer of their own: a write that fails fails at
 // once, with its reason (a full disk is "No space left on device", never "Unknown error").
@@ -122,8 +123,8 @@ void ReplaceFileContent(const QString &target, const QByteArray &bytes, const Fi
 // Removes, in `folder` alone (not its sub-folders), what replacements cut off by a crash left
 // there: every entry whose name is a temporary name (see FreshFile) of a target name for which
 // `isTarget` is true, when it is a regular file (not a link, folder or FIFO) owned by this
-// process's user. Nothing else is touched. An empty or missing folder, and a failure to remove
-// an entry, are passed over.
+// process's user and with no other name (no hard link). Nothing else is touched. An empty or
+// missing folder, and a failure to remove an entry, are passed over.
 void RemoveReplacementLeftovers(const QString &folder, const std::function<bool(const QString &targetName)> &isTarget);
 
 // How replacements are written: by default without a name where the system allows it. Tests

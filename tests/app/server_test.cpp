@@ -166,7 +166,7 @@ TEST_F(ServerProcessTest, SecondStartEndsAndLeavesTheFirstRunning)
     // its log is quiet from the second line on.
     writeSettingsWithoutDatabase();
     // What a crash of an earlier run left: the first instance removes it when it starts.
-    const QString leftover = programPath(QStringLiteral("conf/SysInit.ini.XiAl2m"));
+    const QString leftover = programPath(QStringLiteral("conf/.SysInit.ini.quillmark-tmp.XiAl2m"));
     qmtest::WriteTextFile(leftover, QStringLiteral("[Database]\n"));
     QProcess *first = start();
     ASSERT_TRUE(waitUntilRunning(first)) << first->readAllStandardError().toStdString();
@@ -202,18 +202,26 @@ TEST_F(ServerProcessTest, AStartRemovesWhatACrashLeftOfReplacedFiles)
     ASSERT_TRUE(QDir().mkpath(backup));
     writeSettingsWithoutDatabase(QStringLiteral("[Quillmark Backup File]\nFilenamePath=%1/\n").arg(backup));
     const QStringList leftovers = {
-        programPath(QStringLiteral("conf/SysInit.ini.XiAl2m")),
-        programPath(QStringLiteral("report/Detail Software Info.html.CTKtVR")),
-        programPath(QStringLiteral("report/All General.report.Ab3dE9")),
-        backup + QStringLiteral("/QuillMk_127.0.0.5.xml.q1W2e3"),
+        programPath(QStringLiteral("conf/.SysInit.ini.quillmark-tmp.XiAl2m")),
+        programPath(QStringLiteral("report/.Detail Software Info.html.quillmark-tmp.CTKtVR")),
+        programPath(QStringLiteral("report/.All General.report.quillmark-tmp.Ab3dE9")),
+        backup + QStringLiteral("/.QuillMk_127.0.0.5.xml.quillmark-tmp.q1W2e3"),
     };
+    // The targets, and a user's copies beside them (an earlier build's leftover among them).
     const QStringList kept = {
         programPath(QStringLiteral("conf/SysInit.ini.backup")),
+        programPath(QStringLiteral("conf/SysInit.ini.Backup")),
+        programPath(QStringLiteral("conf/SysInit.ini.bak001")),
+        programPath(QStringLiteral("conf/SysInit.ini.XiAl2m")),
         programPath(QStringLiteral("report/Detail Software Info.html")),
+        programPath(QStringLiteral("report/All General.html.Draft1")),
+        programPath(QStringLiteral("report/Summary.report.Copy01")),
         programPath(QStringLiteral("report/page.html.201912")),
-        programPath(QStringLiteral("report/notes.txt.Ab3dE9")),
+        programPath(QStringLiteral("report/.notes.txt.quillmark-tmp.Ab3dE9")),
         backup + QStringLiteral("/QuillMk_127.0.0.5.xml"),
         backup + QStringLiteral("/QuillMk_127.0.0.5.xml.backup"),
+        backup + QStringLiteral("/export.xml.Final2"),
+        backup + QStringLiteral("/pom.xml.Orig01"),
     };
     for (const QString &file : leftovers + kept)
         qmtest::WriteTextFile(file, QStringLiteral("content"));

@@ -16,7 +16,7 @@ using namespace qm;
 namespace {
 
 enum class Folder { Conf, Report, ReportSub, Backup };
-enum class Kind { File, Link, SubFolder, Fifo, OtherUsersFile };
+enum class Kind { File, Link, HardLink, SubFolder, Fifo, OtherUsersFile };
 
 struct Entry
 {
@@ -32,34 +32,52 @@ TEST(ReplacementLeftovers, OnlyTheProgramsOwnTemporaryCopiesBesideItsTargetsAreR
 {
     const Entry entries[] = {
         // What replacements cut off by a crash leave: removed.
-        {Folder::Conf, "SysInit.ini.XiAl2m", Kind::File, false},
-        {Folder::Report, "Detail Software Info.html.CTKtVR", Kind::File, false},
-        {Folder::Report, "All General.report.Ab3dE9", Kind::File, false},
-        {Folder::Report, "Summary.html.ABCDEF", Kind::File, false},
-        {Folder::Backup, "QuillMk_127.0.0.5.xml.q1W2e3", Kind::File, false},
+        {Folder::Conf, ".SysInit.ini.quillmark-tmp.XiAl2m", Kind::File, false},
+        {Folder::Report, ".Detail Software Info.html.quillmark-tmp.CTKtVR", Kind::File, false},
+        {Folder::Report, ".All General.report.quillmark-tmp.abcdef", Kind::File, false},
+        {Folder::Report, ".Summary.html.quillmark-tmp.123456", Kind::File, false},
+        {Folder::Backup, ".QuillMk_127.0.0.5.xml.quillmark-tmp.q1W2e3", Kind::File, false},
         // The targets themselves.
         {Folder::Conf, "SysInit.ini", Kind::File, true},
         {Folder::Report, "Detail Software Info.html", Kind::File, true},
         {Folder::Report, "All General.report", Kind::File, true},
         {Folder::Backup, "QuillMk_127.0.0.5.xml", Kind::File, true},
-        // A user's files of similar names: six lowercase letters, six digits, other lengths.
+        // A user's copies, whatever their suffix; among them the leftovers of earlier builds,
+        // which cannot be told from them.
+        {Folder::Conf, "SysInit.ini.Backup", Kind::File, true},
+        {Folder::Conf, "SysInit.ini.BACKUP", Kind::File, true},
+        {Folder::Conf, "SysInit.ini.bak001", Kind::File, true},
+        {Folder::Conf, "SysInit.ini.old123", Kind::File, true},
         {Folder::Conf, "SysInit.ini.backup", Kind::File, true},
-        {Folder::Conf, "SysInit.ini.bak", Kind::File, true},
-        {Folder::Conf, "SysInit.ini.Ab3dE9x", Kind::File, true},
+        {Folder::Conf, "SysInit.ini.XiAl2m", Kind::File, true},
+        {Folder::Conf, ".SysInit.ini.Ab3dE9", Kind::File, true},
+        {Folder::Report, "All General.html.Draft1", Kind::File, true},
+        {Folder::Report, "Summary.report.Copy01", Kind::File, true},
         {Folder::Report, "page.html.201912", Kind::File, true},
-        {Folder::Report, "page.html.Ab-dE9", Kind::File, true},
-        {Folder::Report, ".html.Ab3dE9", Kind::File, true},
-        // Names the program does not replace in that folder.
-        {Folder::Report, "notes.txt.Ab3dE9", Kind::File, true},
-        {Folder::Conf, "secret.key.Ab3dE9", Kind::File, true},
-        {Folder::Report, "QuillMk_127.0.0.9.xml.Ab3dE9", Kind::File, true},
-        {Folder::Backup, "Detail Software Info.html.CTKtVR", Kind::File, true},
-        // Leftovers' names that are not the program's regular files, or not in the folder itself.
-        {Folder::Conf, "SysInit.ini.Zz9Yy8", Kind::Link, true},
-        {Folder::Report, "Summary.html.Q7rT2x", Kind::SubFolder, true},
-        {Folder::Report, "Summary.html.F1f0F0", Kind::Fifo, true},
-        {Folder::ReportSub, "Old.html.K3mN8p", Kind::File, true},
-        {Folder::Conf, "SysInit.ini.Pq4Rs6", Kind::OtherUsersFile, true},
+        {Folder::Backup, "data.xml.bak001", Kind::File, true},
+        {Folder::Backup, "export.xml.Final2", Kind::File, true},
+        {Folder::Backup, "pom.xml.Orig01", Kind::File, true},
+        // Near misses of the program's form: no leading dot, a mark too short, too long or of
+        // other characters, another word, no target name.
+        {Folder::Conf, "SysInit.ini.quillmark-tmp.Ab3dE9", Kind::File, true},
+        {Folder::Conf, ".SysInit.ini.quillmark-tmp.Ab3dE", Kind::File, true},
+        {Folder::Report, ".page.html.quillmark-tmp.Ab3dE9x", Kind::File, true},
+        {Folder::Report, ".page.html.quillmark-tmp.Ab-dE9", Kind::File, true},
+        {Folder::Backup, ".data.xml.quillmark-old.Ab3dE9", Kind::File, true},
+        {Folder::Report, "..quillmark-tmp.Ab3dE9", Kind::File, true},
+        // The program's form beside names it does not replace in that folder.
+        {Folder::Report, ".notes.txt.quillmark-tmp.Ab3dE9", Kind::File, true},
+        {Folder::Conf, ".secret.key.quillmark-tmp.Ab3dE9", Kind::File, true},
+        {Folder::Report, ".QuillMk_127.0.0.9.xml.quillmark-tmp.Ab3dE9", Kind::File, true},
+        {Folder::Backup, ".Detail Software Info.html.quillmark-tmp.CTKtVR", Kind::File, true},
+        // The program's form on what is not a regular file of the program's with one name, or
+        // not in the folder itself.
+        {Folder::Conf, ".SysInit.ini.quillmark-tmp.Zz9Yy8", Kind::Link, true},
+        {Folder::Report, ".Summary.html.quillmark-tmp.Q7rT2x", Kind::SubFolder, true},
+        {Folder::Report, ".Summary.html.quillmark-tmp.F1f0F0", Kind::Fifo, true},
+        {Folder::ReportSub, ".Old.html.quillmark-tmp.K3mN8p", Kind::File, true},
+        {Folder::Conf, ".SysInit.ini.quillmark-tmp.Pq4Rs6", Kind::OtherUsersFile, true},
+        {Folder::Backup, ".data.xml.quillmark-tmp.Hl1nk2", Kind::HardLink, true},
     };
 
     QTemporaryDir root;
@@ -92,6 +110,9 @@ TEST(ReplacementLeftovers, OnlyTheProgramsOwnTemporaryCopiesBesideItsTargetsAreR
         case Kind::Link:
             ASSERT_TRUE(QFile::link(linkTarget, p));
             break;
+        case Kind::HardLink:
+            ASSERT_EQ(::link(QFile::encodeName(linkTarget).constData(), native.constData()), 0);
+            break;
         case Kind::SubFolder:
             ASSERT_TRUE(QDir().mkdir(p));
             break;
@@ -117,7 +138,7 @@ TEST(ReplacementLeftovers, OnlyTheProgramsOwnTemporaryCopiesBesideItsTargetsAreR
             if (e.kind == Kind::OtherUsersFile && !asRoot)
                 continue;
             const bool removedAsBackup = backupInReport && e.folder == Folder::Report
-                                         && QByteArray(e.name) == "QuillMk_127.0.0.9.xml.Ab3dE9";
+                                         && QByteArray(e.name) == ".QuillMk_127.0.0.9.xml.quillmark-tmp.Ab3dE9";
             EXPECT_EQ(there(path(e)), e.stays && !removedAsBackup) << e.name;
         }
         EXPECT_EQ(qmtest::ReadTextFile(linkTarget), QStringLiteral("linked"));

@@ -68,8 +68,8 @@ bool WrittenUnnamed(const QString &folder, ReplacementWay way)
 }
 
 // What a replacement of "file.txt" shows in its folder while it is written: nothing beside the
-// target where it has no name; else one name of its own, the target's name, a dot and six
-// characters of [A-Za-z0-9], neither all lowercase letters nor all digits.
+// target where it has no name; else one hidden name of its own, the target's name with the
+// program's word and six characters of [A-Za-z0-9].
 void ExpectNothingOrATemporaryNameBeside(const QTemporaryDir &dir, bool unnamed)
 {
     QStringList entries = Entries(dir);
@@ -79,7 +79,7 @@ void ExpectNothingOrATemporaryNameBeside(const QTemporaryDir &dir, bool unnamed)
         return;
     }
     ASSERT_EQ(entries.size(), 1);
-    static const QRegularExpression name(QStringLiteral("^file\\.txt\\.(?![a-z]{6}$)(?![0-9]{6}$)[A-Za-z0-9]{6}$"));
+    static const QRegularExpression name(QStringLiteral("^\\.file\\.txt\\.quillmark-tmp\\.[A-Za-z0-9]{6}$"));
     EXPECT_TRUE(name.match(entries[0]).hasMatch()) << entries[0].toStdString();
 }
 
@@ -289,4 +289,39 @@ TEST(FreshFile, AProcessKilledInTheMiddleOfAReplacementLeavesTheOldFileAlone)
         EXPECT_EQ(Entries(dir), QStringList{QStringLiteral("file.txt")});
         EXPECT_EQ(Bytes(target), old);
     }
+}
+
+TEST(FreshFile, ATargetWithTheLongestNamesIsReplacedAndItsLeftoverKnown)
+{
+    // 250 bytes of two-byte characters and ".xml": the temporary name has room for the end of
+    // it only, and the cut falls in the middle of a character.
+    const QString name = QString(125, QChar(0xe9)) + QStringLiteral(".xml");
+    ASSERT_EQ(QFile::encodeName(name).size(), 254);
+    const auto isXml = [](const QString &n) { return n.endsWith(QLatin1String(".xml")); };
+    for (const ReplacementWay way : AllWays) {
+        SCOPED_TRACE(int(way));
+        const ForcedWay forced(way);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(name);
+        Put(target, "old", 0600);
+        ReplaceFileContent(target, "new");
+        EXPECT_EQ(Bytes(target), QByteArray("new"));
+        EXPECT_EQ(Entries(dir), QStringList{name});
+    }
+
+    // Written under its temporary name: a hidden name of whole characters that keeps the ending,
+    // which the removal of leftovers knows.
+    const ForcedWay forced(ReplacementWay::Named);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(name);
+    FreshFile file(target, FileReplacement{});
+    file.write("cut off");
+    const QString temporary = QFileInfo(file.path()).fileName();
+    const QByteArray bytes = QFile::encodeName(temporary);
+    EXPECT_LE(bytes.size(), 255);
+    EXPECT_EQ(QFile::encodeName(QFile::decodeName(bytes)), bytes);
+    static const QRegularExpression form(QStringLiteral("^\\.\\x{e9}+\\.xml\\.quillmark-tmp\\.[A-Za-z0-9]{6}$"));
+    EXPECT_TRUE(form.match(temporary).hasMatch()) << temporary.toStdString();
+    RemoveReplacementLeftovers(dir.path(), isXml);
+    EXPECT_EQ(Entries(dir), QStringList());
 }
