@@ -234,6 +234,7 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   export QT_QPA_PLATFORM=offscreen
+  echo "No display (DISPLAY and WAYLAND_DISPLAY are unset): the program runs offscreen and its window is not shown; see its log in build/program/log/."
 fi
 
 pid=""

@@ -362,6 +362,12 @@ TEST_F(RunScriptTest, SettingsOfAUsersServerAreLeftAsTheyAre)
     EXPECT_EQ(databases.output.trimmed(), QStringLiteral("zelvar_db")) << databases.output.toStdString();
 
     stopScript();
+    // Started without a display: the script said where to look instead of the window.
+    const QString output = QString::fromLocal8Bit(m_script->readAll());
+    EXPECT_TRUE(output.contains(QStringLiteral("No display (DISPLAY and WAYLAND_DISPLAY are unset): the program runs "
+                                               "offscreen and its window is not shown; see its log in "
+                                               "build/program/log/.\n")))
+        << output.toStdString();
     for (const auto &[key, value] : {std::pair{"Host", "127.0.0.1"}, std::pair{"Port", "3306"},
                                      std::pair{"DBUsername", "qm"}, std::pair{"DBPassword", "Pw=9 x"}})
         EXPECT_EQ(DatabaseValue(settingsPath(), key), QLatin1String(value)) << key;
