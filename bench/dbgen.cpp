@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace qmbench {
 
 void CreateEmptyInventoryDatabase(qm::DbConnection &server)
@@ -69,15 +71,24 @@ void GenerateInventoryDatabase(qm::DbConnection &server, const DbGenOptions &opt
     };
     CreateEmptyInventoryDatabase(server);
     const int n = options.computers;
+    const int groups = std::max(options.groups, 0);
+    // The groups as the groups dialog saves them: a name, no details, active. Every third
+    // computer belongs to one of them, the others to none.
+    if (groups > 0)
+        server.execute(QStringLiteral("INSERT INTO computer_group (__id,_name,_details,_status) "
+                                      "SELECT seq,CONCAT('Group ',LPAD(seq,%2,'0')),'',1 FROM seq_1_to_%1")
+                           .arg(groups)
+                           .arg(QString::number(groups).size()));
     server.execute(QStringLiteral(
         "INSERT INTO computer (__id,_computer_group_id,_ip,_current_username,_computer_name,_method,_cpu_number,"
         "_physical_total_memory,_physical_used_slot,_physical_slot,_hd_number,_hd_space,_hd_freespace,_status) "
-        "SELECT seq,IF(seq MOD 3=0,1+seq MOD %2,0),CONCAT('127.',100+seq DIV 65536,'.',(seq DIV 256) MOD 256,'.',seq MOD 256),"
+        "SELECT seq,%2,CONCAT('127.',100+seq DIV 65536,'.',(seq DIV 256) MOD 256,'.',seq MOD 256),"
         "CONCAT('user',seq),CONCAT('PC-',LPAD(seq,5,'0')),'tcp',2,17179869184,4,4,2,1500323586048,700000000000,"
         "IF(seq MOD 20=0,0,1) FROM seq_1_to_%1")
                        .arg(n)
-                       .arg(options.groups));
-    tell(QStringLiteral("%1 computers").arg(n));
+                       .arg(groups > 0 ? QStringLiteral("IF(seq MOD 3=0,1+seq MOD %1,0)").arg(groups)
+                                       : QStringLiteral("0")));
+    tell(QStringLiteral("%1 computers, %2 groups").arg(n).arg(groups));
     for (const Rows &rows : InventoryRows) {
         const int per = rows.perComputer ? rows.perComputer : options.programs;
         for (int generation = options.generations >= 2 ? 0 : 1; generation <= 1; ++generation) {

@@ -7,6 +7,9 @@
 // that a program started over a generated database, whose start-up pass scans every active
 // computer, never reaches a network.
 //
+// The computers are those of `groups` active groups ("Group 01", "Group 02", ...), every third
+// computer in one, the rest in none, so that each shows in the main window's tree.
+//
 // Per computer: one operating system, one BIOS, 2 processors, 4 memory modules, 2 disks,
 // 3 local logical disks, 1 DVD drive, 1 motherboard, 1 monitor, 1 display card, 1 sound card,
 // 2 network adapters (one connected), `programs` installed programs drawn from a pool of

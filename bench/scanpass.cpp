@@ -31,9 +31,9 @@
 //
 // --mode generate only fills the database.
 //
-// --generate fills zelvar_db first (quillmark-dbgen's generator, one generation, with ten active
-// groups). The schedule is cleared so that no scheduled pass starts meanwhile, and the bench
-// refuses to run when any computer's address lies outside 127.0.0.0/8.
+// --generate fills zelvar_db first (quillmark-dbgen's generator, one generation). The schedule
+// is cleared so that no scheduled pass starts meanwhile, and the bench refuses to run when any
+// computer's address lies outside 127.0.0.0/8.
 
 #include "dbgen.h"
 
@@ -110,9 +110,6 @@ QStringList PrepareDatabase(const Options &options)
         gen.programs = options.programs;
         gen.generations = 1;
         qmbench::GenerateInventoryDatabase(server, gen);
-        server.execute(QStringLiteral("INSERT INTO computer_group (__id,_name,_details,_status) "
-                                      "SELECT seq,CONCAT('Group ',seq),'',1 FROM seq_1_to_%1")
-                           .arg(gen.groups));
     }
     server.execute(QStringLiteral("USE zelvar_db"));
     server.execute(QStringLiteral("UPDATE scheduling SET mon='no',tue='no',wed='no',thu='no',fri='no',sat='no',"
